@@ -1,0 +1,48 @@
+#pragma once
+// ButtonBar, the form RAVOVUV2: the narrow topmost bar with its buttons and its one menu.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "editor_link/editor_link.h"
+#include "platform/platform.h"
+#include "timed/clock_text.h"
+
+class QMenu;
+class QAction;
+class QLabel;
+class QTimer;
+
+namespace ks::app {
+
+class ButtonBar : public QMainWindow {
+    Q_OBJECT
+public:
+    ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> clockText);
+    ~ButtonBar() override;
+
+    // The load event. commandLine is the program's own, unchanged. Returns false for a
+    // second copy, which has started its editor and must end without showing a window.
+    bool load(const std::string& commandLine);
+
+    editor_link::EditorLink& editor() { return *editor_; }
+
+    // Named controls and menu items, as the subsystems find them.
+    QAction* item(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+
+private:
+    void buildControls();
+    void buildMenu();
+
+    platform::Platform& os_;
+    std::shared_ptr<timed::ClockText> clockText_;
+    std::unique_ptr<editor_link::EditorLink> editor_;
+    QLabel* label1_ = nullptr;
+};
+
+// The canonical object name of an element of a control or menu-item array: "Command1(2)".
+QString arrayName(const char* name, int index);
+
+}  // namespace ks::app

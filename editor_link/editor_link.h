@@ -1,0 +1,50 @@
+#pragma once
+// EditorLink: how every handler reaches the editor. It keeps no state: the class name is read
+// afresh for every command and the window is looked up anew each time.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "editor_link/keystroke_script.h"
+#include "platform/platform.h"
+
+namespace ks::editor_link {
+
+inline constexpr const char* kEditorProgram = "write.exe";
+inline constexpr const char* kNotRunning = "Write is not running. Do you want to run it?";
+inline constexpr const char* kNotRunningTitle = "Keystrip/Write";
+inline constexpr const char* kCantStart =
+    "Keystrip/Write can't start the application unless it's on your path or in Keystrip's "
+    "directory. Sorry.";
+
+// Launch-failure rule: below 32 the program did not start.
+inline bool started(int launchResult) { return launchResult >= 32; }
+
+class EditorLink {
+public:
+    // className reads the caption of the bar's Label1.
+    EditorLink(platform::Platform& os, std::function<std::string()> className);
+
+    platform::Hwnd lookUp();
+    void activate(platform::Hwnd window);
+    // Malformed scripts are rejected whole; returns false then and nothing is typed.
+    bool send(const KeystrokeScript& script);
+    void sendText(const std::string& literal);
+    void offerToStart();
+    int launch(const std::string& commandLine, int showCode);
+    void cantStartMessage();
+
+    // Run an editor command: look up, then activate and send the scripts in order, or make
+    // the offer. Returns whether the editor was found.
+    bool run(std::initializer_list<KeystrokeScript> scripts = {});
+    bool run(const std::function<void()>& action);
+
+    platform::Platform& os() { return os_; }
+
+private:
+    platform::Platform& os_;
+    std::function<std::string()> className_;
+};
+
+}  // namespace ks::editor_link

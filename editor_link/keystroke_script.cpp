@@ -1,0 +1,117 @@
+#include "editor_link/keystroke_script.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace ks::editor_link {
+
+using platform::Key;
+using platform::KeyEvent;
+using platform::KeyEvents;
+using Action = platform::KeyEvent::Action;
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Key>, 11> kNamedKeys{{
+    {"F3", Key::F3},     {"F4", Key::F4},     {"F5", Key::F5},   {"F10", Key::F10},
+    {"DOWN", Key::Down}, {"LEFT", Key::Left}, {"HOME", Key::Home}, {"END", Key::End},
+    {"DEL", Key::Del},   {"ENTER", Key::Enter}, {"TAB", Key::Tab},
+}};
+
+bool isModifierChar(char c) { return c == '%' || c == '^' || c == '+'; }
+
+Key modifierKey(char c) { return c == '%' ? Key::Alt : c == '^' ? Key::Ctrl : Key::Shift; }
+
+class Parser {
+public:
+    explicit Parser(std::string_view s) : s_(s) {}
+
+    ParsedScript run() {
+        ParsedScript out;
+        while (pos_ < s_.size() && error_.empty()) item(/*inGroup=*/false);
+        if (!error_.empty()) return {{}, error_};
+        out.events = std::move(events_);
+        return out;
+    }
+
+private:
+    void fail(std::string message) {
+        if (error_.empty())
+            error_ = std::move(message) + " at offset " + std::to_string(pos_);
+    }
+
+    // One item with its modifiers.
+    void item(bool inGroup) {
+        std::string mods;
+        while (pos_ < s_.size() && isModifierChar(s_[pos_])) mods.push_back(s_[pos_++]);
+        if (pos_ >= s_.size()) {
+            if (!mods.empty()) fail("modifier with nothing to modify");
+            return;
+        }
+        for (char m : mods) events_.push_back({Action::Press, modifierKey(m), 0});
+        const char c = s_[pos_];
+        if (c == '(') {
+            if (inGroup) return fail("nested group");
+            if (mods.empty()) return fail("group without a modifier");
+            ++pos_;
+            while (error_.empty()) {
+                if (pos_ >= s_.size()) return fail("unmatched (");
+                if (s_[pos_] == ')') break;
+                item(/*inGroup=*/true);
+            }
+            ++pos_;  // ')'
+        } else if (c == ')') {
+            return fail(inGroup && !mods.empty() ? "modifier with nothing to modify"
+                                                 : "unmatched )");
+        } else {
+            single();
+        }
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it)
+            events_.push_back({Action::Release, modifierKey(*it), 0});
+    }
+
+    // A named key, Enter, or a character.
+    void single() {
+        const char c = s_[pos_];
+        if (c == '{') {
+            const auto close = s_.find('}', pos_ + 1);
+            if (close == std::string_view::npos) return fail("unmatched {");
+            std::string name(s_.substr(pos_ + 1, close - pos_ - 1));
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return std::toupper(ch); });
+            const auto found = std::find_if(kNamedKeys.begin(), kNamedKeys.end(),
+                                            [&](const auto& k) { return k.first == name; });
+            if (found == kNamedKeys.end()) return fail("unknown key {" + name + "}");
+            events_.push_back({Action::Tap, found->second, 0});
+            pos_ = close + 1;
+        } else if (c == '}') {
+            fail("unmatched }");
+        } else if (c == '~') {
+            events_.push_back({Action::Tap, Key::Enter, 0});
+            ++pos_;
+        } else {
+            events_.push_back({Action::Tap, Key::Char, static_cast<unsigned char>(c)});
+            ++pos_;
+        }
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    KeyEvents events_;
+    std::string error_;
+};
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view script) { return Parser(script).run(); }
+
+KeyEvents literalEvents(std::string_view text) {
+    KeyEvents out;
+    out.reserve(text.size());
+    for (char c : text) out.push_back({Action::Tap, Key::Char, static_cast<unsigned char>(c)});
+    return out;
+}
+
+}  // namespace ks::editor_link

@@ -1,0 +1,28 @@
+#pragma once
+// KeystrokeScript: the single-byte text the bar types into the editor.
+//   %  Alt, ^ Ctrl, + Shift for the next item (they stack)
+//   ( items )  a group: the modifiers just before it stay held for all of it
+//   {NAME}     a named key;  ~ Enter;  any other byte types itself
+
+#include <string>
+#include <string_view>
+
+#include "platform/keys.h"
+
+namespace ks::editor_link {
+
+using KeystrokeScript = std::string;
+
+struct ParsedScript {
+    platform::KeyEvents events;
+    std::string error;  // empty when the script is well formed
+    bool ok() const { return error.empty(); }
+};
+
+// Pure: the key events of a script, or an error and no events at all.
+ParsedScript parseScript(std::string_view script);
+
+// Every byte of text typed as that character (a file path, say).
+platform::KeyEvents literalEvents(std::string_view text);
+
+}  // namespace ks::editor_link

@@ -1,0 +1,28 @@
+#pragma once
+// The key events a keystroke script stands for: what the sender types.
+
+#include <cstdint>
+#include <vector>
+
+namespace ks::platform {
+
+enum class Key : std::uint8_t {
+    Alt, Ctrl, Shift,                                     // modifiers: Press / Release
+    F3, F4, F5, F10, Down, Left, Home, End, Del, Enter, Tab,  // named keys: Tap
+    Char,                                                 // a cp1252 character: Tap
+};
+
+struct KeyEvent {
+    enum class Action : std::uint8_t { Press, Release, Tap };
+    Action action = Action::Tap;
+    Key key = Key::Char;
+    unsigned char ch = 0;  // the cp1252 byte of Key::Char
+
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+using KeyEvents = std::vector<KeyEvent>;
+
+inline bool isModifier(Key k) { return k == Key::Alt || k == Key::Ctrl || k == Key::Shift; }
+
+}  // namespace ks::platform

@@ -1,0 +1,150 @@
+#pragma once
+// The outside world as the bar's handlers see it. Each interface carries the names of the
+// calls the handlers were written against; the real implementations live in x11/, posix/
+// and qt/, the recording fakes in tests/support/.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace ks::platform {
+
+// A top-level window of another program (an X window id); 0 means none.
+using Hwnd = std::uint32_t;
+
+// Window-placement constants of setWindowPos.
+inline constexpr int HWND_TOPMOST = -1;
+inline constexpr int HWND_BOTTOM = 1;
+inline constexpr int SWP_NOSIZE = 1;
+inline constexpr int SWP_NOMOVE = 2;
+inline constexpr int SWP_SHOWWINDOW = 0x40;
+
+// Window show codes for starting programs.
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+
+class User {
+public:
+    virtual ~User() = default;
+    // The first managed top-level window whose WM_CLASS instance or class equals className.
+    // title is the 32-bit zero of the original call: any title matches.
+    virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
+    // Returns once the window holds the input focus, or after a short bounded wait.
+    virtual void SetActiveWindow(Hwnd window) = 0;
+    // Only insert-after (topmost / bottom) and the flags are honoured; the window is not moved.
+    virtual void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
+                              int flags) = 0;
+};
+
+// Types key events into whichever window holds the focus. Hands them over and returns without
+// waiting for the receiver; what was handed over is delivered whole and in order, even if the
+// program ends right after. Every modifier pressed is released.
+class KeystrokeSender {
+public:
+    virtual ~KeystrokeSender() = default;
+    virtual void Send(const KeyEvents& events) = 0;
+};
+
+class Kernel {
+public:
+    virtual ~Kernel() = default;
+    // Starts a program; >= 32 on success, a Windows error number below 32 otherwise.
+    virtual int WinExec(const std::string& commandLine, int showCode) = 0;
+    virtual int GetModuleHandle(const std::string& fileName) = 0;
+    // Running copies of the module (this one included).
+    virtual int GetModuleUsage(int module) = 0;
+};
+
+// The platform's own program-start service (the DOS session).
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    virtual int Shell(const std::string& program, int showCode) = 0;
+};
+
+// Logging out of the windowing system.
+class Session {
+public:
+    virtual ~Session() = default;
+    // 0 when the session manager is missing, refuses, or the session is still there.
+    virtual int ExitWindows(int returnCode, int reserved) = 0;
+};
+
+// Message box answers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+inline constexpr const char* kProgramTitle = "Keystrip/Write 4.2";
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // text and title are cp1252; an empty title shows the program title. Returns the answer.
+    virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
+};
+
+struct DateTime {
+    int year = 0;
+    int month = 0;    // 1..12
+    int day = 0;      // 1..31
+    int hour = 0;     // 0..23
+    int minute = 0;
+    int second = 0;
+    int weekday = 0;  // 0 Sunday .. 6 Saturday
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Local time of day as HH:MM:SS, 24-hour clock, leading zeros.
+    virtual std::string TimeOfDay() = 0;
+    virtual DateTime Now() = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Empties the clipboard of all its formats, whoever owns it.
+    virtual void Clear() = 0;
+};
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void DoEvents() = 0;
+};
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual int WidthTwips() = 0;
+    virtual int HeightTwips() = 0;
+};
+
+// Ending the program at once: no further handler runs and nothing is saved. Keys already
+// handed to the sender are still delivered.
+class Program {
+public:
+    virtual ~Program() = default;
+    // The real one never returns; callers return right after it all the same.
+    virtual void End() = 0;
+};
+
+// Everything a subsystem may reach, handed down from the composition root.
+struct Platform {
+    User& user;
+    KeystrokeSender& keys;
+    Kernel& kernel;
+    ShellService& shell;
+    Session& session;
+    MessageBoxes& msg;
+    Clock& clock;
+    Clipboard& clipboard;
+    EventPump& pump;
+    Screen& screen;
+    Program& program;
+};
+
+}  // namespace ks::platform

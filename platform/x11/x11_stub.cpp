@@ -1,0 +1,1 @@
+// placeholder until the X11 layer lands

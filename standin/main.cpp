@@ -1,0 +1,3 @@
+// placeholder stand-in editor
+#include <QApplication>
+int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }

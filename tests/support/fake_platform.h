@@ -1,0 +1,140 @@
+#pragma once
+// Recording fakes for every platform interface. All of them write to one shared call log,
+// so a test can check what happened and in which order.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ks::test {
+
+// Key events as one readable line: "<Alt F S >Alt", "{DOWN}", "<Ctrl w >Ctrl".
+std::string render(const platform::KeyEvents& events);
+// The rendering of what a script types (the script must be well formed).
+std::string keys(const std::string& script);
+// The rendering of literal text.
+std::string text(const std::string& literal);
+
+struct CallLog {
+    std::vector<std::string> calls;
+    void add(std::string s) { calls.push_back(std::move(s)); }
+    // Index of the first call starting with prefix at or after from, or -1.
+    int find(const std::string& prefix, int from = 0) const;
+    void clear() { calls.clear(); }
+};
+
+struct FakeUser : platform::User {
+    explicit FakeUser(CallLog& l) : log(l) {}
+    CallLog& log;
+    std::map<std::string, platform::Hwnd> windows;  // class name -> window; none: 0
+    platform::Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
+    void SetActiveWindow(platform::Hwnd window) override;
+    void setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
+                      int flags) override;
+    platform::Hwnd active = 0;
+};
+
+struct FakeKeys : platform::KeystrokeSender {
+    explicit FakeKeys(CallLog& l) : log(l) {}
+    CallLog& log;
+    std::vector<std::string> sent;  // one rendered line per Send
+    void Send(const platform::KeyEvents& events) override;
+};
+
+struct FakeKernel : platform::Kernel {
+    explicit FakeKernel(CallLog& l) : log(l) {}
+    CallLog& log;
+    std::map<std::string, int> results;  // command line -> result; others get 33
+    int copies = 1;
+    std::vector<std::pair<std::string, int>> launched;
+    int WinExec(const std::string& commandLine, int showCode) override;
+    int GetModuleHandle(const std::string& fileName) override;
+    int GetModuleUsage(int module) override;
+};
+
+struct FakeShell : platform::ShellService {
+    explicit FakeShell(CallLog& l) : log(l) {}
+    CallLog& log;
+    int result = 33;
+    int Shell(const std::string& program, int showCode) override;
+};
+
+struct FakeSession : platform::Session {
+    explicit FakeSession(CallLog& l) : log(l) {}
+    CallLog& log;
+    int result = 0;
+    int ExitWindows(int returnCode, int reserved) override;
+};
+
+struct ShownBox {
+    std::string text;
+    int style;
+    std::string title;  // as shown: the program title when none was given
+};
+
+struct FakeMessageBoxes : platform::MessageBoxes {
+    explicit FakeMessageBoxes(CallLog& l) : log(l) {}
+    CallLog& log;
+    std::deque<int> answers;  // taken in order; when empty: IDOK, or IDNO for Yes/No boxes
+    std::vector<ShownBox> shown;
+    int MsgBox(const std::string& text, int style, const std::string& title) override;
+};
+
+struct FakeClock : platform::Clock {
+    platform::DateTime now{1957, 10, 21, 11, 30, 0, 1};
+    std::string TimeOfDay() override;
+    platform::DateTime Now() override { return now; }
+};
+
+struct FakeClipboard : platform::Clipboard {
+    explicit FakeClipboard(CallLog& l) : log(l) {}
+    CallLog& log;
+    int cleared = 0;
+    void Clear() override;
+};
+
+struct FakePump : platform::EventPump {
+    int pumped = 0;
+    void DoEvents() override { ++pumped; }
+};
+
+struct FakeScreen : platform::Screen {
+    int width = 9600;
+    int height = 7200;
+    int WidthTwips() override { return width; }
+    int HeightTwips() override { return height; }
+};
+
+struct FakeProgram : platform::Program {
+    explicit FakeProgram(CallLog& l) : log(l) {}
+    CallLog& log;
+    bool ended = false;
+    void End() override;
+};
+
+// All fakes together, with the editor window present (class "MSWRITE_MENU", window 42).
+struct FakePlatform {
+    FakePlatform();
+    CallLog log;
+    FakeUser user{log};
+    FakeKeys keys{log};
+    FakeKernel kernel{log};
+    FakeShell shell{log};
+    FakeSession session{log};
+    FakeMessageBoxes msg{log};
+    FakeClock clock;
+    FakeClipboard clipboard{log};
+    FakePump pump;
+    FakeScreen screen;
+    FakeProgram program{log};
+    platform::Platform os{user,  keys,  kernel, shell,  session, msg,
+                          clock, clipboard, pump, screen, program};
+
+    static constexpr platform::Hwnd kEditor = 42;
+    void editorRunning(bool running);
+};
+
+}  // namespace ks::test
