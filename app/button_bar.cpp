@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <memory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -285,7 +286,25 @@ bool ButtonBar::load(const std::string& commandLine) {
     editor_->send("%{TAB}");
     findChild<QTimer*>(QStringLiteral("Clk"))->start();
     findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+    loaded_ = true;
     return true;
+}
+
+void ButtonBar::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!loaded_ || homeSettled_) return;
+    homeSettled_ = true;
+    // The outer width is known only once the window manager has framed the bar; until then
+    // the load placed it by its client width. Place it home again as soon as the frame shows.
+    auto* poll = new QTimer(this);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries] {
+        if (frameGeometry().size() == size() && ++*tries < 50) return;
+        poll->deleteLater();
+        bar::moveHome(*this, os_.screen.WidthTwips());
+    });
+    poll->start();
 }
 
 }  // namespace ks::app

@@ -32,6 +32,9 @@ public:
     QAction* item(const QString& name) const;
     QMenu* menu(const QString& name) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildControls();
     void buildMenu();
@@ -40,6 +43,8 @@ private:
     std::shared_ptr<timed::ClockText> clockText_;
     std::unique_ptr<editor_link::EditorLink> editor_;
     QLabel* label1_ = nullptr;
+    bool loaded_ = false;
+    bool homeSettled_ = false;
 };
 
 // The canonical object name of an element of a control or menu-item array: "Command1(2)".

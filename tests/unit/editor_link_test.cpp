@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "editor_link/command_table.h"
+#include "editor_link/editor_link.h"
+#include "tests/support/fake_platform.h"
+
+namespace ks::editor_link {
+namespace {
+
+using test::keys;
+
+struct EditorLinkTest : ::testing::Test {
+    test::FakePlatform fake;
+    std::string className = "MSWRITE_MENU";
+    EditorLink link{fake.os, [this] { return className; }};
+};
+
+TEST_F(EditorLinkTest, RunActivatesTheEditorBeforeTyping) {
+    EXPECT_TRUE(link.run({"%(FS)"}));
+    const auto& log = fake.log;
+    const int find = log.find("FindWindow MSWRITE_MENU 0");
+    const int activate = log.find("SetActiveWindow 42");
+    const int send = log.find("Send " + keys("%(FS)"));
+    ASSERT_GE(find, 0);
+    EXPECT_LT(find, activate);
+    EXPECT_LT(activate, send);
+}
+
+TEST_F(EditorLinkTest, ScriptsOfOneHandlerArriveInOrder) {
+    link.run({"{F10}", "{LEFT}", "{DOWN}", "X"});
+    EXPECT_EQ(fake.keys.sent,
+              (std::vector<std::string>{keys("{F10}"), keys("{LEFT}"), keys("{DOWN}"), keys("X")}));
+}
+
+TEST_F(EditorLinkTest, ClassNameIsReadAfreshEveryCommand) {
+    link.run();
+    className = "OTHER";
+    fake.user.windows["OTHER"] = 9;
+    link.run({"x"});
+    EXPECT_EQ(fake.user.active, 9u);
+}
+
+TEST_F(EditorLinkTest, MalformedScriptTypesNothing) {
+    EXPECT_FALSE(link.send("%(FS"));
+    EXPECT_TRUE(fake.keys.sent.empty());
+}
+
+TEST_F(EditorLinkTest, MissingEditorNoMeansNothingHappens) {
+    fake.editorRunning(false);
+    EXPECT_FALSE(link.run({"%(FS)"}));
+    ASSERT_EQ(fake.msg.shown.size(), 1u);
+    EXPECT_EQ(fake.msg.shown[0].text, "Write is not running. Do you want to run it?");
+    EXPECT_EQ(fake.msg.shown[0].style, 52);
+    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write");
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_TRUE(fake.kernel.launched.empty());
+}
+
+TEST_F(EditorLinkTest, MissingEditorYesStartsItMaximizedAndDropsTheCommand) {
+    fake.editorRunning(false);
+    fake.msg.answers = {platform::IDYES};
+    link.run({"%(FS)"});
+    EXPECT_EQ(fake.kernel.launched,
+              (std::vector<std::pair<std::string, int>>{{"write.exe", 3}}));
+    EXPECT_TRUE(fake.keys.sent.empty());
+    // The next command reaches the new window.
+    fake.editorRunning(true);
+    link.run({"%(FS)"});
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%(FS)")});
+}
+
+TEST_F(EditorLinkTest, YesButTheEditorCannotStart) {
+    fake.editorRunning(false);
+    fake.msg.answers = {platform::IDYES};
+    fake.kernel.results["write.exe"] = 2;
+    link.run({"%(FS)"});
+    ASSERT_EQ(fake.msg.shown.size(), 2u);
+    EXPECT_EQ(fake.msg.shown[1].text, kCantStart);
+    EXPECT_EQ(fake.msg.shown[1].style, 48);
+    EXPECT_EQ(fake.msg.shown[1].title, "Keystrip/Write 4.2");
+    EXPECT_FALSE(fake.program.ended);
+}
+
+TEST_F(EditorLinkTest, EditorClosedBetweenTwoCommands) {
+    link.run({"^C"});
+    fake.editorRunning(false);
+    link.run({"^V"});
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("^C")});
+    EXPECT_EQ(fake.msg.shown.size(), 1u);
+    EXPECT_EQ(fake.log.find("SetActiveWindow", fake.log.find("FindWindow", 3)), -1);
+}
+
+TEST(LaunchRule, ThirtyTwoIsSuccess) {
+    EXPECT_TRUE(started(32));
+    EXPECT_FALSE(started(31));
+    EXPECT_FALSE(started(0));
+}
+
+TEST(CommandTable, HasFortyButtonsWithoutZeroOneOrTwelve) {
+    EXPECT_EQ(command1Table().size(), 40u);
+    for (int i : {0, 1, 12, 43}) EXPECT_EQ(command1(i), nullptr) << i;
+    for (const auto& b : command1Table())
+        EXPECT_TRUE(parseScript(b.script).ok()) << b.index << " " << b.script;
+}
+
+struct ButtonCase {
+    int index;
+    const char* typed;
+};
+
+class Command1Click : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(Command1Click, TypesExactlyItsScript) {
+    test::FakePlatform fake;
+    EditorLink link(fake.os, [] { return std::string("MSWRITE_MENU"); });
+    onCommand1(link, GetParam().index);
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{GetParam().typed});
+    EXPECT_EQ(fake.user.active, test::FakePlatform::kEditor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, Command1Click,
+    ::testing::Values(
+        ButtonCase{2, "<Alt F S >Alt"}, ButtonCase{16, "<Ctrl B >Ctrl"}, ButtonCase{19, "{F5}"},
+        ButtonCase{38, "<Alt F A >Alt <Alt N >Alt {HOME} A : {ENTER}"},
+        ButtonCase{41, "<Ctrl {END} >Ctrl <Ctrl <Shift {HOME} >Shift >Ctrl <Alt E C >Alt"},
+        ButtonCase{34, "<Alt F O >Alt <Alt T >Alt {DOWN} {DOWN} {DOWN} <Alt N >Alt {HOME} {DEL}"},
+        ButtonCase{36, "<Alt F A >Alt <Alt T >Alt {DOWN} {DOWN} {DOWN} {DOWN} <Alt N >Alt"},
+        ButtonCase{35, "<Alt F O >Alt <Alt T >Alt {DOWN} {DOWN} <Alt N >Alt {HOME} {DEL}"},
+        ButtonCase{37, "<Alt F A >Alt <Alt T >Alt {DOWN} {DOWN} <Alt N >Alt"},
+        ButtonCase{42, "<Alt F O >Alt <Alt T >Alt {DOWN} {END} <Alt N >Alt {HOME}"},
+        ButtonCase{32, "<Ctrl {ENTER} >Ctrl"}));
+
+TEST(Command1Missing, OfferAndNothingTypedEvenOnYes) {
+    test::FakePlatform fake;
+    fake.editorRunning(false);
+    fake.msg.answers = {platform::IDYES};
+    EditorLink link(fake.os, [] { return std::string("MSWRITE_MENU"); });
+    onCommand1(link, 2);
+    EXPECT_EQ(fake.msg.shown.size(), 1u);
+    EXPECT_EQ(fake.kernel.launched.size(), 1u);
+    EXPECT_TRUE(fake.keys.sent.empty());
+}
+
+struct NewOpenTest : EditorLinkTest {};
+
+TEST_F(NewOpenTest, RunningEditorGetsItsScript) {
+    onNewFile(link);
+    onOpenFile(link);
+    EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("%(FN)"), keys("%(FO)")}));
+    EXPECT_TRUE(fake.kernel.launched.empty());
+}
+
+TEST_F(NewOpenTest, MissingEditorStartsWithoutAsking) {
+    fake.editorRunning(false);
+    onNewFile(link);
+    EXPECT_TRUE(fake.msg.shown.empty());
+    EXPECT_TRUE(fake.keys.sent.empty());
+    onOpenFile(link);
+    EXPECT_TRUE(fake.msg.shown.empty());
+    EXPECT_EQ(fake.kernel.launched,
+              (std::vector<std::pair<std::string, int>>{{"write.exe", 3}, {"write.exe", 3}}));
+    // Open types at once, without activating anything.
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%(FO)")});
+    EXPECT_EQ(fake.log.find("SetActiveWindow"), -1);
+}
+
+TEST_F(NewOpenTest, MissingEditorThatCannotStart) {
+    fake.editorRunning(false);
+    fake.kernel.results["write.exe"] = 2;
+    onNewFile(link);
+    onOpenFile(link);
+    ASSERT_EQ(fake.msg.shown.size(), 2u);
+    for (const auto& box : fake.msg.shown) {
+        EXPECT_EQ(box.text, kCantStart);
+        EXPECT_EQ(box.style, 48);
+        EXPECT_EQ(box.title, "Keystrip/Write 4.2");
+    }
+    EXPECT_TRUE(fake.keys.sent.empty());
+}
+
+}  // namespace
+}  // namespace ks::editor_link

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/button_bar.h"
+#include "editor_link/command_table.h"
+#include "platform/cp1252.h"
+#include "platform/units.h"
+#include "tests/support/fake_platform.h"
+
+namespace ks::app {
+namespace {
+
+using test::keys;
+
+struct ButtonBarTest : ::testing::Test {
+    test::FakePlatform fake;
+    std::shared_ptr<timed::ClockText> clock = std::make_shared<timed::ClockText>(fake.clock);
+    ButtonBar bar{fake.os, clock};
+
+    QPushButton* button(const QString& name) { return bar.findChild<QPushButton*>(name); }
+    QTimer* timer(const QString& name) { return bar.findChild<QTimer*>(name); }
+};
+
+TEST_F(ButtonBarTest, CommandButtonsStandAtTheirTwipsRectangles) {
+    for (const auto& c : editor_link::command1Table()) {
+        QPushButton* b = button(arrayName("Command1", c.index));
+        ASSERT_NE(b, nullptr) << c.index;
+        EXPECT_EQ(b->geometry(), units::rect(c.left, c.top, c.width, c.height)) << c.index;
+        EXPECT_EQ(b->text(), cp1252::toQString(c.caption)) << c.index;
+    }
+    EXPECT_EQ(button("NewFile")->geometry(), units::rect(0, 150, 825, 255));
+    EXPECT_EQ(button("OpenFile")->geometry(), units::rect(0, 390, 615, 255));
+    EXPECT_EQ(button("Xboth")->text(), "XBoth");
+    EXPECT_EQ(button("Command2")->text(), "Xpb");
+    EXPECT_EQ(button("Tog")->text(), " - ");
+    EXPECT_EQ(button("Tog")->geometry(), units::rect(660, -30, 165, 195));
+    EXPECT_EQ(bar.centralWidget()->size(), QSize(54, 425));
+}
+
+TEST_F(ButtonBarTest, ButtonsCarryTheFiveSpecialFonts) {
+    EXPECT_TRUE(button("Command1(16)")->font().bold());
+    EXPECT_TRUE(button("Command1(17)")->font().italic());
+    EXPECT_TRUE(button("Command1(18)")->font().underline());
+    EXPECT_FALSE(button("Command1(19)")->font().bold());
+    EXPECT_TRUE(button("Command1(42)")->font().bold());
+    EXPECT_FALSE(button("Command1(2)")->font().bold());
+}
+
+TEST_F(ButtonBarTest, HiddenControlsLieOutsideTheClientArea) {
+    const QRect client = bar.centralWidget()->rect();
+    for (const char* name : {"Label1", "Label6", "Text1"}) {
+        auto* w = bar.findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(client.intersects(w->geometry())) << name;
+    }
+    EXPECT_EQ(bar.findChild<QLabel*>("Label1")->text(), "MSWRITE_MENU");
+    EXPECT_EQ(bar.findChild<QLabel*>("Label6")->text(), "Automenu off");
+}
+
+TEST_F(ButtonBarTest, MenuTreeAtStart) {
+    ASSERT_EQ(bar.menuBar()->actions().size(), 1);
+    QMenu* options = bar.menu("Options");
+    QStringList top;
+    for (QAction* a : options->actions()) top << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(top, (QStringList{"&File Finder", "Ma&ke Directory", "&Clear Clipboard", "-",
+                                "AutoSa&ve 5 Minutes", "-", "Smart &Quotes",
+                                QString::fromUtf8("&Marks/Signs (\u00A9)"), "&Numeric", "&Alpha",
+                                "-", "Time/Date &Stamps", "-", "&Runners", "-", "&Options", "-",
+                                "E&xit Write && KS/W", "Exit &Windows", "-",
+                                "About &KS/W v. 4.5"}));
+    struct Mark {
+        const char* name;
+        const char* caption;
+        bool checked;
+        QKeySequence shortcut;
+    };
+    const Mark marks[] = {
+        {"SvTime(1)", "&5", true, {}},
+        {"SvTime(4)", "&Off", false, QKeySequence(Qt::Key_F3)},
+        {"Maximize", "Write Is Ma&ximized", true, {}},
+        {"Float", "&Floating Bar", true, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"Sink", "Sin&k Bar", false, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Op", "To &Original Position", false, QKeySequence(Qt::Key_F12)},
+        {"Clktog(0)", "&Clock Is On", true, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"Clktogf(1)", "&Turn Clock Off", false, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"Port", "&Portrait", true, {}},
+        {"Land", "&Landscape", false, {}},
+        {"Runline", "R&un...", false, QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {"Dossession", "&DOS Session", false, {}},
+    };
+    for (const auto& m : marks) {
+        QAction* a = bar.item(m.name);
+        ASSERT_NE(a, nullptr) << m.name;
+        EXPECT_EQ(a->text(), m.caption) << m.name;
+        EXPECT_EQ(a->isChecked(), m.checked) << m.name;
+        EXPECT_EQ(a->shortcut(), m.shortcut) << m.name;
+    }
+}
+
+TEST_F(ButtonBarTest, FirstStartRunsTheLoadStepsInOrder) {
+    fake.clock.now.hour = 13;
+    fake.clock.now.minute = 5;
+    ASSERT_TRUE(bar.load("letter.wri"));
+    const auto& log = fake.log;
+    int at = 0;
+    for (const std::string& step : std::vector<std::string>{"GetModuleHandle kswrite.exe", "GetModuleUsage 7", "setWindowPos ",
+          "WinExec 'dovivare.exe' 1", "WinExec 'write.exe letter.wri' 3",
+          "Send " + keys("%{TAB}")}) {
+        const int found = log.find(step, at);
+        ASSERT_GE(found, 0) << step;
+        at = found + 1;
+    }
+    EXPECT_NE(log.calls[log.find("setWindowPos ")].find(" -1 0 0 0 0 3"), std::string::npos);
+    EXPECT_EQ(bar.menu("Options")->title(), " 1:05   ");
+    EXPECT_TRUE(timer("Savetimer(1)")->isActive());
+    for (int i : {0, 2, 3}) EXPECT_FALSE(timer(arrayName("Savetimer", i))->isActive());
+    EXPECT_TRUE(timer("Clk")->isActive());
+    EXPECT_EQ(timer("Clk")->interval(), 20000);
+    EXPECT_TRUE(fake.msg.shown.empty());
+}
+
+TEST_F(ButtonBarTest, HomeIsTopRightOfTheScreen) {
+    fake.screen.width = 9600;
+    bar.load("");
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QTest::qWait(200);
+    const int outer = units::twips(bar.frameGeometry().width());
+    EXPECT_EQ(units::twips(bar.frameGeometry().x()), 9600 - outer - 242);
+    // The offscreen platform keeps windows on screen; the top of -15 twips is checked on X.
+}
+
+TEST_F(ButtonBarTest, EmptyCommandLineKeepsTheTrailingSpace) {
+    bar.load("");
+    EXPECT_GE(fake.log.find("WinExec 'write.exe ' 3"), 0);
+}
+
+TEST_F(ButtonBarTest, FailedLaunchesAtStartAreSilent) {
+    fake.kernel.results["write.exe "] = 2;
+    fake.kernel.results["dovivare.exe"] = 2;
+    EXPECT_TRUE(bar.load(""));
+    EXPECT_TRUE(fake.msg.shown.empty());
+}
+
+TEST_F(ButtonBarTest, SecondCopyStartsTheEditorAndEnds) {
+    fake.kernel.copies = 2;
+    EXPECT_FALSE(bar.load("some \"file\".wri"));
+    EXPECT_EQ(fake.kernel.launched,
+              (std::vector<std::pair<std::string, int>>{{"write.exe some \"file\".wri", 3}}));
+    EXPECT_EQ(fake.log.find("setWindowPos"), -1);
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_FALSE(bar.isVisible());
+}
+
+TEST_F(ButtonBarTest, ShownBarHasNoVisibleButtonWithTheFocus) {
+    bar.load("");
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QApplication::setActiveWindow(&bar);
+    QWidget* focus = bar.focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), "Text1");
+}
+
+TEST_F(ButtonBarTest, ClickingAButtonAtItsPlaceTypesItsScript) {
+    bar.load("");
+    bar.show();
+    fake.keys.sent.clear();
+    QTest::mouseClick(button("Command1(16)"), Qt::LeftButton);
+    QTest::mouseClick(button("Command1(19)"), Qt::LeftButton);
+    EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("^B"), keys("{F5}")}));
+}
+
+}  // namespace
+}  // namespace ks::app
