@@ -133,7 +133,7 @@ TEST_F(ButtonBarTest, HomeIsTopRightOfTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     QTest::qWait(200);
     const int outer = units::twips(bar.frameGeometry().width());
-    EXPECT_EQ(units::twips(bar.frameGeometry().x()), 9600 - outer - 242);
+    EXPECT_EQ(bar.frameGeometry().x(), units::px(9600 - outer - 242));
     // The offscreen platform keeps windows on screen; the top of -15 twips is checked on X.
 }
 
