@@ -1,0 +1,274 @@
+"""End-to-end harness: a private X server (Xvfb) with openbox, the real bar and the
+stand-in editor. Everything a Desktop starts is ended by pid when it closes."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("KS_BIN_DIR") or os.path.join(
+    os.path.dirname(__file__), "..", "..", "build", "bin")
+BIN = os.path.abspath(BIN)
+TWIPS = 15
+CLIENT_HEIGHT_PX = 425  # the bar's client area, 6375 twips
+
+
+def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    def __init__(self, wm=True, size=(1024, 768)):
+        self.wm = wm
+        self.size = size
+        self.procs = []          # (Popen, name) started by this desktop, in order
+        self.tmp = tempfile.mkdtemp(prefix="ks-e2e-")
+        self.editor_log = os.path.join(self.tmp, "editor.log")
+        self.display = None
+        self.adopted = []   # pids of programs the bar started here, ended by pid too
+
+    # -- lifetime -------------------------------------------------------------------------
+
+    def __enter__(self):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.procs.append((xvfb, "Xvfb"))
+        with os.fdopen(r) as f:
+            num = f.readline().strip()
+        if not num:
+            self.close()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + num
+        if self.wm:
+            self.spawn(["openbox"], name="openbox")
+            wait_until(lambda: "window id" in self.run(["xprop", "-root",
+                                                        "_NET_SUPPORTING_WM_CHECK"]),
+                       what="openbox")
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        for proc, _ in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    proc.send_signal(signal.SIGTERM)
+                    proc.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self.procs.clear()
+        for pid in self.adopted:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- processes ------------------------------------------------------------------------
+
+    def env(self, extra=None):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER",
+                            "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+        env.update({
+            "DISPLAY": self.display,
+            "XDG_RUNTIME_DIR": self.tmp,
+            "KSWRITE_EDITOR_LOG": self.editor_log,
+            "HOME": self.tmp,
+        })
+        if extra:
+            env.update(extra)
+        return env
+
+    def spawn(self, argv, name=None, env=None, **kw):
+        proc = subprocess.Popen(argv, env=self.env(env), stdin=subprocess.DEVNULL,
+                                stdout=kw.pop("stdout", subprocess.DEVNULL),
+                                stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
+        self.procs.append((proc, name or argv[0]))
+        return proc
+
+    def run(self, argv, env=None, check=False):
+        res = subprocess.run(argv, env=self.env(env), capture_output=True, text=True,
+                             timeout=30)
+        if check and res.returncode != 0:
+            raise AssertionError(f"{argv} failed: {res.stderr}")
+        return res.stdout
+
+    def adopt_windows_of_class(self, cls):
+        """Remember the pids of the windows of a class, so close() ends them by pid."""
+        for wid in self.windows_of_class(cls):
+            pid = self.window_pid(wid)
+            if pid and pid not in self.adopted:
+                self.adopted.append(pid)
+
+    # -- windows --------------------------------------------------------------------------
+
+    def windows_of_class(self, cls):
+        out = self.run(["xdotool", "search", "--classname", f"^{cls}$"])
+        out += self.run(["xdotool", "search", "--class", f"^{cls}$"])
+        seen = []
+        for w in out.split():
+            if int(w) not in seen:
+                seen.append(int(w))
+        return seen
+
+    def visible_windows_of_pid(self, pid):
+        return [int(w) for w in self.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                           str(pid)]).split()]
+
+    def window_pid(self, wid):
+        out = self.run(["xdotool", "getwindowpid", str(wid)]).strip()
+        return int(out) if out.isdigit() else None
+
+    def geometry(self, wid):
+        """Absolute position and size of a window's own area (without the frame)."""
+        out = self.run(["xwininfo", "-id", str(wid)])
+        val = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (val("Absolute upper-left X"), val("Absolute upper-left Y"), val("Width"),
+                val("Height"))
+
+    def frame_geometry(self, wid):
+        x, y, w, h = self.geometry(wid)
+        ext = self.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"])
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", ext)
+        l, r, t, b = (int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+        return (x - l, y - t, w + l + r, h + t + b)
+
+    def net_wm_state(self, wid):
+        return self.run(["xprop", "-id", str(wid), "_NET_WM_STATE"])
+
+    def active_window(self):
+        out = self.run(["xdotool", "getactivewindow"]).strip()
+        return int(out) if out.isdigit() else None
+
+    def click(self, x, y, button=1):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        self.run(["xdotool", "click", str(button)], check=True)
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path], check=True)
+
+    # -- the bar and the editor -----------------------------------------------------------
+
+    def start_bar(self, args=(), env=None, wait_editor=True):
+        bar = Bar(self, self.spawn([os.path.join(BIN, "kswrite"), *args], name="kswrite",
+                                   env=env, stderr=subprocess.PIPE))
+        bar.wait_shown()
+        if wait_editor:
+            wait_until(lambda: self.windows_of_class("MSWRITE_MENU"), what="the editor")
+            self.adopt_windows_of_class("MSWRITE_MENU")
+        return bar
+
+    def editor_window(self):
+        wins = self.windows_of_class("MSWRITE_MENU")
+        return wins[0] if wins else None
+
+    def log(self):
+        try:
+            with open(self.editor_log, encoding="utf-8") as f:
+                return [line.rstrip("\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def wait_log(self, predicate, timeout=10.0, what="editor log"):
+        return wait_until(lambda: predicate(self.log()), timeout=timeout, what=what)
+
+
+class Bar:
+    def __init__(self, desktop, proc):
+        self.desktop = desktop
+        self.proc = proc
+        self.wid = None
+
+    def wait_shown(self, timeout=15.0):
+        def shown():
+            if self.proc.poll() is not None:
+                raise AssertionError("the bar ended: " + (self.proc.stderr.read().decode()
+                                                          if self.proc.stderr else ""))
+            wins = self.desktop.visible_windows_of_pid(self.proc.pid)
+            return wins[0] if wins else None
+        self.wid = wait_until(shown, timeout=timeout, what="the bar's window")
+        return self.wid
+
+    def client_origin(self):
+        """Screen position of the bar's client area (below its menu bar)."""
+        x, y, _, h = self.desktop.geometry(self.wid)
+        return x, y + h - CLIENT_HEIGHT_PX
+
+    def point(self, left, top, width, height):
+        """Screen point at the middle of a twips rectangle of the client area."""
+        ox, oy = self.client_origin()
+        return (ox + (left + width // 2) // TWIPS, oy + (top + height // 2) // TWIPS)
+
+    def click(self, left, top, width, height):
+        self.desktop.click(*self.point(left, top, width, height))
+
+    def menu_bar_point(self):
+        x, y, _, h = self.desktop.geometry(self.wid)
+        return x + 12, y + (h - CLIENT_HEIGHT_PX) // 2
+
+    def ended(self, timeout=5.0):
+        try:
+            self.proc.wait(timeout=timeout)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+
+# Parsing the stand-in editor's log -------------------------------------------------------
+
+def presses(lines):
+    """(key, mods, text) of every key press in the log."""
+    out = []
+    for line in lines:
+        parts = line.split(" ")
+        if parts[0] == "press" and len(parts) >= 4:
+            out.append((parts[1], parts[2], parts[3]))
+    return out
+
+
+def typed(lines):
+    """The characters the text area received, as a string."""
+    chars = []
+    for line in lines:
+        if line.startswith("typed U+"):
+            chars.append(chr(int(line.split("U+")[1].split()[0], 16)))
+    return "".join(chars)
+
+
+def commands(lines):
+    return [line[4:] for line in lines if line.startswith("cmd ")]
+
+
+class E2ETest(unittest.TestCase):
+    """Base: skips nothing; every test gets its own desktop."""
+
+    def desktop(self, **kw):
+        d = Desktop(**kw).__enter__()
+        self.addCleanup(d.close)
+        return d
+
+
+def main():
+    unittest.main(verbosity=2)

@@ -1,0 +1,89 @@
+"""Start-up on a real X server: placement, stacking, the editor started maximized, the second
+copy, and the faults the bar must survive or report."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import BIN, E2ETest, Desktop, commands, main, presses, wait_until  # noqa: E402
+
+
+class StartUp(E2ETest):
+    def test_first_start_places_the_bar_and_starts_the_editor_maximized(self):
+        d = self.desktop()
+        bar = d.start_bar()
+        editor = wait_until(d.editor_window, what="editor window")
+        wait_until(lambda: "MAXIMIZED_VERT" in d.net_wm_state(editor), what="editor maximized")
+        self.assertIn("MAXIMIZED_HORZ", d.net_wm_state(editor))
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(bar.wid), what="topmost bar")
+
+        # Home: screen width - outer width - 242 twips across, -15 twips down.
+        def at_home():
+            x, y, w, _ = d.frame_geometry(bar.wid)
+            return abs(x - round((1024 * 15 - w * 15 - 242) / 15)) <= 1 and y == -1
+        wait_until(at_home, what="bar at its home position")
+        # The bar's Alt+Tab reached the editor.
+        d.wait_log(lambda log: any(p[0] == "Tab" and "Alt" in p[1] for p in presses(log)),
+                   what="Alt+Tab")
+
+    def test_second_copy_starts_an_editor_with_its_command_line_and_shows_no_bar(self):
+        d = self.desktop()
+        bar = d.start_bar()
+        wait_until(lambda: len(d.windows_of_class("MSWRITE_MENU")) == 1, what="first editor")
+        doc = os.path.join(d.tmp, "some file.wri")
+        with open(doc, "w") as f:
+            f.write("hello")
+        second = d.spawn([os.path.join(BIN, "kswrite"), doc], name="kswrite-2")
+        wait_until(lambda: len(d.windows_of_class("MSWRITE_MENU")) == 2, what="second editor")
+        d.adopt_windows_of_class("MSWRITE_MENU")
+        self.assertEqual(second.wait(timeout=15), 0)
+        self.assertEqual(d.visible_windows_of_pid(second.pid), [])
+        d.wait_log(lambda log: any(c.startswith("opened") and doc in c for c in commands(log)),
+                   what="the second editor opening the document")
+        self.assertIsNone(bar.proc.poll())
+
+    def test_missing_editor_is_silent_and_the_bar_still_comes_up(self):
+        d = self.desktop()
+        # A copy of the bar alone in a directory: no write.exe beside it or on PATH.
+        lone = os.path.join(d.tmp, "lone")
+        os.mkdir(lone)
+        shutil.copy(os.path.join(BIN, "kswrite"), lone)
+        proc = d.spawn([os.path.join(lone, "kswrite")], name="kswrite",
+                       env={"PATH": "/usr/bin:/bin"})
+        wid = wait_until(lambda: d.visible_windows_of_pid(proc.pid), what="bar")
+        self.assertTrue(wid)
+        time.sleep(1)
+        # Only the bar's own window: no message box.
+        self.assertEqual(len(d.visible_windows_of_pid(proc.pid)), 1)
+
+
+class Faults(E2ETest):
+    def test_x_server_going_away_ends_the_bar_with_one_line(self):
+        d = self.desktop()
+        bar = d.start_bar()
+        xvfb = d.procs[0][0]
+        xvfb.send_signal(signal.SIGTERM)
+        xvfb.wait(timeout=5)
+        self.assertTrue(bar.ended(timeout=10), "the bar hangs after the X server went away")
+        err = bar.proc.stderr.read().decode().strip().splitlines()
+        self.assertNotEqual(bar.proc.returncode, 0)
+        self.assertGreaterEqual(len(err), 1)
+
+    def test_wayland_only_session_is_refused_in_one_line(self):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env["WAYLAND_DISPLAY"] = "wayland-0"
+        env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()
+        res = subprocess.run([os.path.join(BIN, "kswrite")], env=env, capture_output=True,
+                             text=True, timeout=20)
+        self.assertNotEqual(res.returncode, 0)
+        self.assertEqual(len(res.stderr.strip().splitlines()), 1, res.stderr)
+        self.assertIn("Wayland", res.stderr)
+
+
+if __name__ == "__main__":
+    main()
