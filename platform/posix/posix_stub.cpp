@@ -1,1 +1,0 @@
-// placeholder until the POSIX layer lands
