@@ -1,0 +1,86 @@
+#pragma once
+// The editor's small dialogs: the save-changes / replace question (answered by Y or N), the
+// Open and Save As dialogs (file-name box on Alt+N, file-type list on Alt+T) and the page
+// set-up dialog (Alt+R portrait, Alt+L landscape). All of them close at once on their keys,
+// so the keystrokes that follow in the same script reach the next control without delay.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include "standin/dos_paths.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+namespace ks::standin {
+
+class Question : public QDialog {
+    Q_OBJECT
+public:
+    enum Answer { Cancel = 0, Yes = 1, No = 2 };
+    Question(const QString& text, bool withCancel, QWidget* parent);
+    static Answer ask(QWidget* parent, const QString& objectName, const QString& text,
+                      bool withCancel = true);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+struct FileType {
+    QString caption;  // "Text Files (*.TXT)"
+    QString mask;     // "*.TXT"
+};
+
+class FileDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Kind { Open, SaveAs };
+    // paths is the editor's own: changing directory in the dialog changes it for the editor.
+    FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent);
+
+    static QList<FileType> types(Kind kind);
+
+    QLineEdit* nameBox() const { return name_; }
+    QComboBox* typeList() const { return type_; }
+    QListWidget* fileList() const { return files_; }
+    QString typedName() const;
+    QString extension() const;  // ".TXT" of the chosen type, empty for "*.*"
+
+    void accept() override;
+
+private:
+    void typeChosen(int index);
+    void refresh();
+
+    Kind kind_;
+    DosPaths& paths_;
+    QString mask_;
+    QLineEdit* name_;
+    QComboBox* type_;
+    QListWidget* files_;
+    QLabel* directory_;
+};
+
+class PageSetup : public QDialog {
+    Q_OBJECT
+public:
+    PageSetup(bool landscape, QWidget* parent);
+    bool landscape() const;
+
+private:
+    QRadioButton* portrait_;
+    QRadioButton* landscape_;
+};
+
+// The mnemonic letter of a caption ("Fi&nd" -> 'N'), upper case; null when it has none.
+QChar mnemonicOf(const QString& caption);
+
+// Carries out an Alt+letter inside a dialog: focus the control a label names (selecting a
+// name box's text) or press the button. Returns whether some control has that letter.
+bool dialogMnemonic(QWidget* dialog, QChar letter);
+
+}  // namespace ks::standin

@@ -1,0 +1,114 @@
+#pragma once
+// write.exe's window: a text area under a menu bar whose menus, dialogs and shortcuts answer
+// the keystrokes the bar types. Letters arrive in the case the script wrote them, so every
+// mnemonic and Ctrl shortcut works with Shift held as well; one application-wide filter logs
+// every key event and routes those keys itself rather than through Qt's shortcut map.
+
+#include <QMainWindow>
+#include <functional>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTextEdit>
+
+#include "standin/dos_paths.h"
+#include "standin/editor_log.h"
+
+class QKeyEvent;
+
+namespace ks::standin {
+
+// A menu bar that can be "selected" (F10): one title highlighted, no menu open.
+class MenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    using QMenuBar::QMenuBar;
+    QAction* armed() const { return armed_; }
+    void arm(QAction* action);
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+
+private:
+    QPointer<QAction> armed_;
+};
+
+// The text area; reports each character a key event put into the document.
+class TextArea : public QTextEdit {
+    Q_OBJECT
+public:
+    using QTextEdit::QTextEdit;
+signals:
+    void typed(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // A document path as given on the command line (a DOS path when it has a drive or a
+    // backslash, else a host path) or, with dos set, as typed into the Open dialog.
+    bool openPath(const QString& typed, bool dos = false);
+
+    TextArea* textArea() const { return text_; }
+    MenuBar* menus() const { return bar_; }
+    const QString& fileName() const { return file_; }  // host path; empty when untitled
+    bool landscape() const { return landscape_; }
+    DosPaths& paths() { return paths_; }
+
+    // Menu commands (also reached by the menus).
+    void newDocument();
+    void openDocument();
+    bool save();
+    bool saveAs();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    QMenu* addMenu(const QString& title, const QString& name);
+    QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
+                     std::function<void()> run, const QString& keys = {});
+    QAction* acknowledge(QMenu* menu, const QString& caption, const QString& name,
+                         const QString& command, const QString& keys = {});
+    QAction* action(const QString& name) const;
+
+    bool routeKey(QWidget* receiver, QKeyEvent* key);
+    bool openMenuByLetter(QChar letter);
+    void moveArmed(int step);
+
+    bool maybeSave();
+    bool writeTo(const QString& hostPath);
+    void updateTitle();
+    void status(const QString& text);
+    void command(const QString& name, const QString& argument = {});
+
+    void toggleFormat(const QString& name);
+    void stepFontSize(int points);
+    void setSpacing(int percent, const QString& name);
+    void setAlignment(Qt::Alignment alignment, const QString& name);
+    void pageBreak();
+
+    EditorLog log_;
+    DosPaths paths_;
+    MenuBar* bar_;
+    TextArea* text_;
+    QString file_;
+    bool landscape_ = false;
+    bool crlf_ = true;
+    bool utf8_ = true;
+    bool active_ = false;
+
+    // Propagation hands one key event to several receivers; it is logged and routed once.
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QObject> lastReceiver_;
+    const QEvent* redispatched_ = nullptr;
+};
+
+}  // namespace ks::standin
