@@ -1,0 +1,136 @@
+#include "text_insertion/tables.h"
+
+#include <algorithm>
+
+#include "editor_link/editor_link.h"
+#include "text_insertion/picture.h"
+
+namespace ks::text_insertion {
+
+namespace {
+
+// Bytes above 0x7E are written as escapes; a literal goes on in a new piece wherever a hex
+// digit would follow an escape.
+constexpr PaletteItem kAnsy[] = {
+    {0, "\xA9", "\xA9"},
+    // The sign between the bar's own reduce-font and enlarge-font scripts comes out smaller.
+    {1, "\xAE", "%(cp)%(CR)\xAE%(CE)%(cp) "},
+    {2, "\xB6", "\xB6"},
+    {3, "\xA7", "\xA7"},
+    {4, "\xA2", "\xA2"},
+    {5, "\xA3", "\xA3"},
+    {6, "\xA5", "\xA5"},
+    {7, "\xAB", "\xAB"},
+    {8, "\xBB", "\xBB"},
+    {9, " \xB7 SmBlt", "\xB7"},
+    {10, " \x81 LgBlt", "^(w)"},  // the editor's own large bullet
+    {11, "TM", "\x99"},
+};
+
+constexpr PaletteItem kAnsya[] = {
+    {11, "e\xB9", "\xB9"},      {12, "e\xB2", "\xB2"},      {13, "e\xB3", "\xB3"},
+    {14, "\xBC (1/4)", "\xBC"}, {15, "\xBD (1/2)", "\xBD"}, {16, "\xBE (3/4)", "\xBE"},
+    {17, "\xB1", "\xB1"},       {18, "\xD7", "\xD7"},       {19, "-\xF7-", "\xF7"},
+    {20, "x\xB0 (deg)", "\xB0"},
+};
+
+constexpr PaletteItem kAnsyb[] = {
+    {20, "\xC0", "\xC0"}, {21, "\xE0", "\xE0"}, {22, "\xC2", "\xC2"}, {23, "\xE2", "\xE2"},
+    {24, "\xC4", "\xC4"}, {25, "\xE4", "\xE4"}, {26, "\xC6", "\xC6"}, {27, "\xE6", "\xE6"},
+    {28, "\xC8", "\xC8"}, {29, "\xE8", "\xE8"}, {30, "\xC9", "\xC9"}, {31, "\xE9", "\xE9"},
+    {32, "\xCA", "\xCA"}, {33, "\xEA", "\xEA"}, {34, "\xD1", "\xD1"}, {35, "\xF1", "\xF1"},
+    {36, "\xD6", "\xD6"}, {37, "\xF6", "\xF6"}, {38, "\xDC", "\xDC"}, {39, "\xFC", "\xFC"},
+    {40, "\xDF", "\xDF"},
+};
+
+constexpr const char* kHelp1 =
+    "Smart Quotes are typographical quotes, and should be used whenever possible to make your "
+    "documents look their best. The Sets will enter a left and right quote and put the "
+    "insertion point between the two marks.";
+constexpr const char* kHelp2 =
+    "In American English, commas and periods always go inside the terminal quotation mark, "
+    "except when a computer command is the quoted phrase. Colons and semicolons go outside; "
+    "other marks depend upon context.";
+
+constexpr QuoteItem kSmartQ[] = {
+    {0, "\"Left/&Start Double Quotes", "\x93", nullptr, nullptr},
+    {1, "Right/&Terminal Double Quotes\"", "\x94", nullptr, nullptr},
+    {2, "'&Left Single Quote", "\x91", nullptr, nullptr},
+    {3, "&Right Single Quote' (Apostrophe)", "\x92", nullptr, nullptr},
+    {4, nullptr, nullptr, nullptr, nullptr},
+    {5, "\"&Double Set\"", "\x93\x94{LEFT}", nullptr, nullptr},
+    {6, "'S&ingle Set'", "\x91\x92{LEFT}", nullptr, nullptr},
+    {7, nullptr, nullptr, nullptr, nullptr},
+    {8, "Smart Quotes &Help", nullptr, kHelp1, "Keystrip/Write"},
+    {9, "&Using Quotation Marks", nullptr, kHelp2, "Punctuate correctly!"},
+};
+
+constexpr StampItem kTd[] = {
+    {0, "11:30 AM (U.S.A.)", "h:mm AM/PM"},
+    {1, "23:30 (Military, Intl.)", "h:mm"},
+    {2, nullptr, nullptr},
+    {3, "October 21, 1957 (U.S.A.)", "mmmm d, yyyy"},
+    {4, "Oct. 21, 1957", "mmm\\.\\ d, yyyy"},
+    {5, "21 October 1957 (Europe)", "d mmmm yyyy"},
+    {6, nullptr, nullptr},
+    {7, "10/21/57 (U.S.A.)", "m/d/yy"},
+    {8, "21/10/57 (Canada, Intl.)", "d/m/yy"},
+    {9, nullptr, nullptr},
+    {10, "Monday", "dddd"},
+    {11, "Mon.", "ddd\\.\\ "},
+    {12, nullptr, nullptr},
+    {13, "11:30 AM, 10/21/57", "h:mm AM/PM, m/d/yy"},
+    {14, "Monday, October 21, 1957  11:30 AM", "dddd, mmmm d, yyyy  h:mm AM/PM"},
+    {15, "October 21, 1957  11:30 AM", "mmmm d, yyyy  h:mm AM/PM"},
+};
+
+template <typename Item>
+const Item* find(std::span<const Item> table, int index) {
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [index](const Item& i) { return i.index == index; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+void typePaletteItem(editor_link::EditorLink& editor, std::span<const PaletteItem> table,
+                     int index) {
+    const PaletteItem* item = find(table, index);
+    if (!item) return;
+    editor.run({item->script});
+}
+
+}  // namespace
+
+std::span<const PaletteItem> ansyTable() { return kAnsy; }
+std::span<const PaletteItem> ansyaTable() { return kAnsya; }
+std::span<const PaletteItem> ansybTable() { return kAnsyb; }
+
+void onAnsy(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsy, index);
+}
+void onAnsya(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsya, index);
+}
+void onAnsyb(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsyb, index);
+}
+
+std::span<const QuoteItem> smartQTable() { return kSmartQ; }
+
+void onSmartQ(editor_link::EditorLink& editor, int index) {
+    const QuoteItem* item = find(smartQTable(), index);
+    if (!item || !item->caption) return;
+    editor.run([&] {
+        if (item->script) editor.send(item->script);
+        else editor.os().msg.MsgBox(item->message, kHelpStyle, item->title);
+    });
+}
+
+std::span<const StampItem> tdTable() { return kTd; }
+
+void onTd(editor_link::EditorLink& editor, int index) {
+    const StampItem* item = find(tdTable(), index);
+    if (!item || !item->picture) return;
+    editor.run([&] { editor.send(formatPicture(editor.os().clock.Now(), item->picture)); });
+}
+
+}  // namespace ks::text_insertion

@@ -1,0 +1,51 @@
+#pragma once
+// The item tables of the palettes, the smart quotes and the stamps, and their click
+// handlers. Captions and scripts are cp1252 bytes. Each array reads its index in its own
+// table; an index the table does not hold does nothing.
+
+#include <cstdint>
+#include <span>
+
+namespace ks::editor_link {
+class EditorLink;
+}
+
+namespace ks::text_insertion {
+
+struct PaletteItem {
+    std::int16_t index;
+    const char* caption;
+    const char* script;
+};
+
+std::span<const PaletteItem> ansyTable();   // mark: 0..11
+std::span<const PaletteItem> ansyaTable();  // num: 11..20
+std::span<const PaletteItem> ansybTable();  // Alp: 20..40
+
+void onAnsy(editor_link::EditorLink& editor, int index);
+void onAnsya(editor_link::EditorLink& editor, int index);
+void onAnsyb(editor_link::EditorLink& editor, int index);
+
+struct QuoteItem {
+    std::int16_t index;
+    const char* caption;  // nullptr for a separator
+    const char* script;   // nullptr when the item shows a message instead
+    const char* message;
+    const char* title;
+};
+
+inline constexpr int kHelpStyle = 48;  // exclamation + OK
+
+std::span<const QuoteItem> smartQTable();  // SmartQmen: 0..9
+void onSmartQ(editor_link::EditorLink& editor, int index);
+
+struct StampItem {
+    std::int16_t index;
+    const char* caption;  // nullptr for a separator
+    const char* picture;
+};
+
+std::span<const StampItem> tdTable();  // Stamps: 0..15
+void onTd(editor_link::EditorLink& editor, int index);
+
+}  // namespace ks::text_insertion
