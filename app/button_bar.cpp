@@ -60,6 +60,13 @@ QPushButton* button(QWidget* parent, const QString& name, const char* caption, i
     return b;
 }
 
+// The items whose check mark shows a state; the handlers set the marks themselves.
+bool carriesMark(const QString& name) {
+    static const QStringList marked{"Maximize", "Minimize", "Restorewrite", "Float", "Sink",
+                                    "Clktog(0)", "Clktogf(1)", "Port", "Land"};
+    return name.startsWith(QLatin1String("SvTime(")) || marked.contains(name);
+}
+
 struct MenuBuilder {
     QMenu* menu;
 
@@ -67,7 +74,7 @@ struct MenuBuilder {
                  const QKeySequence& shortcut = {}) {
         auto* a = menu->addAction(q(caption));
         a->setObjectName(name);
-        a->setCheckable(true);  // every item can carry a mark; the handlers set them
+        a->setCheckable(carriesMark(name));
         a->setChecked(checked);
         if (!shortcut.isEmpty()) {
             a->setShortcut(shortcut);

@@ -1,3 +1,87 @@
-// Composition root: the only place that creates the real platform objects.
+// kswrite: the composition root. The only place that creates the real platform objects.
+
 #include <QApplication>
-int main(int argc, char** argv) { QApplication app(argc, argv); return 0; }
+#include <QElapsedTimer>
+#include <QStyleFactory>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/button_bar.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/session_clipboard.h"
+#include "platform/x11/x11_platform.h"
+#include "timed/clock_text.h"
+
+namespace {
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+// Typing into other programs' windows and finding them are X11 mechanisms.
+bool checkDisplay() {
+    if (set("DISPLAY")) return true;
+    if (set("WAYLAND_DISPLAY"))
+        std::fputs("kswrite: this is a Wayland-only session; kswrite needs an X11 display "
+                   "(XWayland with DISPLAY set)\n",
+                   stderr);
+    else
+        std::fputs("kswrite: no X display: DISPLAY is not set\n", stderr);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ks;
+    if (!checkDisplay()) return 2;
+
+    std::string error;
+    auto x11 = platform::x11::X11::open(&error);
+    if (!x11) {
+        std::fprintf(stderr, "kswrite: %s\n", error.c_str());
+        return 2;
+    }
+
+    // The command line goes to the editor unchanged, so Qt must not see (and eat) any of it.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string commandLine = platform::posix::joinCommandLine(args);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("kswrite"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    platform::posix::PosixKernel kernel([&x11](int pid) { x11->maximizeWindowOf(pid); });
+    platform::posix::PosixShellService shell(kernel);
+    platform::posix::PosixProgram program;
+    platform::qt::QtMessageBoxes msg;
+    platform::qt::QtClock clock;
+    platform::qt::QtEventPump pump;
+    platform::qt::QtScreen screen;
+    platform::qt::QtSession session;
+    platform::qt::QtClipboard clipboard;
+    platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,
+                          clock,       clipboard,   pump,  screen, program};
+
+    app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
+    if (!bar.load(commandLine)) {
+        // A second copy: no window of its own, but it stays while the editor it started is
+        // being maximized.
+        QElapsedTimer waited;
+        waited.start();
+        while (x11->maximizing() && waited.elapsed() < 12000) {
+            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return 0;
+    }
+    bar.show();
+    return app.exec();
+}

@@ -1,0 +1,145 @@
+#include "launchers/run_box.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "bar/frame_painter.h"
+#include "editor_link/editor_link.h"
+#include "platform/cp1252.h"
+#include "platform/fonts.h"
+#include "platform/units.h"
+
+namespace ks::launchers {
+
+namespace {
+
+constexpr int kClientWidth = 5940;
+constexpr int kClientHeight = 975;
+
+QString q(const char* cp1252) { return cp1252::toQString(cp1252); }
+
+void setTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(units::rect(left, top, width, height));
+}
+
+}  // namespace
+
+RunBox::RunBox(editor_link::EditorLink& editor, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      editor_(editor) {
+    setObjectName(QStringLiteral("RunBox"));
+    setWindowTitle(q(kRunBoxCaption));
+    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
+    setFont(fonts::font("MS Sans Serif", 8.25));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+
+    runtext_ = new QLineEdit(this);
+    runtext_->setObjectName(QStringLiteral("Runtext"));
+    runtext_->setAccessibleName(QStringLiteral("Command Line"));
+    QPalette white = runtext_->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, Qt::black);
+    runtext_->setPalette(white);
+    setTwips(runtext_, 1530, 120, 4335, 315);
+
+    command1_ = new QPushButton(q("&Run"), this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setAccessibleName(QStringLiteral("Run"));
+    command1_->setDefault(true);
+    setTwips(command1_, 60, 510, 4335, 405);
+
+    command2_ = new QPushButton(q("&Cancel"), this);
+    command2_->setObjectName(QStringLiteral("Command2"));
+    command2_->setAccessibleName(QStringLiteral("Cancel"));
+    setTwips(command2_, 4440, 510, 1425, 405);
+
+    auto* label1 = new QLabel(q("Command &Line:"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setBuddy(runtext_);
+    setTwips(label1, 60, 150, 1335, 285);
+
+    setTabOrder(runtext_, command1_);
+    setTabOrder(command1_, command2_);
+    runtext_->setFocus();
+
+    connect(command1_, &QPushButton::clicked, this, &RunBox::runClicked);
+    connect(command2_, &QPushButton::clicked, this, &RunBox::cancelClicked);
+}
+
+void RunBox::load() {
+    place();
+    bar::frameDepth = 1;
+}
+
+void RunBox::place() {
+    const QRect outer = frameGeometry();
+    const QPoint at = runBoxPosition(editor_.os().screen.WidthTwips(),
+                                     editor_.os().screen.HeightTwips(),
+                                     units::twips(outer.width()), units::twips(outer.height()));
+    move(units::px(at.x()), units::px(at.y()));
+}
+
+void RunBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (frameSettled_) return;
+    frameSettled_ = true;
+    // The outer size is known only once the window manager has framed the box; the load
+    // placed it by its client size. Place it again as soon as the frame shows.
+    auto* poll = new QTimer(this);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries] {
+        if (frameGeometry().size() == size() && ++*tries < 50) return;
+        poll->deleteLater();
+        if (isVisible()) place();
+    });
+    poll->start();
+}
+
+void RunBox::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    bar::raisedFrame(painter, *command1_);
+    bar::raisedFrame(painter, *command2_);
+    bar::sunkenFrame(painter, *runtext_);
+}
+
+void RunBox::keyPressEvent(QKeyEvent* event) {
+    // Esc is the Cancel button's key, so it hands the keyboard back like a click does. The
+    // window frame's close button still closes without that.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        command2_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void RunBox::runClicked() {
+    const std::string commandLine = cp1252::fromQString(runtext_->text());
+    if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
+        editor_.os().msg.MsgBox(kErroneous, 48, "");
+    accept();
+    editor_.send("%{TAB}");
+}
+
+void RunBox::cancelClicked() {
+    reject();
+    editor_.send("%{TAB}");
+}
+
+void openRunBox(QWidget* owner, editor_link::EditorLink& editor) {
+    RunBox box(editor, owner);
+    box.load();
+    box.exec();
+}
+
+}  // namespace ks::launchers

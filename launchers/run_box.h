@@ -1,0 +1,53 @@
+#pragma once
+// RunBox, the form RUNBOX: a one-line command box that starts whatever is typed into it.
+
+#include <QDialog>
+#include <QPoint>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ks::editor_link {
+class EditorLink;
+}
+
+namespace ks::launchers {
+
+inline constexpr const char* kRunBoxCaption = "Keystrip/Write Run...";
+inline constexpr const char* kErroneous = "The filename or path is erroneous.";
+
+// Where the box stands, in twips: centred across, at a third of the free height down.
+inline QPoint runBoxPosition(int screenWidth, int screenHeight, int outerWidth,
+                             int outerHeight) {
+    return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 3};
+}
+
+class RunBox : public QDialog {
+    Q_OBJECT
+public:
+    RunBox(editor_link::EditorLink& editor, QWidget* parent = nullptr);
+
+    // The load event: moves the box by its outer size and sets the frame depth to 1.
+    void load();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void place();
+    void runClicked();
+    void cancelClicked();
+
+    editor_link::EditorLink& editor_;
+    QLineEdit* runtext_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    bool frameSettled_ = false;
+};
+
+// The Runline item: a fresh box, loaded and shown modally; it is gone when this returns.
+void openRunBox(QWidget* owner, editor_link::EditorLink& editor);
+
+}  // namespace ks::launchers
