@@ -10,6 +10,11 @@ class EditorLink;
 
 namespace ks::commands {
 
+inline constexpr const char* kNotReadyToShutDown = "Another application is not ready to shut down.";
+inline constexpr const char* kAboutText =
+    "Keystrip/Write version 4.5 is a button bar for the Write word processor. "
+    "It works the editor from its own keyboard, one keystroke script at a time.";
+
 void install(QWidget& bar, editor_link::EditorLink& editor);
 
 }  // namespace ks::commands

@@ -1,7 +1,143 @@
+#include <QAction>
+#include <QPushButton>
+#include <QWidget>
+#include <utility>
+
 #include "commands/commands.h"
+#include "editor_link/editor_link.h"
 
 namespace ks::commands {
 
-void install(QWidget& /*bar*/, editor_link::EditorLink& /*editor*/) {}
+namespace {
+
+QString q(const char* caption) { return QString::fromLatin1(caption); }
+
+struct SizeItems {
+    QAction* minimize;
+    QAction* maximize;
+    QAction* restore;
+
+    void mark(QAction* checked, const char* minimizeCaption, const char* maximizeCaption,
+              const char* restoreCaption) const {
+        minimize->setChecked(checked == minimize);
+        maximize->setChecked(checked == maximize);
+        restore->setChecked(checked == restore);
+        minimize->setText(q(minimizeCaption));
+        maximize->setText(q(maximizeCaption));
+        restore->setText(q(restoreCaption));
+    }
+    void maximized() const {
+        mark(maximize, "Ico&nize Write", "Write Is Ma&ximized", "&Restore Write (Window)");
+    }
+    void iconized() const {
+        mark(minimize, "Write Is Ico&nized", "Ma&ximize Write", "&Restore Write (Window)");
+    }
+    void windowed() const {
+        mark(restore, "Ico&nize Write", "Ma&ximize Write", "W&rite Is &Windowed");
+    }
+};
+
+// F10 enters the editor's menu bar, Left moves to its system menu, Down opens it; the letter
+// that follows picks the command. Each piece is sent on its own.
+void systemMenu(editor_link::EditorLink& editor, const char* letter) {
+    for (const char* step : {"{F10}", "{LEFT}", "{DOWN}", letter}) editor.send(step);
+}
+
+void endBoth(editor_link::EditorLink& editor, bool offer) {
+    if (offer) {
+        editor.run({"%(FX)"});
+    } else if (const platform::Hwnd window = editor.lookUp()) {
+        editor.activate(window);
+        editor.send("%(FX)");
+    }
+    // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
+    editor.os().program.End();
+}
+
+template <typename F>
+void onItem(QWidget& bar, const char* name, F&& handler) {
+    if (QAction* item = bar.findChild<QAction*>(QLatin1String(name)))
+        QObject::connect(item, &QAction::triggered, &bar, std::forward<F>(handler));
+}
+
+// An item that carries no state: the bar makes every item checkable, so its click must not
+// leave a check mark behind.
+template <typename F>
+void onCommand(QWidget& bar, const char* name, F&& handler) {
+    if (QAction* item = bar.findChild<QAction*>(QLatin1String(name)))
+        QObject::connect(item, &QAction::triggered, &bar,
+                         [item, handler = std::forward<F>(handler)] {
+                             item->setChecked(false);
+                             handler();
+                         });
+}
+
+template <typename F>
+void onButton(QWidget& bar, const char* name, F&& handler) {
+    if (auto* button = bar.findChild<QPushButton*>(QLatin1String(name)))
+        QObject::connect(button, &QPushButton::clicked, &bar, std::forward<F>(handler));
+}
+
+}  // namespace
+
+void install(QWidget& bar, editor_link::EditorLink& editor) {
+    platform::Platform& os = editor.os();
+
+    const SizeItems size{bar.findChild<QAction*>(QStringLiteral("Minimize")),
+                         bar.findChild<QAction*>(QStringLiteral("Maximize")),
+                         bar.findChild<QAction*>(QStringLiteral("Restorewrite"))};
+    if (size.minimize && size.maximize && size.restore) {
+        onItem(bar, "Maximize", [&editor, size] {
+            size.maximized();
+            editor.run([&editor] { systemMenu(editor, "X"); });
+        });
+        onItem(bar, "Minimize", [&editor, size] {
+            size.iconized();
+            editor.run([&editor] { systemMenu(editor, "N"); });
+        });
+        onCommand(bar, "Minboth", [&bar, &editor, size] {
+            size.iconized();
+            bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+            editor.run([&editor] { systemMenu(editor, "N"); });
+        });
+        onItem(bar, "Restorewrite", [&editor, size] {
+            size.windowed();
+            // Maximized first, then restored, so the editor ends up as a normal window.
+            editor.run([&editor] {
+                systemMenu(editor, "x");
+                systemMenu(editor, "r");
+            });
+        });
+    }
+
+    QAction* port = bar.findChild<QAction*>(QStringLiteral("Port"));
+    QAction* land = bar.findChild<QAction*>(QStringLiteral("Land"));
+    if (port && land) {
+        onItem(bar, "Port", [&editor, port, land] {
+            port->setChecked(true);
+            land->setChecked(false);
+            editor.run({"%(FRR){ENTER}"});
+        });
+        onItem(bar, "Land", [&editor, port, land] {
+            port->setChecked(false);
+            land->setChecked(true);
+            editor.run({"%(FRL){ENTER}"});
+        });
+    }
+
+    onButton(bar, "Command2", [&os] { os.program.End(); });
+    onButton(bar, "Xboth", [&editor] { endBoth(editor, true); });
+    onCommand(bar, "Exitboth", [&editor] { endBoth(editor, false); });
+
+    onCommand(bar, "Exwin", [&os] {
+        if (os.session.ExitWindows(0, 0) == 0)
+            os.msg.MsgBox(kNotReadyToShutDown, 0, "");
+    });
+    onCommand(bar, "ClrClp", [&os] { os.clipboard.Clear(); });
+    onCommand(bar, "Aboutdialog", [&editor] {
+        editor.os().msg.MsgBox(kAboutText, 64, "");
+        editor.send("%{TAB}");
+    });
+}
 
 }  // namespace ks::commands

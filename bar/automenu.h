@@ -1,0 +1,30 @@
+#pragma once
+// The automenu switch (Tog, Label6), the title label's hot zone, and the bar's answer to F10.
+
+#include "platform/platform.h"
+
+class QWidget;
+
+namespace ks::editor_link {
+class EditorLink;
+}
+
+namespace ks::bar {
+
+inline constexpr const char* kAutomenuOn = "Automenu on";
+inline constexpr const char* kAutomenuOff = "Automenu off";
+
+// The part of the title label that sees the pointer: Tog and the New button cover the rest.
+inline bool inHotZone(int xTwips, int yTwips) { return xTwips < 625 && yTwips < 135; }
+
+// The bar's own top-level window.
+platform::Hwnd ownWindow(QWidget& bar);
+
+// Selects the bar's menu bar for the keyboard, its one entry highlighted and not yet open,
+// as F10 did on the original desktop; a second call leaves it again.
+void selectMenuBar(QWidget& bar);
+
+// Wires Tog, Label5's mouse press, and F10 on the bar.
+void installAutomenu(QWidget& bar, editor_link::EditorLink& editor);
+
+}  // namespace ks::bar

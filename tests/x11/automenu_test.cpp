@@ -1,0 +1,117 @@
+// The bar's menu answers real F10 and Down keys on a real X server with a window manager, as
+// the automatic menu relies on.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/button_bar.h"
+#include "tests/support/fake_platform.h"
+#include "tests/x11/xvfb_desktop.h"
+
+namespace ks::bar {
+namespace {
+
+const auto* desktop = ::testing::AddGlobalTestEnvironment(new test::XvfbDesktop(true));
+
+QString hex(WId id) { return QString::number(id); }
+
+void activate(WId window) {
+    test::runTool(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window)});
+}
+
+void xdotoolKeys(const QStringList& keys) {
+    test::runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+}
+
+// Activation and typing done the way a user's desktop would see them: through the window
+// manager and XTest (xdotool), so the real keys reach whatever window is active.
+struct XdotoolUser : test::FakeUser {
+    using FakeUser::FakeUser;
+    void SetActiveWindow(platform::Hwnd window) override {
+        FakeUser::SetActiveWindow(window);
+        activate(window);
+    }
+};
+
+struct XdotoolKeys : test::FakeKeys {
+    using FakeKeys::FakeKeys;
+    void Send(const platform::KeyEvents& events) override {
+        FakeKeys::Send(events);
+        QStringList names;
+        for (const auto& e : events) {
+            if (e.key == platform::Key::F10) names << QStringLiteral("F10");
+            else if (e.key == platform::Key::Down) names << QStringLiteral("Down");
+        }
+        xdotoolKeys(names);
+    }
+};
+
+struct RealMenuKeysTest : ::testing::Test {
+    test::FakePlatform fake;
+    XdotoolUser user{fake.log};
+    XdotoolKeys keys{fake.log};
+    platform::Platform os{user,     keys,       fake.kernel,    fake.shell, fake.session,
+                          fake.msg, fake.clock, fake.clipboard, fake.pump,  fake.screen,
+                          fake.program};
+    std::unique_ptr<app::ButtonBar> bar;
+    QMenu* options = nullptr;
+    QMenuBar* menuBar = nullptr;
+
+    void SetUp() override {
+        KS_REQUIRE_DESKTOP();
+        bar = std::make_unique<app::ButtonBar>(os, std::make_shared<timed::ClockText>(fake.clock));
+        options = bar->menu("Options");
+        menuBar = bar->menuBar();
+        options->setTitle(QStringLiteral("11:30 AM"));
+        bar->move(600, 40);
+        bar->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    }
+    void TearDown() override {
+        if (options) options->hide();
+        bar.reset();
+    }
+    bool selected() const { return menuBar->activeAction() == options->menuAction(); }
+};
+
+TEST_F(RealMenuKeysTest, F10SelectsTheMenuBarAndDownOpensTheOptionsMenu) {
+    activate(bar->winId());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+
+    xdotoolKeys({QStringLiteral("F10")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_FALSE(options->isVisible()) << "F10 must only select the menu bar";
+
+    xdotoolKeys({QStringLiteral("Down")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
+    EXPECT_EQ(QApplication::activePopupWidget(), options);
+    EXPECT_TRUE(fake.log.calls.empty());
+}
+
+TEST_F(RealMenuKeysTest, AutomenuPressActivatesTheBarAndItsKeysOpenTheMenu) {
+    // Another window holds the keyboard first.
+    QWidget other;
+    other.setGeometry(100, 300, 200, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    activate(other.winId());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    QTest::mouseClick(bar->findChild<QPushButton*>("Tog"), Qt::LeftButton);
+    auto* label5 = bar->findChild<QLabel*>("Label5");
+    QTest::mousePress(label5, Qt::LeftButton, {}, QPoint(20, 4));  // 300, 60 twips
+    QTest::mouseRelease(label5, Qt::LeftButton, {}, QPoint(20, 4));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }, 5000));
+    EXPECT_TRUE(bar->isActiveWindow() || QApplication::activePopupWidget() == options);
+    EXPECT_EQ(fake.log.calls.front(),
+              "SetActiveWindow " + std::to_string(static_cast<platform::Hwnd>(bar->winId())));
+}
+
+}  // namespace
+}  // namespace ks::bar
