@@ -60,18 +60,6 @@ void onItem(QWidget& bar, const char* name, F&& handler) {
         QObject::connect(item, &QAction::triggered, &bar, std::forward<F>(handler));
 }
 
-// An item that carries no state: the bar makes every item checkable, so its click must not
-// leave a check mark behind.
-template <typename F>
-void onCommand(QWidget& bar, const char* name, F&& handler) {
-    if (QAction* item = bar.findChild<QAction*>(QLatin1String(name)))
-        QObject::connect(item, &QAction::triggered, &bar,
-                         [item, handler = std::forward<F>(handler)] {
-                             item->setChecked(false);
-                             handler();
-                         });
-}
-
 template <typename F>
 void onButton(QWidget& bar, const char* name, F&& handler) {
     if (auto* button = bar.findChild<QPushButton*>(QLatin1String(name)))
@@ -95,7 +83,7 @@ void install(QWidget& bar, editor_link::EditorLink& editor) {
             size.iconized();
             editor.run([&editor] { systemMenu(editor, "N"); });
         });
-        onCommand(bar, "Minboth", [&bar, &editor, size] {
+        onItem(bar, "Minboth", [&bar, &editor, size] {
             size.iconized();
             bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
             editor.run([&editor] { systemMenu(editor, "N"); });
@@ -127,14 +115,14 @@ void install(QWidget& bar, editor_link::EditorLink& editor) {
 
     onButton(bar, "Command2", [&os] { os.program.End(); });
     onButton(bar, "Xboth", [&editor] { endBoth(editor, true); });
-    onCommand(bar, "Exitboth", [&editor] { endBoth(editor, false); });
+    onItem(bar, "Exitboth", [&editor] { endBoth(editor, false); });
 
-    onCommand(bar, "Exwin", [&os] {
+    onItem(bar, "Exwin", [&os] {
         if (os.session.ExitWindows(0, 0) == 0)
             os.msg.MsgBox(kNotReadyToShutDown, 0, "");
     });
-    onCommand(bar, "ClrClp", [&os] { os.clipboard.Clear(); });
-    onCommand(bar, "Aboutdialog", [&editor] {
+    onItem(bar, "ClrClp", [&os] { os.clipboard.Clear(); });
+    onItem(bar, "Aboutdialog", [&editor] {
         editor.os().msg.MsgBox(kAboutText, 64, "");
         editor.send("%{TAB}");
     });

@@ -46,9 +46,7 @@ void dosSession(editor_link::EditorLink& editor) {
 }
 
 QAction* item(QWidget& bar, const char* name) {
-    auto* a = bar.findChild<QAction*>(QLatin1String(name));
-    if (a) a->setCheckable(false);  // launcher items never carry a check mark
-    return a;
+    return bar.findChild<QAction*>(QLatin1String(name));
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#pragma once
+// Shared inside platform/x11/ only.
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/platform.h"
+
+namespace ks::platform::x11 {
+
+// The connection and the atoms every part needs.
+struct Conn {
+    xcb_connection_t* c = nullptr;
+    int screenNumber = 0;
+    xcb_window_t root = 0;
+    xcb_ewmh_connection_t ewmh{};
+    bool ewmhReady = false;
+    // Called for every MappingNotify found while draining the event queue.
+    std::function<void(const xcb_mapping_notify_event_t&)> onMapping;
+
+    ~Conn();
+    bool ok() const { return c != nullptr && xcb_connection_has_error(c) == 0; }
+    // Empties the event queue (errors of unchecked requests, MappingNotify); nothing else is
+    // selected on this connection.
+    void drain();
+    // One round trip: everything sent before it has been processed by the server.
+    void sync();
+    // The window manager's check window when an EWMH window manager runs, else 0.
+    xcb_window_t wmCheck();
+    // The managed top-level windows (empty without a window manager).
+    std::vector<xcb_window_t> clientList();
+    // The top-level windows: the client list, or the viewable children of the root.
+    std::vector<xcb_window_t> topLevels();
+    std::vector<xcb_atom_t> wmState(xcb_window_t w);
+    bool mapped(xcb_window_t w);
+};
+
+class XUser final : public User {
+public:
+    explicit XUser(Conn& x) : x_(x) {}
+    ~XUser() override;
+    Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
+    void SetActiveWindow(Hwnd window) override;
+    void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
+                      int flags) override;
+    void maximizeWindowOf(int pid);
+    // Whether a watch (a maximize, a stacking request) is still running.
+    bool watching() const;
+
+private:
+    bool focusWithin(xcb_window_t w);
+    void requestStacking(xcb_window_t w, bool above);
+    bool stackingShown(xcb_window_t w, bool above);
+    // Calls tick every intervalMs on the UI thread until it returns true, the deadline
+    // passes or the connection is lost.
+    void watch(int intervalMs, int deadlineMs, std::function<bool()> tick);
+    Conn& x_;
+    std::vector<QPointer<QTimer>> timers_;
+    std::unordered_map<xcb_window_t, bool> wantAbove_;  // windows whose stacking is watched
+};
+
+class XKeys final : public KeystrokeSender {
+public:
+    explicit XKeys(Conn& x);
+    void Send(const KeyEvents& events) override;
+
+    // How long after its last use a spare keycode may still have key events in flight.
+    static constexpr std::chrono::milliseconds kInFlight{50};
+    // How long receivers get to see a changed binding before keys that use it are sent.
+    static constexpr std::chrono::milliseconds kSettle{5};
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Place {
+        xcb_keycode_t code = 0;
+        int level = 0;  // 1: typed with Shift
+    };
+    struct Slot {
+        xcb_keycode_t code = 0;
+        xcb_keysym_t sym[2] = {0, 0};
+        Clock::time_point lastUse{};
+        std::uint64_t chunk = 0;  // the chunk that last used it
+        bool dirty = false;       // binding changed, not yet sent
+    };
+    struct Op {
+        xcb_keycode_t code;
+        bool press;
+    };
+
+    void load();
+    bool findPlace(xcb_keysym_t sym, Place* out);
+    bool bind(xcb_keysym_t sym, Place* out);
+    int evictable();
+    void emitChunk();
+    void recordSlots();
+    void tap(const Place& p);
+
+    Conn& x_;
+    bool loaded_ = false;
+    xcb_keycode_t minCode_ = 0;
+    xcb_keycode_t maxCode_ = 0;
+    std::unordered_map<xcb_keysym_t, Place> base_;  // the keymap without our slots
+    std::vector<Slot> slots_;
+    std::deque<std::pair<xcb_keycode_t, std::uint8_t>> ownChanges_;
+    xcb_atom_t slotsAtom_ = 0;
+    xcb_keycode_t shift_ = 0, ctrl_ = 0, alt_ = 0;
+    // State of the Send in progress.
+    std::vector<Op> ops_;
+    std::uint64_t chunk_ = 0;
+    bool shiftHeld_ = false;
+};
+
+
+}  // namespace ks::platform::x11

@@ -1,0 +1,358 @@
+// The XTest keystroke sender.
+//
+// Characters the keymap lacks are bound to spare keycodes ("slots") that stay bound, two
+// keysyms a keycode, so a receiver never meets a keycode whose meaning changed under a key
+// event it has not read yet. The slots are remembered in a root-window property, so the next
+// copy of the bar reuses them instead of taking more keycodes.
+
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unordered_set>
+
+#include "platform/cp1252.h"
+#include "platform/x11/x11_internal.h"
+
+namespace ks::platform::x11 {
+
+namespace {
+
+constexpr char kSlotsProperty[] = "_KSWRITE_KEY_SLOTS";
+
+constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3,
+                       kControlR = 0xffe4, kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7;
+
+xcb_keysym_t namedKeysym(Key k) {
+    switch (k) {
+        case Key::F3: return 0xffc0;
+        case Key::F4: return 0xffc1;
+        case Key::F5: return 0xffc2;
+        case Key::F10: return 0xffc7;
+        case Key::Down: return 0xff54;
+        case Key::Left: return 0xff51;
+        case Key::Home: return 0xff50;
+        case Key::End: return 0xff57;
+        case Key::Del: return 0xffff;
+        case Key::Enter: return 0xff0d;
+        case Key::Tab: return 0xff09;
+        default: return 0;
+    }
+}
+
+// Latin-1 keysyms are the code point itself; everything else uses the Unicode keysym.
+xcb_keysym_t keysymOf(char32_t cp) { return cp < 0x100 ? cp : (0x01000000u | cp); }
+
+xcb_keysym_t charKeysym(unsigned char b) {
+    if (b == '\n' || b == '\r') return 0xff0d;
+    if (b == '\t') return 0xff09;
+    if (b < 0x20 || b == 0x7f) return 0;
+    const char32_t cp = cp1252::toUnicode(b);
+    return cp == 0 ? 0 : keysymOf(cp);
+}
+
+// One spelling per character, so a keymap entry and a wanted character compare equal.
+xcb_keysym_t canonical(xcb_keysym_t s) {
+    if (s >= 0x01000000u && s < 0x01000100u) return s & 0xffu;
+    if (s == 0x20ac) return 0x010020acu;  // EuroSign
+    return s;
+}
+
+// The [lower, upper] pair a letter is bound as; false for a character without case.
+bool casePair(xcb_keysym_t s, xcb_keysym_t* lower, xcb_keysym_t* upper) {
+    auto set = [&](xcb_keysym_t l, xcb_keysym_t u) {
+        *lower = l;
+        *upper = u;
+        return true;
+    };
+    if (s >= 'a' && s <= 'z') return set(s, s - 0x20);
+    if (s >= 'A' && s <= 'Z') return set(s + 0x20, s);
+    if (s >= 0xe0 && s <= 0xfe && s != 0xf7) return set(s, s - 0x20);
+    if (s >= 0xc0 && s <= 0xde && s != 0xd7) return set(s + 0x20, s);
+    static constexpr xcb_keysym_t kPairs[][2] = {
+        {0x01000161u, 0x01000160u},  // s caron
+        {0x01000153u, 0x01000152u},  // oe
+        {0x0100017eu, 0x0100017du},  // z caron
+        {0xffu, 0x01000178u},        // y diaeresis
+    };
+    for (const auto& p : kPairs)
+        if (s == p[0] || s == p[1]) return set(p[0], p[1]);
+    return false;
+}
+
+}  // namespace
+
+XKeys::XKeys(Conn& x) : x_(x) {
+    x_.onMapping = [this](const xcb_mapping_notify_event_t& e) {
+        if (e.request == XCB_MAPPING_POINTER) return;
+        if (e.request == XCB_MAPPING_KEYBOARD && !ownChanges_.empty() &&
+            ownChanges_.front().first == e.first_keycode &&
+            ownChanges_.front().second == e.count) {
+            ownChanges_.pop_front();
+            return;
+        }
+        // Someone else changed the keymap: read it again before the next Send.
+        ownChanges_.clear();
+        loaded_ = false;
+    };
+}
+
+void XKeys::load() {
+    xcb_connection_t* c = x_.c;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    minCode_ = setup->min_keycode;
+    maxCode_ = setup->max_keycode;
+    const int count = maxCode_ - minCode_ + 1;
+
+    auto atomCookie = xcb_intern_atom(c, 0, sizeof kSlotsProperty - 1, kSlotsProperty);
+    auto mapCookie = xcb_get_keyboard_mapping(c, minCode_, static_cast<std::uint8_t>(count));
+    auto modCookie = xcb_get_modifier_mapping(c);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, atomCookie, nullptr);
+    slotsAtom_ = atom ? atom->atom : 0;
+    std::free(atom);
+    auto propCookie = xcb_get_property(c, 0, x_.root, slotsAtom_, XCB_ATOM_CARDINAL, 0, 1024);
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(c, mapCookie, nullptr);
+    xcb_get_modifier_mapping_reply_t* mods = xcb_get_modifier_mapping_reply(c, modCookie, nullptr);
+    xcb_get_property_reply_t* prop = xcb_get_property_reply(c, propCookie, nullptr);
+
+    std::unordered_set<xcb_keycode_t> modifierCodes;
+    if (mods) {
+        const xcb_keycode_t* k = xcb_get_modifier_mapping_keycodes(mods);
+        const int n = xcb_get_modifier_mapping_keycodes_length(mods);
+        for (int i = 0; i < n; ++i)
+            if (k[i]) modifierCodes.insert(k[i]);
+    }
+    // Slots a copy of the bar bound earlier, still holding what it bound there.
+    std::unordered_map<xcb_keycode_t, std::pair<xcb_keysym_t, xcb_keysym_t>> remembered;
+    if (prop && prop->format == 32) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(prop));
+        const int n = xcb_get_property_value_length(prop) / 4;
+        for (int i = 0; i + 2 < n; i += 3)
+            remembered[static_cast<xcb_keycode_t>(v[i])] = {v[i + 1], v[i + 2]};
+    }
+
+    std::vector<Slot> old = std::move(slots_);
+    slots_.clear();
+    base_.clear();
+    if (map) {
+        const int per = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        auto sym = [&](int code, int col) {
+            return per > col ? syms[(code - minCode_) * per + col] : xcb_keysym_t{0};
+        };
+        for (int code = minCode_; code <= maxCode_; ++code) {
+            bool empty = true;
+            for (int col = 0; col < per; ++col) empty = empty && sym(code, col) == 0;
+            const auto kc = static_cast<xcb_keycode_t>(code);
+            if (modifierCodes.count(kc)) continue;
+            const auto r = remembered.find(kc);
+            const bool ours = r != remembered.end() && sym(code, 0) == r->second.first &&
+                              sym(code, 1) == r->second.second;
+            if (!empty && !ours) continue;
+            Slot s;
+            s.code = kc;
+            if (ours) {
+                s.sym[0] = r->second.first;
+                s.sym[1] = r->second.second;
+            }
+            for (const Slot& o : old)
+                if (o.code == kc && o.sym[0] == s.sym[0] && o.sym[1] == s.sym[1])
+                    s.lastUse = o.lastUse;
+            slots_.push_back(s);
+        }
+        // Unshifted places win over shifted ones, lower keycodes over higher.
+        for (int level = 0; level < 2; ++level) {
+            for (int code = minCode_; code <= maxCode_; ++code) {
+                const auto kc = static_cast<xcb_keycode_t>(code);
+                if (std::any_of(slots_.begin(), slots_.end(),
+                                [&](const Slot& s) { return s.code == kc; }))
+                    continue;
+                xcb_keysym_t s0 = sym(code, 0), s1 = sym(code, 1);
+                if (s0 == 0) continue;
+                if (s1 == 0) {
+                    xcb_keysym_t lo, up;
+                    s1 = casePair(s0, &lo, &up) && lo == s0 ? up : s0;
+                }
+                const xcb_keysym_t s = canonical(level == 0 ? s0 : s1);
+                base_.emplace(s, Place{kc, level});
+            }
+        }
+    }
+    std::free(map);
+    std::free(mods);
+    std::free(prop);
+
+    auto code = [&](std::initializer_list<xcb_keysym_t> options) -> xcb_keycode_t {
+        for (xcb_keysym_t s : options)
+            if (auto it = base_.find(s); it != base_.end()) return it->second.code;
+        return 0;
+    };
+    shift_ = code({kShiftL, kShiftR});
+    ctrl_ = code({kControlL, kControlR});
+    alt_ = code({kAltL, kAltR, kMetaL});
+    loaded_ = true;
+}
+
+bool XKeys::findPlace(xcb_keysym_t sym, Place* out) {
+    for (Slot& s : slots_) {
+        for (int level = 0; level < 2; ++level) {
+            if (s.sym[level] == sym) {
+                s.chunk = chunk_;
+                *out = {s.code, level};
+                return true;
+            }
+        }
+    }
+    if (auto it = base_.find(sym); it != base_.end()) {
+        *out = it->second;
+        return true;
+    }
+    return false;
+}
+
+int XKeys::evictable() {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
+        const Slot& s = slots_[static_cast<std::size_t>(i)];
+        if (s.chunk == chunk_) continue;  // its events of this chunk are not sent yet
+        if (best < 0 || s.lastUse < slots_[static_cast<std::size_t>(best)].lastUse) best = i;
+    }
+    return best;
+}
+
+bool XKeys::bind(xcb_keysym_t sym, Place* out) {
+    xcb_keysym_t lower = 0, upper = 0;
+    const bool cased = casePair(sym, &lower, &upper);
+    if (!cased) {
+        // The free upper half of a slot: its lower keysym keeps its meaning.
+        for (Slot& s : slots_) {
+            xcb_keysym_t l, u;
+            if (s.sym[0] != 0 && s.sym[1] == 0 && !casePair(s.sym[0], &l, &u)) {
+                s.sym[1] = sym;
+                s.dirty = true;
+                s.chunk = chunk_;
+                *out = {s.code, 1};
+                return true;
+            }
+        }
+    }
+    const int i = evictable();
+    if (i < 0) return false;
+    Slot& s = slots_[static_cast<std::size_t>(i)];
+    // Key events that used its old meaning may still be on their way.
+    const auto ready = s.lastUse + kInFlight;
+    if (s.sym[0] != 0 && Clock::now() < ready) std::this_thread::sleep_until(ready);
+    s.sym[0] = cased ? lower : sym;
+    s.sym[1] = cased ? upper : 0;
+    s.dirty = true;
+    s.chunk = chunk_;
+    *out = {s.code, cased && sym == upper ? 1 : 0};
+    return true;
+}
+
+void XKeys::tap(const Place& p) {
+    const bool shift = p.level == 1 && !shiftHeld_ && shift_ != 0;
+    if (shift) ops_.push_back({shift_, true});
+    ops_.push_back({p.code, true});
+    ops_.push_back({p.code, false});
+    if (shift) ops_.push_back({shift_, false});
+}
+
+void XKeys::recordSlots() {
+    std::vector<std::uint32_t> v;
+    for (const Slot& s : slots_)
+        if (s.sym[0] != 0) v.insert(v.end(), {s.code, s.sym[0], s.sym[1]});
+    if (slotsAtom_ != 0)
+        xcb_change_property(x_.c, XCB_PROP_MODE_REPLACE, x_.root, slotsAtom_, XCB_ATOM_CARDINAL,
+                            32, static_cast<std::uint32_t>(v.size()), v.data());
+}
+
+void XKeys::emitChunk() {
+    xcb_connection_t* c = x_.c;
+    std::vector<Slot*> dirty;
+    for (Slot& s : slots_)
+        if (s.dirty) dirty.push_back(&s);
+    if (!dirty.empty()) {
+        std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->code < b->code; });
+        // Neighbouring keycodes go in one request, so receivers reload their keymap once.
+        for (std::size_t i = 0; i < dirty.size();) {
+            std::size_t j = i + 1;
+            while (j < dirty.size() && dirty[j]->code == dirty[j - 1]->code + 1) ++j;
+            std::vector<xcb_keysym_t> syms;
+            for (std::size_t k = i; k < j; ++k) {
+                syms.push_back(dirty[k]->sym[0]);
+                syms.push_back(dirty[k]->sym[1]);
+                dirty[k]->dirty = false;
+            }
+            const auto n = static_cast<std::uint8_t>(j - i);
+            xcb_change_keyboard_mapping(c, n, dirty[i]->code, 2, syms.data());
+            ownChanges_.emplace_back(dirty[i]->code, n);
+            i = j;
+        }
+        recordSlots();
+        x_.sync();
+        std::this_thread::sleep_for(kSettle);
+    }
+    for (const Op& op : ops_)
+        xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    ops_.clear();
+    // Processed by the server before we go on: delivered even if the program ends now.
+    x_.sync();
+    const auto now = Clock::now();
+    for (Slot& s : slots_)
+        if (s.chunk == chunk_) s.lastUse = now;
+}
+
+void XKeys::Send(const KeyEvents& events) {
+    if (!x_.ok()) return;
+    x_.drain();
+    if (!loaded_) load();
+    if (!x_.ok()) return;
+
+    ++chunk_;
+    ops_.clear();
+    bool held[3] = {false, false, false};  // Alt, Ctrl, Shift as the script holds them
+    auto modCode = [&](Key k) { return k == Key::Alt ? alt_ : k == Key::Ctrl ? ctrl_ : shift_; };
+    shiftHeld_ = false;
+
+    for (const KeyEvent& ev : events) {
+        if (isModifier(ev.key)) {
+            const int m = ev.key == Key::Alt ? 0 : ev.key == Key::Ctrl ? 1 : 2;
+            const xcb_keycode_t code = modCode(ev.key);
+            if (code == 0) continue;
+            const bool press = ev.action != KeyEvent::Action::Release;
+            const bool release = ev.action != KeyEvent::Action::Press;
+            if (press && !held[m]) {
+                ops_.push_back({code, true});
+                held[m] = true;
+            }
+            if (release && held[m]) {
+                ops_.push_back({code, false});
+                held[m] = false;
+            }
+            shiftHeld_ = held[2];
+            continue;
+        }
+        const xcb_keysym_t sym = ev.key == Key::Char ? charKeysym(ev.ch) : namedKeysym(ev.key);
+        if (sym == 0) continue;
+        Place p;
+        if (!findPlace(sym, &p) && !bind(sym, &p)) {
+            // Every slot is taken by this chunk: send it, then rebind.
+            emitChunk();
+            ++chunk_;
+            if (!bind(sym, &p)) continue;
+        }
+        tap(p);
+    }
+    // Whatever the script holds is let go.
+    for (Key k : {Key::Shift, Key::Ctrl, Key::Alt}) {
+        const int m = k == Key::Alt ? 0 : k == Key::Ctrl ? 1 : 2;
+        if (held[m]) ops_.push_back({modCode(k), false});
+    }
+    emitChunk();
+}
+
+}  // namespace ks::platform::x11

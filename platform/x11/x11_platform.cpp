@@ -1,0 +1,147 @@
+#include "platform/x11/x11_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/x11/x11_internal.h"
+
+namespace ks::platform::x11 {
+
+// --- Conn -----------------------------------------------------------------------------------
+
+Conn::~Conn() {
+    if (ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
+    if (c) xcb_disconnect(c);
+}
+
+void Conn::drain() {
+    if (!ok()) return;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY && onMapping)
+            onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+        std::free(e);
+    }
+}
+
+void Conn::sync() {
+    if (!ok()) return;
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+xcb_window_t Conn::wmCheck() {
+    if (!ok()) return 0;
+    xcb_window_t w = 0;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(
+            &ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, root), &w, nullptr))
+        return 0;
+    // A check window left behind by a window manager that died does not point to itself.
+    xcb_window_t self = 0;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, w),
+                                                &self, nullptr) ||
+        self != w)
+        return 0;
+    return w;
+}
+
+std::vector<xcb_window_t> Conn::clientList() {
+    std::vector<xcb_window_t> out;
+    if (!ok()) return out;
+    xcb_ewmh_get_windows_reply_t list;
+    if (xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, screenNumber), &list,
+                                       nullptr)) {
+        out.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    return out;
+}
+
+std::vector<xcb_window_t> Conn::topLevels() {
+    if (wmCheck() != 0) return clientList();
+    std::vector<xcb_window_t> out;
+    if (!ok()) return out;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return out;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    // One round trip for all of them.
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
+    for (int i = 0; i < n; ++i) {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect)
+            out.push_back(kids[i]);
+        std::free(a);
+    }
+    std::free(tree);
+    return out;
+}
+
+std::vector<xcb_atom_t> Conn::wmState(xcb_window_t w) {
+    std::vector<xcb_atom_t> out;
+    if (!ok()) return out;
+    xcb_ewmh_get_atoms_reply_t atoms;
+    if (xcb_ewmh_get_wm_state_reply(&ewmh, xcb_ewmh_get_wm_state(&ewmh, w), &atoms, nullptr)) {
+        out.assign(atoms.atoms, atoms.atoms + atoms.atoms_len);
+        xcb_ewmh_get_atoms_reply_wipe(&atoms);
+    }
+    return out;
+}
+
+bool Conn::mapped(xcb_window_t w) {
+    if (!ok()) return false;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool m = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(a);
+    return m;
+}
+
+// --- X11 ------------------------------------------------------------------------------------
+
+struct X11::Impl {
+    Conn conn;
+    std::unique_ptr<XUser> user;
+    std::unique_ptr<XKeys> keys;
+};
+
+std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
+    auto fail = [&](std::string why) -> std::unique_ptr<X11> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    const char* name = display ? display : std::getenv("DISPLAY");
+    if (!name || !*name)
+        return fail("no X display: DISPLAY is not set (an X11 session or XWayland is needed)");
+    auto impl = std::make_unique<Impl>();
+    Conn& x = impl->conn;
+    x.c = xcb_connect(name, &x.screenNumber);
+    if (xcb_connection_has_error(x.c))
+        return fail(std::string("cannot connect to the X display ") + name);
+    const xcb_setup_t* setup = xcb_get_setup(x.c);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < x.screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem) return fail(std::string("the X display ") + name + " has no such screen");
+    x.root = it.data->root;
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(x.c, &x.ewmh);
+    if (!cookies || !xcb_ewmh_init_atoms_replies(&x.ewmh, cookies, nullptr))
+        return fail(std::string("the X display ") + name + " did not answer");
+    x.ewmhReady = true;
+    if (!x.ok()) return fail(std::string("lost the X display ") + name);
+    impl->user = std::make_unique<XUser>(x);
+    impl->keys = std::make_unique<XKeys>(x);
+    return std::unique_ptr<X11>(new X11(std::move(impl)));
+}
+
+X11::X11(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+X11::~X11() = default;
+
+User& X11::user() { return *impl_->user; }
+KeystrokeSender& X11::keys() { return *impl_->keys; }
+void X11::maximizeWindowOf(int pid) { impl_->user->maximizeWindowOf(pid); }
+
+bool X11::maximizing() const { return impl_->user->watching(); }
+bool X11::broken() const { return !impl_->conn.ok(); }
+
+}  // namespace ks::platform::x11

@@ -1,0 +1,41 @@
+#pragma once
+// The X11 side of the platform: window lookup, activation, stacking and the XTest keystroke
+// sender, on an xcb connection of its own (Qt keeps its connection to itself). No X11 header
+// leaks out of this one.
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace ks::platform::x11 {
+
+class X11 {
+public:
+    // Connects to display (nullptr: $DISPLAY). On failure returns nullptr and sets *error to a
+    // one-line reason.
+    static std::unique_ptr<X11> open(std::string* error, const char* display = nullptr);
+    ~X11();
+    X11(const X11&) = delete;
+    X11& operator=(const X11&) = delete;
+
+    User& user();
+    KeystrokeSender& keys();
+
+    // Watches, without blocking, for up to ~10 s for the first managed top-level window whose
+    // _NET_WM_PID is pid and asks the window manager to maximize it.
+    void maximizeWindowOf(int pid);
+    // True while such a watch still runs: a program that ends soon waits for it.
+    bool maximizing() const;
+
+    // True once the X server has gone away; every call is then a quiet no-op.
+    bool broken() const;
+
+    struct Impl;
+
+private:
+    explicit X11(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ks::platform::x11

@@ -1,1 +1,0 @@
-// placeholder until the X11 layer lands

@@ -1,0 +1,211 @@
+// Window lookup, activation, stacking and maximizing of a started program's window.
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/x11/x11_internal.h"
+
+namespace ks::platform::x11 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Activation that never takes effect gives up after this.
+constexpr auto kFocusWait = std::chrono::milliseconds(300);
+constexpr auto kFocusPoll = std::chrono::milliseconds(2);
+
+bool has(const std::vector<xcb_atom_t>& v, xcb_atom_t a) {
+    return std::find(v.begin(), v.end(), a) != v.end();
+}
+
+}  // namespace
+
+XUser::~XUser() {
+    for (auto& t : timers_) delete t.data();
+}
+
+void XUser::watch(int intervalMs, int deadlineMs, std::function<bool()> tick) {
+    auto* timer = new QTimer;
+    timers_.emplace_back(timer);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, tick]() {
+        x_.drain();
+        if (!x_.ok() || tick() || Clock::now() > deadline) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(intervalMs);
+}
+
+bool XUser::watching() const {
+    return std::any_of(timers_.begin(), timers_.end(), [](const auto& t) { return !t.isNull(); });
+}
+
+Hwnd XUser::FindWindow(const std::string& className, std::uint32_t /*title*/) {
+    if (!x_.ok()) return 0;
+    x_.drain();
+    const std::vector<xcb_window_t> windows = x_.topLevels();
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t w : windows) cookies.push_back(xcb_icccm_get_wm_class(x_.c, w));
+    Hwnd found = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        xcb_icccm_get_wm_class_reply_t cls;
+        if (!xcb_icccm_get_wm_class_reply(x_.c, cookies[i], &cls, nullptr)) continue;
+        if (found == 0 && ((cls.instance_name && className == cls.instance_name) ||
+                           (cls.class_name && className == cls.class_name)))
+            found = windows[i];
+        xcb_icccm_get_wm_class_reply_wipe(&cls);
+    }
+    return found;
+}
+
+bool XUser::focusWithin(xcb_window_t w) {
+    if (!x_.ok()) return false;
+    xcb_get_input_focus_reply_t* f =
+        xcb_get_input_focus_reply(x_.c, xcb_get_input_focus(x_.c), nullptr);
+    if (!f) return false;
+    xcb_window_t cur = f->focus;
+    std::free(f);
+    for (int depth = 0; depth < 64 && cur != XCB_NONE && cur != x_.root &&
+                        cur != XCB_INPUT_FOCUS_POINTER_ROOT;
+         ++depth) {
+        if (cur == w) return true;
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(x_.c, xcb_query_tree(x_.c, cur), nullptr);
+        if (!t) return false;
+        cur = t->parent;
+        std::free(t);
+    }
+    return false;
+}
+
+void XUser::SetActiveWindow(Hwnd window) {
+    if (!x_.ok() || window == 0) return;
+    x_.drain();
+    if (!x_.mapped(window)) return;  // gone, or not shown: nothing could take the focus
+    if (focusWithin(window)) return;
+    if (x_.wmCheck() != 0) {
+        // Source "pager": a request on the user's behalf, not focus stealing.
+        xcb_ewmh_request_change_active_window(&x_.ewmh, x_.screenNumber, window,
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                              XCB_CURRENT_TIME, XCB_NONE);
+    } else {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(x_.c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(x_.c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    }
+    xcb_flush(x_.c);
+    const auto deadline = Clock::now() + kFocusWait;
+    while (x_.ok() && Clock::now() < deadline) {
+        if (focusWithin(window)) return;
+        std::this_thread::sleep_for(kFocusPoll);
+    }
+}
+
+bool XUser::stackingShown(xcb_window_t w, bool above) {
+    const auto state = x_.wmState(w);
+    const bool a = has(state, x_.ewmh._NET_WM_STATE_ABOVE);
+    const bool b = has(state, x_.ewmh._NET_WM_STATE_BELOW);
+    return above ? (a && !b) : (b && !a);
+}
+
+void XUser::requestStacking(xcb_window_t w, bool above) {
+    const xcb_atom_t on = above ? x_.ewmh._NET_WM_STATE_ABOVE : x_.ewmh._NET_WM_STATE_BELOW;
+    const xcb_atom_t off = above ? x_.ewmh._NET_WM_STATE_BELOW : x_.ewmh._NET_WM_STATE_ABOVE;
+    xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, w, XCB_EWMH_WM_STATE_REMOVE, off,
+                                     0, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, w, XCB_EWMH_WM_STATE_ADD, on, 0,
+                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+}
+
+void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) {
+    if (!x_.ok() || window == 0) return;
+    if (insertAfter != HWND_TOPMOST && insertAfter != HWND_BOTTOM) return;
+    x_.drain();
+    const bool above = insertAfter == HWND_TOPMOST;
+    const bool wm = x_.wmCheck() != 0;
+    const std::uint32_t mode = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+
+    if (!x_.mapped(window)) {
+        // Before the map the property is the client's to write; the window manager reads it
+        // when it takes the window on.
+        std::vector<xcb_atom_t> state = x_.wmState(window);
+        const xcb_atom_t on = above ? x_.ewmh._NET_WM_STATE_ABOVE : x_.ewmh._NET_WM_STATE_BELOW;
+        const xcb_atom_t off = above ? x_.ewmh._NET_WM_STATE_BELOW : x_.ewmh._NET_WM_STATE_ABOVE;
+        state.erase(std::remove(state.begin(), state.end(), off), state.end());
+        if (!has(state, on)) state.push_back(on);
+        xcb_ewmh_set_wm_state(&x_.ewmh, window, static_cast<std::uint32_t>(state.size()),
+                              state.data());
+        xcb_flush(x_.c);
+        if (!wm) return;
+        // Toolkits rewrite the property on their own map, so the state is asked for again once
+        // the window manager has taken the window on, until it shows.
+        const bool watched = wantAbove_.count(window) != 0;
+        wantAbove_[window] = above;
+        if (watched) return;
+        auto confirmed = std::make_shared<int>(0);
+        watch(50, 20000, [this, window, confirmed]() {
+            const auto it = wantAbove_.find(window);
+            if (it == wantAbove_.end()) return true;
+            const bool want = it->second;
+            const auto clients = x_.clientList();
+            if (std::find(clients.begin(), clients.end(), window) == clients.end()) return false;
+            if (stackingShown(window, want)) {
+                if (++*confirmed >= 3) {
+                    wantAbove_.erase(window);
+                    return true;
+                }
+                return false;
+            }
+            *confirmed = 0;
+            requestStacking(window, want);
+            xcb_flush(x_.c);
+            return false;
+        });
+        return;
+    }
+    if (auto it = wantAbove_.find(window); it != wantAbove_.end()) it->second = above;
+    if (wm) requestStacking(window, above);
+    if (!above || !wm) xcb_configure_window(x_.c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_flush(x_.c);
+}
+
+void XUser::maximizeWindowOf(int pid) {
+    if (!x_.ok() || pid <= 0) return;
+    auto target = std::make_shared<xcb_window_t>(0);
+    watch(100, 10000, [this, pid, target]() {
+        if (*target == 0) {
+            const auto clients = x_.clientList();
+            std::vector<xcb_get_property_cookie_t> cookies;
+            cookies.reserve(clients.size());
+            for (xcb_window_t w : clients) cookies.push_back(xcb_ewmh_get_wm_pid(&x_.ewmh, w));
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                std::uint32_t p = 0;
+                if (xcb_ewmh_get_wm_pid_reply(&x_.ewmh, cookies[i], &p, nullptr) &&
+                    static_cast<int>(p) == pid && *target == 0)
+                    *target = clients[i];
+            }
+            if (*target == 0) return false;
+        }
+        const auto state = x_.wmState(*target);
+        if (has(state, x_.ewmh._NET_WM_STATE_MAXIMIZED_VERT) &&
+            has(state, x_.ewmh._NET_WM_STATE_MAXIMIZED_HORZ))
+            return true;
+        xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, *target,
+                                         XCB_EWMH_WM_STATE_ADD,
+                                         x_.ewmh._NET_WM_STATE_MAXIMIZED_VERT,
+                                         x_.ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        xcb_flush(x_.c);
+        return false;
+    });
+}
+
+}  // namespace ks::platform::x11

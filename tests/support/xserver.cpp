@@ -1,0 +1,288 @@
+#include "tests/support/xserver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace ks::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const char* name,
+                                     xcb_atom_t type) {
+    std::vector<std::uint32_t> out;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, atom(c, name), type, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+}
+
+void endPid(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// fork + exec with DISPLAY set; only async-signal-safe calls in the child.
+pid_t launch(const std::vector<std::string>& argv, const std::string& display, bool quiet,
+             int keepFd = -1) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    env.push_back("QT_QPA_PLATFORM=xcb");  // the tests themselves may run offscreen
+    std::vector<char*> envp, args;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> a = argv;
+    for (auto& s : a) args.push_back(s.data());
+    args.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (quiet) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != keepFd) ::close(fd);
+        ::execvpe(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+}  // namespace
+
+bool waitFor(const std::function<bool()>& check, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        if (check()) return true;
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+XServer::XServer(bool windowManager) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error_ = "pipe failed";
+        return;
+    }
+    server_ = launch({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                     "", true, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[32];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+    if (number.empty()) {
+        error_ = "Xvfb did not start";
+        return;
+    }
+    display_ = ":" + number;
+    probe_ = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(probe_)) {
+        error_ = "cannot connect to " + display_;
+        return;
+    }
+    if (windowManager) {
+        spawn({"openbox"});
+        if (!waitForWindowManager()) error_ = "openbox did not come up";
+    }
+}
+
+XServer::~XServer() {
+    for (auto it = pids_.rbegin(); it != pids_.rend(); ++it) endPid(*it);
+    if (probe_) xcb_disconnect(probe_);
+    endPid(server_);
+}
+
+pid_t XServer::spawn(const std::vector<std::string>& argv, bool quiet) {
+    const pid_t pid = launch(argv, display_, quiet);
+    if (pid > 0) pids_.push_back(pid);
+    return pid;
+}
+
+void XServer::end(pid_t pid) {
+    endPid(pid);
+    std::erase(pids_, pid);
+}
+
+void XServer::endServer() {
+    endPid(server_);
+    server_ = -1;
+}
+
+bool XServer::waitForWindowManager() {
+    const bool check = waitFor([&] {
+        const auto w = cardinals(probe_, rootOf(probe_), "_NET_SUPPORTING_WM_CHECK",
+                                 XCB_ATOM_WINDOW);
+        return !w.empty() && w[0] != 0;
+    }, 10000);
+    if (!check) return false;
+    // openbox announces itself before it takes windows on: ready once a window shown now
+    // gets managed.
+    const std::uint32_t w = createWindow("probe", "Probe", false);
+    bool ready = false;
+    for (int attempt = 0; attempt < 50 && !ready; ++attempt) {
+        xcb_map_window(probe_, w);
+        xcb_flush(probe_);
+        ready = waitFor([&] { return managed(w); }, 200);
+        if (!ready) xcb_unmap_window(probe_, w);
+    }
+    xcb_destroy_window(probe_, w);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    waitFor([&] { return !managed(w); }, 2000);
+    return ready;
+}
+
+std::uint32_t XServer::createWindow(const std::string& instance, const std::string& cls,
+                                    bool map) {
+    xcb_connection_t* c = probe_;
+    const xcb_window_t w = xcb_generate_id(c);
+    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, 0, nullptr);
+    std::string wmClass = instance + '\0' + cls + '\0';
+    xcb_icccm_set_wm_class(c, w, static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_set_wm_hints(c, w, &hints);
+    if (map) xcb_map_window(c, w);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return w;
+}
+
+void XServer::mapWithFreshState(std::uint32_t window) {
+    xcb_change_property(probe_, XCB_PROP_MODE_REPLACE, window, atom(probe_, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 0, nullptr);
+    xcb_map_window(probe_, window);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+}
+
+std::uint32_t XServer::focus() {
+    xcb_get_input_focus_reply_t* r =
+        xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr);
+    const std::uint32_t f = r ? r->focus : 0;
+    std::free(r);
+    return f;
+}
+
+std::vector<std::string> XServer::wmState(std::uint32_t window) {
+    std::vector<std::string> names;
+    for (std::uint32_t a : cardinals(probe_, window, "_NET_WM_STATE", XCB_ATOM_ATOM)) {
+        xcb_get_atom_name_reply_t* r =
+            xcb_get_atom_name_reply(probe_, xcb_get_atom_name(probe_, a), nullptr);
+        if (r)
+            names.emplace_back(xcb_get_atom_name_name(r),
+                               static_cast<std::size_t>(xcb_get_atom_name_name_length(r)));
+        std::free(r);
+    }
+    return names;
+}
+
+bool XServer::managed(std::uint32_t window) {
+    for (std::uint32_t w : cardinals(probe_, rootOf(probe_), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
+        if (w == window) return true;
+    return false;
+}
+
+std::uint32_t XServer::windowOfPid(pid_t pid) {
+    for (std::uint32_t w : cardinals(probe_, rootOf(probe_), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW)) {
+        const auto p = cardinals(probe_, w, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        if (!p.empty() && static_cast<pid_t>(p[0]) == pid) return w;
+    }
+    return 0;
+}
+
+std::vector<std::string> XServer::keysDown() {
+    std::vector<std::string> out;
+    xcb_query_keymap_reply_t* keys =
+        xcb_query_keymap_reply(probe_, xcb_query_keymap(probe_), nullptr);
+    if (!keys) return {"(no answer)"};
+    const xcb_setup_t* setup = xcb_get_setup(probe_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        probe_, xcb_get_keyboard_mapping(probe_, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr);
+    for (int code = setup->min_keycode; code <= setup->max_keycode; ++code) {
+        if (!(keys->keys[code / 8] & (1 << (code % 8)))) continue;
+        std::string name = "keycode " + std::to_string(code);
+        if (map) {
+            const xcb_keysym_t s = xcb_get_keyboard_mapping_keysyms(
+                map)[(code - setup->min_keycode) * map->keysyms_per_keycode];
+            static const std::pair<xcb_keysym_t, const char*> kNames[] = {
+                {0xffe1, "Shift_L"}, {0xffe2, "Shift_R"}, {0xffe3, "Control_L"},
+                {0xffe4, "Control_R"}, {0xffe9, "Alt_L"}, {0xffea, "Alt_R"}};
+            for (const auto& [sym, n] : kNames)
+                if (s == sym) name = n;
+        }
+        out.push_back(name);
+    }
+    std::free(map);
+    std::free(keys);
+    return out;
+}
+
+std::string XServer::receiverPath() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string self(buf, static_cast<std::size_t>(n));
+    std::string dir = self.substr(0, self.rfind('/'));
+    for (const std::string& candidate : {dir + "/ks_key_receiver", dir + "/../tests/ks_key_receiver"})
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    return {};
+}
+
+}  // namespace ks::test

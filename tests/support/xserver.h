@@ -1,0 +1,65 @@
+#pragma once
+// A private X server for tests and benchmarks: Xvfb on a free display (-displayfd), openbox
+// when a window manager is wanted, and the programs a test starts on it. Everything started
+// here is ended by pid when the object goes. The probe calls talk X directly through a
+// connection of the fixture's own, so tests see the server as it is, not as the code under
+// test reports it.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace ks::test {
+
+class XServer {
+public:
+    explicit XServer(bool windowManager = true);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& display() const { return display_; }
+
+    // Starts a program on this display; stdout and stderr go to /dev/null unless quiet is false.
+    pid_t spawn(const std::vector<std::string>& argv, bool quiet = true);
+    // Ends one program started here (SIGTERM, then SIGKILL), or the X server itself.
+    void end(pid_t pid);
+    void endServer();
+
+    // --- probes -----------------------------------------------------------------------------
+    // A top-level window with this WM_CLASS, mapped unless told otherwise.
+    std::uint32_t createWindow(const std::string& instance, const std::string& cls,
+                               bool map = true);
+    // What a toolkit may do on its own map: write _NET_WM_STATE afresh (empty), then map.
+    void mapWithFreshState(std::uint32_t window);
+    std::uint32_t focus();
+    std::vector<std::string> wmState(std::uint32_t window);  // atom names
+    bool managed(std::uint32_t window);                      // in _NET_CLIENT_LIST
+    std::uint32_t windowOfPid(pid_t pid);                    // managed, by _NET_WM_PID
+    // Keysym names ("Shift_L", ...) of the keys the server holds down.
+    std::vector<std::string> keysDown();
+
+    // The key receiver built next to the tests, or empty when it is missing.
+    static std::string receiverPath();
+
+private:
+    bool waitForWindowManager();
+    std::string error_;
+    std::string display_;
+    pid_t server_ = -1;
+    std::vector<pid_t> pids_;
+    xcb_connection_t* probe_ = nullptr;
+};
+
+// Repeats check every few milliseconds until it holds or timeoutMs passes; pumps Qt events
+// when a Qt application exists.
+bool waitFor(const std::function<bool()>& check, int timeoutMs = 5000);
+
+}  // namespace ks::test

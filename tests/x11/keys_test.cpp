@@ -1,0 +1,188 @@
+// The XTest keystroke sender typing into a real Qt window on Xvfb + openbox.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "editor_link/keystroke_script.h"
+#include "platform/cp1252.h"
+#include "platform/x11/x11_platform.h"
+#include "tests/support/key_log.h"
+#include "tests/support/xserver.h"
+
+namespace {
+
+using ks::editor_link::literalEvents;
+using ks::editor_link::parseScript;
+using ks::platform::x11::X11;
+using ks::test::LoggedKey;
+using ks::test::XServer;
+
+std::u32string unicode(const std::string& cp1252) {
+    std::u32string out;
+    for (unsigned char b : cp1252) out.push_back(ks::cp1252::toUnicode(b));
+    return out;
+}
+
+// Every defined byte of the cp1252 upper half: 0x80..0xFF without 0x81, 0x8D, 0x8F, 0x90 and
+// 0x9D. The no-break space 0xA0 and the soft hyphen 0xAD are characters like the others.
+std::string upperHalf() {
+    std::string s;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+class KeysTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new XServer(true);
+        ASSERT_TRUE(server_->ok()) << server_->error();
+        const std::string receiver = XServer::receiverPath();
+        ASSERT_FALSE(receiver.empty()) << "ks_key_receiver is not built";
+        char dir[] = "/tmp/ks-keys-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        log_ = std::string(dir) + "/keys.log";
+        server_->spawn({receiver, log_}, false);
+        std::string error;
+        x_ = X11::open(&error, server_->display().c_str()).release();
+        ASSERT_NE(x_, nullptr) << error;
+        ASSERT_TRUE(ks::test::waitFor([] { return x_->user().FindWindow("KsKeyReceiver", 0) != 0; }));
+        window_ = x_->user().FindWindow("KsKeyReceiver", 0);
+    }
+    static void TearDownTestSuite() {
+        delete x_;
+        delete server_;
+    }
+    void SetUp() override {
+        ASSERT_NE(window_, 0u);
+        x_->user().SetActiveWindow(window_);
+        seen_ = ks::test::readKeyLog(log_).size();
+    }
+
+    // The key lines logged since the test began, once count presses have arrived.
+    std::vector<LoggedKey> arrived(std::size_t presses, int timeoutMs = 5000) {
+        std::vector<LoggedKey> keys;
+        ks::test::waitFor([&] {
+            keys = ks::test::readKeyLog(log_);
+            keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(seen_));
+            std::size_t n = 0;
+            for (const auto& k : keys) n += k.press && !k.text.empty() ? 1 : 0;
+            return n >= presses;
+        }, timeoutMs);
+        return keys;
+    }
+    std::u32string typed(std::size_t chars) { return ks::test::typedText(arrived(chars)); }
+
+    static XServer* server_;
+    static X11* x_;
+    static std::string log_;
+    static std::uint32_t window_;
+    std::size_t seen_ = 0;
+};
+
+XServer* KeysTest::server_ = nullptr;
+X11* KeysTest::x_ = nullptr;
+std::string KeysTest::log_;
+std::uint32_t KeysTest::window_ = 0;
+
+TEST_F(KeysTest, EveryUpperHalfCharacterArrivesInOrder) {
+    const std::string text = upperHalf();
+    ASSERT_EQ(text.size(), 123u);
+    x_->keys().Send(literalEvents(text));
+    EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
+}
+
+TEST_F(KeysTest, LiteralTextKeepsScriptCharactersAndCase) {
+    const std::string text = "C:\\Docs\\~%^+(){}[] Mixed Case.wri";
+    x_->keys().Send(literalEvents(text));
+    EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
+}
+
+TEST_F(KeysTest, ScriptsTypeKeysWithTheirModifiers) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> presses;  // "<key> <mods>" of the non-modifier presses
+    };
+    const Case cases[] = {
+        {"%(FS)", {"F Alt+Shift", "S Alt+Shift"}},
+        {"%(cp)", {"C Alt", "P Alt"}},
+        {"%M{DOWN}", {"M Alt+Shift", "Down -"}},
+        {"^+{HOME}", {"Home Ctrl+Shift"}},
+        {"A:~", {"A Shift", ": Shift", "Return -"}},
+        {"{F3}{F4}{F5}{END}{DEL}{TAB}", {"F3 -", "F4 -", "F5 -", "End -", "Del -", "Tab -"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        seen_ = ks::test::readKeyLog(log_).size();
+        const auto parsed = parseScript(c.script);
+        ASSERT_TRUE(parsed.ok());
+        x_->keys().Send(parsed.events);
+        std::vector<std::string> got;
+        ks::test::waitFor([&] {
+            got.clear();
+            auto keys = ks::test::readKeyLog(log_);
+            for (std::size_t i = seen_; i < keys.size(); ++i)
+                if (keys[i].press && keys[i].key != "Alt" && keys[i].key != "Control" &&
+                    keys[i].key != "Shift")
+                    got.push_back(keys[i].key + " " + keys[i].mods);
+            return got.size() >= c.presses.size();
+        });
+        EXPECT_EQ(got, c.presses);
+        EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(KeysTest, SendsArriveInOrderAndReuseBindings) {
+    // More distinct missing characters than the server has spare keycodes, in several
+    // Sends: bindings are reused between them and nothing is garbled.
+    const std::string all = upperHalf();
+    std::string expected;
+    const std::string pieces[] = {all.substr(60), "{F10}", all.substr(0, 60), "x", all.substr(30, 50)};
+    for (const std::string& p : pieces) {
+        if (p == "{F10}") {
+            x_->keys().Send(parseScript(p).events);
+            continue;
+        }
+        x_->keys().Send(literalEvents(p));
+        expected += p;
+    }
+    const auto keys = arrived(expected.size());
+    EXPECT_EQ(ks::test::describe(ks::test::typedText(keys)), ks::test::describe(unicode(expected)));
+    // F10 came between the first and the second piece.
+    std::size_t chars = 0;
+    bool f10 = false;
+    for (const auto& k : keys) {
+        if (!k.press) continue;
+        if (k.key == "F10") {
+            f10 = true;
+            EXPECT_EQ(chars, all.size() - 60);
+        }
+        chars += k.text.size();
+    }
+    EXPECT_TRUE(f10);
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+TEST_F(KeysTest, DeliveredWhenTheSenderExitsRightAfter) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += "Path\\with~%^+(){}\xE9\x80\x99 ";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string error;
+        auto x = X11::open(&error, server_->display().c_str());
+        if (!x) ::_exit(3);
+        x->keys().Send(literalEvents(text));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+}  // namespace
