@@ -1,6 +1,10 @@
 #include "app/button_bar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QEvent>
 #include <memory>
 #include <QLabel>
@@ -67,6 +71,26 @@ bool carriesMark(const QString& name) {
     return name.startsWith(QLatin1String("SvTime(")) || marked.contains(name);
 }
 
+// The menu bar is as narrow as the bar: the clock text has to fit in it on one line.
+class NarrowMenuBar : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+            case PM_MenuBarHMargin:
+            case PM_MenuBarItemSpacing:
+            case PM_MenuBarPanelWidth: return 0;
+            default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type == CT_MenuBarItem) return size + QSize(2, 4);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
 struct MenuBuilder {
     QMenu* menu;
 
@@ -108,6 +132,7 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     setWindowTitle(QString());
     buildControls();
     buildMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);  // the client area and the menu bar
     editor_ = std::make_unique<editor_link::EditorLink>(
         os_, [this] { return cp1252::fromQString(label1_->text()); });
 
@@ -192,13 +217,15 @@ void ButtonBar::buildControls() {
     auto* clk = new QTimer(this);
     clk->setObjectName(QStringLiteral("Clk"));
     clk->setInterval(20000);
-
-    setFixedSize(sizeHint());
 }
 
 void ButtonBar::buildMenu() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("menuBar"));
+    auto* narrow = new NarrowMenuBar(QApplication::style()->name());
+    narrow->setParent(bar);
+    bar->setStyle(narrow);
+    bar->setFont(fonts::font("MS Sans Serif", 7.5));
     setMenuBar(bar);
     auto* options = bar->addMenu(QString());
     options->setObjectName(QStringLiteral("Options"));

@@ -36,6 +36,20 @@ bool checkDisplay() {
     return false;
 }
 
+constexpr const char* kServerGone = "kswrite: the X server has gone away; ending\n";
+
+// Qt reports a lost X connection (more than once) and then exits; say it once, in our own
+// words, and end at once.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("X11 connection broke"))) {
+        std::fputs(kServerGone, stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    std::fputs(qFormatLogMessage(type, context, message).toLocal8Bit().append('\n').constData(),
+               stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,11 +67,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string commandLine = platform::posix::joinCommandLine(args);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qInstallMessageHandler(onQtMessage);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kswrite"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
+    platform::x11::endOnServerLoss(kServerGone);
 
     platform::posix::PosixKernel kernel([&x11](int pid) { x11->maximizeWindowOf(pid); });
     platform::posix::PosixShellService shell(kernel);

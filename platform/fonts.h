@@ -1,6 +1,6 @@
 #pragma once
-// The faces the forms were drawn with, mapped to faces Debian installs (fonts-dejavu-core),
-// so no lookup of a missing family ever runs. Sizes are points on the 96-dpi display the
+// The faces the forms were drawn with, mapped to metric-compatible faces Debian installs
+// (fonts-liberation2), so no lookup of a missing family ever runs. Sizes are points on the 96-dpi display the
 // forms were laid out for.
 
 #include <QFont>
@@ -12,7 +12,7 @@ namespace ks::fonts {
 inline QFont font(std::string_view family, double points, bool bold = false, bool italic = false,
                   bool underline = false) {
     const bool serif = family == "MS Serif" || family == "Times New Roman";
-    QFont f(serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
+    QFont f(serif ? QStringLiteral("Liberation Serif") : QStringLiteral("Liberation Sans"));
     f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     f.setBold(bold);
     f.setItalic(italic);

@@ -1,5 +1,7 @@
 #include "standin/editor_window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -206,7 +208,14 @@ void EditorWindow::buildMenus() {
     addItem(edit, QStringLiteral("&Copy"), QStringLiteral("editCopy"),
             [this] { command(QStringLiteral("copy")); text_->copy(); }, QStringLiteral("Ctrl+C"));
     addItem(edit, QStringLiteral("&Paste"), QStringLiteral("editPaste"),
-            [this] { command(QStringLiteral("paste")); text_->paste(); }, QStringLiteral("Ctrl+V"));
+            [this] {
+                command(QStringLiteral("paste"));
+                // Plain text only: the rich-text paste of Qt 6.4 crashes on an unowned
+                // X clipboard.
+                const QString clip = QGuiApplication::clipboard()->text();
+                if (!clip.isEmpty()) text_->insertPlainText(clip);
+            },
+            QStringLiteral("Ctrl+V"));
 
     QMenu* find = addMenu(QStringLiteral("Fi&nd"), QStringLiteral("findMenu"));
     acknowledge(find, QStringLiteral("&Find..."), QStringLiteral("findFind"), QStringLiteral("find"));

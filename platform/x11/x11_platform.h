@@ -38,4 +38,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// When the X server goes away, print line (with its newline) and end the process at once,
+// whichever connection of the program notices first. Call it once the toolkit is up.
+void endOnServerLoss(const char* line);
+
 }  // namespace ks::platform::x11

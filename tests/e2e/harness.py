@@ -74,6 +74,9 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+            for stream in (proc.stdout, proc.stderr):
+                if stream:
+                    stream.close()
         self.procs.clear()
         for pid in self.adopted:
             try:

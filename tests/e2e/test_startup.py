@@ -27,9 +27,8 @@ class StartUp(E2ETest):
             x, y, w, _ = d.frame_geometry(bar.wid)
             return abs(x - round((1024 * 15 - w * 15 - 242) / 15)) <= 1 and y == -1
         wait_until(at_home, what="bar at its home position")
-        # The bar's Alt+Tab reached the editor.
-        d.wait_log(lambda log: any(p[0] == "Tab" and "Alt" in p[1] for p in presses(log)),
-                   what="Alt+Tab")
+        # The keyboard ends up with the editor (the bar's Alt+Tab goes to the window manager).
+        d.wait_log(lambda log: "cmd focus-in" in log, what="the editor focused")
 
     def test_second_copy_starts_an_editor_with_its_command_line_and_shows_no_bar(self):
         d = self.desktop()
@@ -72,7 +71,9 @@ class Faults(E2ETest):
         self.assertTrue(bar.ended(timeout=10), "the bar hangs after the X server went away")
         err = bar.proc.stderr.read().decode().strip().splitlines()
         self.assertNotEqual(bar.proc.returncode, 0)
-        self.assertGreaterEqual(len(err), 1)
+        # The editor the bar started shares its stderr and says its own line; the bar says one.
+        ours = [line for line in err if not line.startswith("The X11 connection broke")]
+        self.assertEqual(ours, ["kswrite: the X server has gone away; ending"], err)
 
     def test_wayland_only_session_is_refused_in_one_line(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
