@@ -1,3 +1,5 @@
+#include <QEventLoop>
+#include <QPointer>
 #include "standin/dialogs.h"
 
 #include <QComboBox>
@@ -89,7 +91,7 @@ Question::Answer Question::ask(QWidget* parent, const QString& objectName, const
                                bool withCancel) {
     Question q(text, withCancel, parent);
     q.setObjectName(objectName);
-    return static_cast<Answer>(q.exec());
+    return static_cast<Answer>(runDialog(q));
 }
 
 // ---- FileDialog
@@ -243,5 +245,25 @@ PageSetup::PageSetup(bool landscape, QWidget* parent) : QDialog(parent) {
 }
 
 bool PageSetup::landscape() const { return landscape_->isChecked(); }
+
+namespace {
+QPointer<QDialog> g_current;
+}
+
+int runDialog(QDialog& dialog) {
+    const QPointer<QDialog> outer = g_current;
+    g_current = &dialog;
+    dialog.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    g_current = outer;
+    return dialog.result();
+}
+
+QDialog* currentDialog() { return g_current.data(); }
 
 }  // namespace ks::standin

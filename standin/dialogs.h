@@ -83,4 +83,11 @@ QChar mnemonicOf(const QString& caption);
 // name box's text) or press the button. Returns whether some control has that letter.
 bool dialogMnemonic(QWidget* dialog, QChar letter);
 
+// Runs a dialog until it is closed. Keys typed ahead arrive at the window that had the focus
+// before the dialog was on screen; a keyboard-driven editor hands them to the dialog rather
+// than dropping them, so the dialog is not made modal (which would drop them) and the editor
+// forwards them to currentDialog().
+int runDialog(QDialog& dialog);
+QDialog* currentDialog();
+
 }  // namespace ks::standin

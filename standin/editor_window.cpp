@@ -190,7 +190,7 @@ void EditorWindow::buildMenus() {
     acknowledge(file, QStringLiteral("&Print..."), QStringLiteral("filePrint"), QStringLiteral("print"));
     addItem(file, QStringLiteral("P&rint Setup..."), QStringLiteral("filePrintSetup"), [this] {
         PageSetup dlg(landscape_, this);
-        if (dlg.exec() != QDialog::Accepted) return;
+        if (runDialog(dlg) != QDialog::Accepted) return;
         landscape_ = dlg.landscape();
         const QString o = landscape_ ? QStringLiteral("landscape") : QStringLiteral("portrait");
         command(QStringLiteral("orientation"), o);
@@ -307,6 +307,18 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this)) return false;
+    if (QDialog* dialog = currentDialog(); dialog && !belongsTo(watched, dialog) &&
+                                           !QApplication::activePopupWidget()) {
+        // Typed ahead of the dialog: it belongs to the dialog, as the keyboard queue would have
+        // delivered it there.
+        auto* k = static_cast<QKeyEvent*>(event);
+        QKeyEvent forwarded(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
+                            k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                            k->isAutoRepeat(), k->count());
+        QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QCoreApplication::sendEvent(target, &forwarded);
+        return true;
+    }
     if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
         belongsTo(lastReceiver_, watched))
         return false;  // the same event propagating to a parent
@@ -340,7 +352,7 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
         return true;
     }
 
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = currentDialog()) {
         if (alt && !ctrl && !letter.isNull()) {
             dialogMnemonic(modal, letter);
             return true;
@@ -470,7 +482,7 @@ void EditorWindow::openDocument() {
     if (!maybeSave()) return;
     command(QStringLiteral("open-dialog"));
     FileDialog dlg(FileDialog::Kind::Open, paths_, QString(), this);
-    if (dlg.exec() != QDialog::Accepted) {
+    if (runDialog(dlg) != QDialog::Accepted) {
         command(QStringLiteral("open-cancelled"));
         return;
     }
@@ -575,7 +587,7 @@ bool EditorWindow::saveAs() {
     const QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
     if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());
     FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this);
-    if (dlg.exec() != QDialog::Accepted) {
+    if (runDialog(dlg) != QDialog::Accepted) {
         command(QStringLiteral("saveas-cancelled"));
         return false;
     }
