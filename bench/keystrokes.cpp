@@ -1,4 +1,4 @@
-// Keystroke sender against xdotool, side by side in one run, typing into the key receiver.
+// Keystroke sender against xdotool, side by side in one run, typing into the stand-in editor.
 // Usage: keystrokes [runs]   (own Xvfb + openbox unless DISPLAY is set)
 
 #include <signal.h>
@@ -174,14 +174,16 @@ int main(int argc, char** argv) {
     char dir[] = "/tmp/ks-bench-XXXXXX";
     if (!::mkdtemp(dir)) return 2;
     const std::string log = std::string(dir) + "/keys.log";
-    const pid_t receiver = run({KS_RECEIVER, log});
+    // The stand-in editor is the receiver: it logs every key event it gets.
+    ::setenv("KSWRITE_EDITOR_LOG", log.c_str(), 1);
+    const pid_t receiver = run({KS_EDITOR});
     ks::platform::Hwnd window = 0;
     for (int i = 0; i < 500 && window == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        window = x->user().FindWindow("KsKeyReceiver", 0);
+        window = x->user().FindWindow("MSWRITE_MENU", 0);
     }
     if (window == 0) {
-        std::fprintf(stderr, "keystrokes: the key receiver did not come up\n");
+        std::fprintf(stderr, "keystrokes: the stand-in editor did not come up\n");
         ::kill(receiver, SIGTERM);
         return 2;
     }
@@ -222,7 +224,7 @@ int main(int argc, char** argv) {
     }
 
     Bench bench(log, *x);
-    std::printf("keystrokes: %d runs each, display %s, receiver ks_key_receiver (Qt %s)\n\n",
+    std::printf("keystrokes: %d runs each, display %s, receiver write.exe (Qt %s)\n\n",
                 runs, std::getenv("DISPLAY"), qVersion());
     std::printf("%-38s %-8s %9s %12s %10s\n", "case", "tool", "right", "delivered", "Send call");
     for (const Case& c : cases) {

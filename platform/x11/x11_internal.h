@@ -76,8 +76,11 @@ public:
     explicit XKeys(Conn& x);
     void Send(const KeyEvents& events) override;
 
-    // How long after its last use a spare keycode may still have key events in flight.
+    // How long after its last use a spare keycode may still have key events in flight, when
+    // the receiver cannot be asked whether it has read them.
     static constexpr std::chrono::milliseconds kInFlight{50};
+    // How long a receiver gets to answer that it has read every key sent to it.
+    static constexpr std::chrono::milliseconds kCatchUp{2000};
     // How long receivers get to see a changed binding before keys that use it are sent.
     static constexpr std::chrono::milliseconds kSettle{5};
 
@@ -106,8 +109,13 @@ private:
     void emitChunk();
     void recordSlots();
     void tap(const Place& p);
+    bool receiverCaughtUp();
+    xcb_window_t pingTarget();
 
     Conn& x_;
+    Clock::time_point caughtUpAt_{};  // every key sent before this was read by the receiver
+    std::uint32_t pingSerial_ = 0;
+    bool rootWatched_ = false;
     bool loaded_ = false;
     xcb_keycode_t minCode_ = 0;
     xcb_keycode_t maxCode_ = 0;

@@ -5,7 +5,10 @@
 // event it has not read yet. The slots are remembered in a root-window property, so the next
 // copy of the bar reuses them instead of taking more keycodes.
 
+#include <xcb/xcb_icccm.h>
 #include <xcb/xtest.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -241,15 +244,97 @@ bool XKeys::bind(xcb_keysym_t sym, Place* out) {
     const int i = evictable();
     if (i < 0) return false;
     Slot& s = slots_[static_cast<std::size_t>(i)];
-    // Key events that used its old meaning may still be on their way.
-    const auto ready = s.lastUse + kInFlight;
-    if (s.sym[0] != 0 && Clock::now() < ready) std::this_thread::sleep_until(ready);
+    // Key events that used its old meaning may not have been read yet: a receiver reads the
+    // keymap when it reaches the key, so it must have reached them before the slot changes.
+    if (s.sym[0] != 0 && s.lastUse >= caughtUpAt_ && !receiverCaughtUp()) {
+        const auto ready = s.lastUse + kInFlight;
+        if (Clock::now() < ready) std::this_thread::sleep_until(ready);
+    }
     s.sym[0] = cased ? lower : sym;
     s.sym[1] = cased ? upper : 0;
     s.dirty = true;
     s.chunk = chunk_;
     *out = {s.code, cased && sym == upper ? 1 : 0};
     return true;
+}
+
+// The top-level window that has the focus and answers _NET_WM_PING, or 0.
+xcb_window_t XKeys::pingTarget() {
+    xcb_connection_t* c = x_.c;
+    auto* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t w = focus ? focus->focus : XCB_NONE;
+    std::free(focus);
+    for (int depth = 0; w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != x_.root &&
+                        depth < 8;
+         ++depth) {
+        xcb_icccm_get_wm_protocols_reply_t protocols;
+        if (xcb_icccm_get_wm_protocols_reply(
+                c, xcb_icccm_get_wm_protocols(c, w, x_.ewmh.WM_PROTOCOLS), &protocols, nullptr)) {
+            const bool pings = std::find(protocols.atoms, protocols.atoms + protocols.atoms_len,
+                                         x_.ewmh._NET_WM_PING) !=
+                               protocols.atoms + protocols.atoms_len;
+            xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
+            if (pings) return w;
+        }
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        w = tree ? tree->parent : XCB_NONE;
+        std::free(tree);
+    }
+    return 0;
+}
+
+// Asks the focused window whether it has read every key sent so far: a client answers
+// _NET_WM_PING in turn with the events before it, so the answer means it has. False when it
+// cannot be asked or does not answer in time.
+bool XKeys::receiverCaughtUp() {
+    xcb_connection_t* c = x_.c;
+    const xcb_window_t target = pingTarget();
+    if (target == 0) return false;
+    if (!rootWatched_) {
+        // The answer goes to the root window for the window manager; we listen in.
+        const std::uint32_t mask =
+            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
+        rootWatched_ = true;
+    }
+    const auto sentAt = Clock::now();
+    xcb_client_message_event_t ping{};
+    ping.response_type = XCB_CLIENT_MESSAGE;
+    ping.format = 32;
+    ping.window = target;
+    ping.type = x_.ewmh.WM_PROTOCOLS;
+    ping.data.data32[0] = x_.ewmh._NET_WM_PING;
+    ping.data.data32[1] = ++pingSerial_;
+    ping.data.data32[2] = target;
+    xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+    xcb_flush(c);
+
+    const auto deadline = sentAt + kCatchUp;
+    while (x_.ok()) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const auto type = e->response_type & 0x7f;
+            bool answered = false;
+            if (type == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                answered = m->type == x_.ewmh.WM_PROTOCOLS &&
+                           m->data.data32[0] == x_.ewmh._NET_WM_PING &&
+                           m->data.data32[1] == pingSerial_;
+            } else if (type == XCB_MAPPING_NOTIFY && x_.onMapping) {
+                x_.onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+            }
+            std::free(e);
+            if (answered) {
+                caughtUpAt_ = sentAt;
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left.count()));
+    }
+    return false;
 }
 
 void XKeys::tap(const Place& p) {
@@ -317,6 +402,15 @@ void XKeys::Send(const KeyEvents& events) {
     bool held[3] = {false, false, false};  // Alt, Ctrl, Shift as the script holds them
     auto modCode = [&](Key k) { return k == Key::Alt ? alt_ : k == Key::Ctrl ? ctrl_ : shift_; };
     shiftHeld_ = false;
+    // A window manager's grab of a chord lasts only while the chord's key is down. A modifier
+    // let go after that key goes to the focused window, and the manager (openbox on Alt+Tab)
+    // keeps the keyboard grabbed, waiting for it, and eats the next key. So a chord's
+    // modifiers are let go while its last key is still down.
+    auto letGo = [&](xcb_keycode_t code) {
+        const bool afterKey = !ops_.empty() && !ops_.back().press && ops_.back().code != alt_ &&
+                              ops_.back().code != ctrl_ && ops_.back().code != shift_;
+        ops_.insert(afterKey ? ops_.end() - 1 : ops_.end(), Op{code, false});
+    };
 
     for (const KeyEvent& ev : events) {
         if (isModifier(ev.key)) {
@@ -330,7 +424,7 @@ void XKeys::Send(const KeyEvents& events) {
                 held[m] = true;
             }
             if (release && held[m]) {
-                ops_.push_back({code, false});
+                letGo(code);
                 held[m] = false;
             }
             shiftHeld_ = held[2];
@@ -350,7 +444,7 @@ void XKeys::Send(const KeyEvents& events) {
     // Whatever the script holds is let go.
     for (Key k : {Key::Shift, Key::Ctrl, Key::Alt}) {
         const int m = k == Key::Alt ? 0 : k == Key::Ctrl ? 1 : 2;
-        if (held[m]) ops_.push_back({modCode(k), false});
+        if (held[m]) letGo(modCode(k));
     }
     emitChunk();
 }
