@@ -6,7 +6,6 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QEvent>
-#include <memory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -328,17 +327,8 @@ void ButtonBar::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!loaded_ || homeSettled_) return;
     homeSettled_ = true;
-    // The outer width is known only once the window manager has framed the bar; until then
-    // the load placed it by its client width. Place it home again as soon as the frame shows.
-    auto* poll = new QTimer(this);
-    poll->setInterval(20);
-    auto tries = std::make_shared<int>(0);
-    connect(poll, &QTimer::timeout, this, [this, poll, tries] {
-        if (frameGeometry().size() == size() && ++*tries < 50) return;
-        poll->deleteLater();
-        bar::moveHome(*this, os_.screen.WidthTwips());
-    });
-    poll->start();
+    // The load placed the bar by its client width; home is reckoned with the outer width.
+    bar::whenFramed(*this, [this] { bar::moveHome(*this, os_.screen.WidthTwips()); });
 }
 
 }  // namespace ks::app

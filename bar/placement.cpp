@@ -1,7 +1,9 @@
 #include "bar/placement.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 #include "bar/automenu.h"
 #include "editor_link/editor_link.h"
@@ -35,6 +37,20 @@ void sinkBar(QWidget& bar, editor_link::EditorLink& editor, QAction* flt, QActio
 }
 
 }  // namespace
+
+void whenFramed(QWidget& window, std::function<void()> place) {
+    auto* poll = new QTimer(&window);
+    poll->setInterval(20);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, &window,
+                     [&window, poll, tries, place = std::move(place)] {
+                         if (window.frameGeometry().size() == window.size() && ++*tries < 50)
+                             return;
+                         poll->deleteLater();
+                         place();
+                     });
+    poll->start();
+}
 
 void moveHome(QWidget& bar, int screenWidthTwips) {
     const QPoint home = homePosition(screenWidthTwips, units::twips(bar.frameGeometry().width()));

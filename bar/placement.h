@@ -2,6 +2,7 @@
 // Where the bar stands: its home at the top right, and its stacking.
 
 #include <QPoint>
+#include <functional>
 
 class QWidget;
 
@@ -15,6 +16,11 @@ namespace ks::bar {
 inline QPoint homePosition(int screenWidthTwips, int outerWidthTwips) {
     return {screenWidthTwips - outerWidthTwips - 242, -15};
 }
+
+// The outer size of a window is known only once the window manager has framed it; a window
+// placed by its outer size before it was shown is placed again by calling place as soon as the
+// frame shows (or after about a second when it never does). Call it from the first show.
+void whenFramed(QWidget& window, std::function<void()> place);
 
 // Moves the bar home, reading the screen and the bar's outer width now. Size is kept.
 void moveHome(QWidget& bar, int screenWidthTwips);

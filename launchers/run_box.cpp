@@ -5,10 +5,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
-#include <memory>
 
 #include "bar/frame_painter.h"
+#include "bar/placement.h"
 #include "editor_link/editor_link.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
@@ -92,17 +91,10 @@ void RunBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (frameSettled_) return;
     frameSettled_ = true;
-    // The outer size is known only once the window manager has framed the box; the load
-    // placed it by its client size. Place it again as soon as the frame shows.
-    auto* poll = new QTimer(this);
-    poll->setInterval(20);
-    auto tries = std::make_shared<int>(0);
-    connect(poll, &QTimer::timeout, this, [this, poll, tries] {
-        if (frameGeometry().size() == size() && ++*tries < 50) return;
-        poll->deleteLater();
+    // The load placed the box by its client size; its place is reckoned with the outer size.
+    bar::whenFramed(*this, [this] {
         if (isVisible()) place();
     });
-    poll->start();
 }
 
 void RunBox::paintEvent(QPaintEvent* event) {

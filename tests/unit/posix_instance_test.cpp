@@ -10,28 +10,14 @@
 #include <optional>
 
 #include "platform/posix/posix_platform.h"
+#include "tests/support/environment_guard.h"
 
 namespace ks::platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
 
-class EnvironmentGuard {
-  public:
-    explicit EnvironmentGuard(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~EnvironmentGuard() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
+using test::EnvironmentGuard;
 
 // The running-copy count as the bar asks for it at start-up.
 int runningCopies(PosixKernel& kernel) {

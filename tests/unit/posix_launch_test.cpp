@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/posix/posix_platform.h"
+#include "tests/support/environment_guard.h"
 
 namespace ks::platform::posix {
 namespace {
@@ -65,22 +66,7 @@ bool isOurZombie(pid_t pid) {
     return state && state->first == 'Z' && state->second == getpid();
 }
 
-class EnvironmentGuard {
-  public:
-    explicit EnvironmentGuard(const char* name) : name_(name) {
-        if (const char* value = std::getenv(name)) saved_ = value;
-    }
-    ~EnvironmentGuard() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
+using test::EnvironmentGuard;
 
 class Launch : public ::testing::Test {
   protected:
