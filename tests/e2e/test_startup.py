@@ -64,16 +64,23 @@ class StartUp(E2ETest):
 class Faults(E2ETest):
     def test_x_server_going_away_ends_the_bar_with_one_line(self):
         d = self.desktop()
-        bar = d.start_bar()
+        # A copy of the bar alone, so no editor shares its stderr.
+        lone = os.path.join(d.tmp, "lone")
+        os.mkdir(lone)
+        shutil.copy(os.path.join(BIN, "kswrite"), lone)
+        proc = d.spawn([os.path.join(lone, "kswrite")], name="kswrite",
+                       env={"PATH": "/usr/bin:/bin"}, stderr=subprocess.PIPE)
+        wait_until(lambda: d.visible_windows_of_pid(proc.pid), what="bar")
         xvfb = d.procs[0][0]
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait(timeout=5)
-        self.assertTrue(bar.ended(timeout=10), "the bar hangs after the X server went away")
-        err = bar.proc.stderr.read().decode().strip().splitlines()
-        self.assertNotEqual(bar.proc.returncode, 0)
-        # The editor the bar started shares its stderr and says its own line; the bar says one.
-        ours = [line for line in err if not line.startswith("The X11 connection broke")]
-        self.assertEqual(ours, ["kswrite: the X server has gone away; ending"], err)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.fail("the bar hangs after the X server went away")
+        self.assertNotEqual(proc.returncode, 0)
+        err = proc.stderr.read().decode().strip().splitlines()
+        self.assertEqual(err, ["kswrite: the X server has gone away; ending"])
 
     def test_wayland_only_session_is_refused_in_one_line(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
