@@ -124,6 +124,7 @@ private:
     std::deque<std::pair<xcb_keycode_t, std::uint8_t>> ownChanges_;
     xcb_atom_t slotsAtom_ = 0;
     xcb_keycode_t shift_ = 0, ctrl_ = 0, alt_ = 0;
+    std::vector<xcb_keycode_t> userModifiers_;  // keys a user may still hold when a script starts
     // State of the Send in progress.
     std::vector<Op> ops_;
     std::uint64_t chunk_ = 0;

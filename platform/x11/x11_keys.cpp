@@ -121,11 +121,18 @@ void XKeys::load() {
     xcb_get_property_reply_t* prop = xcb_get_property_reply(c, propCookie, nullptr);
 
     std::unordered_set<xcb_keycode_t> modifierCodes;
+    userModifiers_.clear();
     if (mods) {
         const xcb_keycode_t* k = xcb_get_modifier_mapping_keycodes(mods);
         const int n = xcb_get_modifier_mapping_keycodes_length(mods);
-        for (int i = 0; i < n; ++i)
-            if (k[i]) modifierCodes.insert(k[i]);
+        const int per = mods->keycodes_per_modifier;
+        for (int i = 0; i < n; ++i) {
+            if (!k[i]) continue;
+            modifierCodes.insert(k[i]);
+            // Rows: Shift, Lock, Control, Mod1 to Mod5; Lock and Mod2 (Num Lock) are toggles.
+            const int row = per > 0 ? i / per : 0;
+            if (row != 1 && row != 4) userModifiers_.push_back(k[i]);
+        }
     }
     // Slots a copy of the bar bound earlier, still holding what it bound there.
     std::unordered_map<xcb_keycode_t, std::pair<xcb_keysym_t, xcb_keysym_t>> remembered;
@@ -399,6 +406,14 @@ void XKeys::Send(const KeyEvents& events) {
 
     ++chunk_;
     ops_.clear();
+    // A script started by a shortcut arrives while the user still holds its Ctrl, which
+    // would turn every character typed into a Ctrl key: let the held modifiers go first.
+    if (xcb_query_keymap_reply_t* keymap =
+            xcb_query_keymap_reply(x_.c, xcb_query_keymap(x_.c), nullptr)) {
+        for (const xcb_keycode_t code : userModifiers_)
+            if (keymap->keys[code / 8] & (1u << (code % 8))) ops_.push_back({code, false});
+        std::free(keymap);
+    }
     bool held[3] = {false, false, false};  // Alt, Ctrl, Shift as the script holds them
     auto modCode = [&](Key k) { return k == Key::Alt ? alt_ : k == Key::Ctrl ? ctrl_ : shift_; };
     shiftHeld_ = false;

@@ -89,7 +89,11 @@ bool XUser::focusWithin(xcb_window_t w) {
 void XUser::SetActiveWindow(Hwnd window) {
     if (!x_.ok() || window == 0) return;
     x_.drain();
-    if (!x_.mapped(window)) return;  // gone, or not shown: nothing could take the focus
+    // An iconized window is unmapped but still managed; the window manager brings it back
+    // when asked to activate it, as activating an icon does.
+    const bool iconic =
+        x_.wmCheck() != 0 && has(x_.wmState(window), x_.ewmh._NET_WM_STATE_HIDDEN);
+    if (!x_.mapped(window) && !iconic) return;  // gone, or not shown: nothing could take the focus
     if (focusWithin(window)) return;
     if (x_.wmCheck() != 0) {
         // Source "pager": a request on the user's behalf, not focus stealing.

@@ -162,8 +162,15 @@ class Desktop:
         out = self.run(["xdotool", "getactivewindow"]).strip()
         return int(out) if out.isdigit() else None
 
+    def pointer(self):
+        out = self.run(["xdotool", "getmouselocation"])
+        m = re.search(r"x:(-?\d+) y:(-?\d+)", out)
+        return (int(m.group(1)), int(m.group(2))) if m else None
+
     def click(self, x, y, button=1):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        # "mousemove --sync" waits for a motion, which never comes when the pointer is there.
+        if self.pointer() != (x, y):
+            self.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
         self.run(["xdotool", "click", str(button)], check=True)
 
     def key(self, *keys):
@@ -196,6 +203,43 @@ class Desktop:
 
     def wait_log(self, predicate, timeout=10.0, what="editor log"):
         return wait_until(lambda: predicate(self.log()), timeout=timeout, what=what)
+
+    def stacking(self):
+        """The managed windows, bottom to top, as the window manager stacks them."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+    def wm_state(self, wid):
+        """ICCCM WM_STATE of a client: "Normal", "Iconic", "Withdrawn" or None."""
+        m = re.search(r"window state: (\w+)", self.run(["xprop", "-id", str(wid), "WM_STATE"]))
+        return m.group(1) if m else None
+
+    def keys_down(self):
+        """Names of the keys the X server holds down now (XQueryKeymap)."""
+        import ctypes
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
+        x11.XKeycodeToKeysym.restype = ctypes.c_ulong
+        x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        x11.XKeysymToString.restype = ctypes.c_char_p
+        x11.XKeysymToString.argtypes = [ctypes.c_ulong]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise AssertionError("cannot open " + self.display)
+        try:
+            keymap = (ctypes.c_char * 32)()
+            x11.XQueryKeymap(dpy, keymap)
+            down = []
+            for code in range(8, 256):
+                if keymap.raw[code // 8] & (1 << (code % 8)):
+                    name = x11.XKeysymToString(x11.XKeycodeToKeysym(dpy, code, 0))
+                    down.append(name.decode() if name else str(code))
+            return down
+        finally:
+            x11.XCloseDisplay(dpy)
 
 
 class Bar:
@@ -231,12 +275,73 @@ class Bar:
         x, y, _, h = self.desktop.geometry(self.wid)
         return x + 12, y + (h - CLIENT_HEIGHT_PX) // 2
 
+    def popups(self):
+        """The bar's other visible windows: open menus, message boxes, dialogs."""
+        return [w for w in self.desktop.visible_windows_of_pid(self.proc.pid) if w != self.wid]
+
+    def open_menu(self, *letters):
+        """Click the clock entry to drop the menu, then open a submenu for each mnemonic letter,
+        each time waiting for it to show (a submenu opened so has its first item selected)."""
+        self.desktop.click(*self.menu_bar_point())
+        wait_until(lambda: len(self.popups()) >= 1, what="the bar's menu")
+        for depth, letter in enumerate(letters, start=2):
+            self.desktop.key(letter)
+            wait_until(lambda: len(self.popups()) >= depth, what=f"the submenu of {letter!r}")
+
+    def pick(self, *letters, keys=()):
+        """Open the submenus of letters, then press keys (arrows, a mnemonic, Return)."""
+        self.open_menu(*letters)
+        if keys:
+            self.desktop.key(*keys)
+
+    def focus(self):
+        """Give the bar the keyboard, as a click on its frame would."""
+        d = self.desktop
+        d.run(["xdotool", "windowactivate", "--sync", str(self.wid)])
+        wait_until(lambda: d.active_window() == self.wid, what="the bar active")
+        # The first key xdotool sends on a fresh server can get lost; spend it on a Shift.
+        d.key("shift")
+        time.sleep(0.1)
+
+    def wait_box(self, title=None, timeout=10.0):
+        """A message box or dialog of the bar (one that is no menu: it has a title)."""
+        def box():
+            for w in self.popups():
+                name = self.desktop.run(["xdotool", "getwindowname", str(w)]).strip()
+                if name and (title is None or name == title):
+                    return w, name
+            return None
+        return wait_until(box, timeout=timeout, what=f"a box titled {title!r}")
+
     def ended(self, timeout=5.0):
         try:
             self.proc.wait(timeout=timeout)
             return True
         except subprocess.TimeoutExpired:
             return False
+
+    def popups(self):
+        """The bar's visible windows besides its own: open menus, boxes, dialogs."""
+        return [w for w in self.desktop.visible_windows_of_pid(self.proc.pid) if w != self.wid]
+
+    def choose(self, *letters):
+        """Open the clock menu with a click and walk it by mnemonic letters, e.g. "o", "k"
+        for Options > Sink Bar. Each letter but the last opens a submenu."""
+        wait_until(lambda: not self.popups(), what="the bar's last menu closed")
+        self.desktop.click(*self.menu_bar_point())
+        wait_until(self.popups, what="the clock menu open")
+        for i, letter in enumerate(letters):
+            before = len(self.popups())
+            # Pressed and released at once: the item acts on the press, and a command that
+            # types the same key while the test still holds it would lose that key.
+            self.desktop.run(["xdotool", "key", "--delay", "0", letter], check=True)
+            if i < len(letters) - 1:
+                wait_until(lambda: len(self.popups()) > before, what=f"the submenu of {letter!r}")
+
+    def activate(self):
+        """Give the bar the keyboard, as a click on its frame would."""
+        self.desktop.run(["xdotool", "windowactivate", "--sync", str(self.wid)])
+        wait_until(lambda: self.desktop.active_window() == self.wid, what="the bar active")
 
 
 # Parsing the stand-in editor's log -------------------------------------------------------
