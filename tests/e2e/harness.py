@@ -320,10 +320,6 @@ class Bar:
         except subprocess.TimeoutExpired:
             return False
 
-    def popups(self):
-        """The bar's visible windows besides its own: open menus, boxes, dialogs."""
-        return [w for w in self.desktop.visible_windows_of_pid(self.proc.pid) if w != self.wid]
-
     def choose(self, *letters):
         """Open the clock menu with a click and walk it by mnemonic letters, e.g. "o", "k"
         for Options > Sink Bar. Each letter but the last opens a submenu."""
@@ -337,11 +333,6 @@ class Bar:
             self.desktop.run(["xdotool", "key", "--delay", "0", letter], check=True)
             if i < len(letters) - 1:
                 wait_until(lambda: len(self.popups()) > before, what=f"the submenu of {letter!r}")
-
-    def activate(self):
-        """Give the bar the keyboard, as a click on its frame would."""
-        self.desktop.run(["xdotool", "windowactivate", "--sync", str(self.wid)])
-        wait_until(lambda: self.desktop.active_window() == self.wid, what="the bar active")
 
 
 # Parsing the stand-in editor's log -------------------------------------------------------
