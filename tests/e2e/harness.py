@@ -17,8 +17,13 @@ TWIPS = 15
 CLIENT_HEIGHT_PX = 425  # the bar's client area, 6375 twips
 
 
+# Waits are for conditions, so a slow or loaded machine only makes them longer, never fail:
+# every timeout is stretched by this factor.
+SLACK = float(os.environ.get("KS_E2E_SLACK", "4"))
+
+
 def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
-    end = time.monotonic() + timeout
+    end = time.monotonic() + timeout * SLACK
     while True:
         value = predicate()
         if value:
@@ -315,7 +320,7 @@ class Bar:
 
     def ended(self, timeout=5.0):
         try:
-            self.proc.wait(timeout=timeout)
+            self.proc.wait(timeout=timeout * SLACK)
             return True
         except subprocess.TimeoutExpired:
             return False

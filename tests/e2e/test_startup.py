@@ -10,7 +10,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BIN, E2ETest, Desktop, commands, main, presses, wait_until  # noqa: E402
+from harness import BIN, SLACK, E2ETest, commands, main, wait_until  # noqa: E402
 
 
 class StartUp(E2ETest):
@@ -40,7 +40,7 @@ class StartUp(E2ETest):
         second = d.spawn([os.path.join(BIN, "kswrite"), doc], name="kswrite-2")
         wait_until(lambda: len(d.windows_of_class("MSWRITE_MENU")) == 2, what="second editor")
         d.adopt_windows_of_class("MSWRITE_MENU")
-        self.assertEqual(second.wait(timeout=15), 0)
+        self.assertEqual(second.wait(timeout=15 * SLACK), 0)
         self.assertEqual(d.visible_windows_of_pid(second.pid), [])
         d.wait_log(lambda log: any(c.startswith("opened") and doc in c for c in commands(log)),
                    what="the second editor opening the document")
@@ -75,7 +75,7 @@ class Faults(E2ETest):
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait(timeout=5)
         try:
-            proc.wait(timeout=10)
+            proc.wait(timeout=10 * SLACK)
         except subprocess.TimeoutExpired:
             self.fail("the bar hangs after the X server went away")
         self.assertNotEqual(proc.returncode, 0)
