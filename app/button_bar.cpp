@@ -328,7 +328,7 @@ void ButtonBar::showEvent(QShowEvent* event) {
     if (!loaded_ || homeSettled_) return;
     homeSettled_ = true;
     // The load placed the bar by its client width; home is reckoned with the outer width.
-    bar::whenFramed(*this, [this] { bar::moveHome(*this, os_.screen.WidthTwips()); });
+    bar::whenFramed(*this, [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); });
 }
 
 }  // namespace ks::app

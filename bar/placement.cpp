@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "bar/automenu.h"
@@ -38,24 +39,46 @@ void sinkBar(QWidget& bar, editor_link::EditorLink& editor, QAction* flt, QActio
 
 }  // namespace
 
-void whenFramed(QWidget& window, std::function<void()> place) {
+namespace {
+// The window manager's frame around a window: zero until it has framed it. Read from the
+// window rather than from its frame geometry, which passes through other sizes while the
+// window is being mapped.
+QMargins frameOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+}  // namespace
+
+void whenFramed(QWidget& window, std::function<QPoint()> framePosition) {
+    // The frame may show late on a busy desktop, and a move sent while the window manager is
+    // still taking the window on can land as a position of the window itself: check where it
+    // stands and move it again until it stands where it should, for a few seconds.
     auto* poll = new QTimer(&window);
     poll->setInterval(20);
-    auto tries = std::make_shared<int>(0);
+    auto ticks = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, &window,
-                     [&window, poll, tries, place = std::move(place)] {
-                         if (window.frameGeometry().size() == window.size() && ++*tries < 50)
-                             return;
-                         poll->deleteLater();
-                         place();
+                     [&window, poll, ticks, framePosition = std::move(framePosition)] {
+                         if (++*ticks >= 250) poll->deleteLater();
+                         const QMargins frame = frameOf(window);
+                         if (frame.isNull() || !window.isVisible()) return;
+                         const QPoint want = framePosition();
+                         if (window.geometry().topLeft() != want + QPoint(frame.left(), frame.top()))
+                             window.move(want);
                      });
     poll->start();
 }
 
-void moveHome(QWidget& bar, int screenWidthTwips) {
-    const QPoint home = homePosition(screenWidthTwips, units::twips(bar.frameGeometry().width()));
-    bar.move(units::px(home.x()), units::px(home.y()));
+QSize outerSize(const QWidget& window) {
+    const QMargins frame = frameOf(window);
+    return window.size().grownBy(frame);
 }
+
+QPoint homeInPixels(const QWidget& bar, int screenWidthTwips) {
+    const QPoint home = homePosition(screenWidthTwips, units::twips(outerSize(bar).width()));
+    return {units::px(home.x()), units::px(home.y())};
+}
+
+void moveHome(QWidget& bar, int screenWidthTwips) { bar.move(homeInPixels(bar, screenWidthTwips)); }
 
 void install(QWidget& bar, editor_link::EditorLink& editor) {
     QAction* flt = bar.findChild<QAction*>(QStringLiteral("Float"));

@@ -2,6 +2,7 @@
 // Where the bar stands: its home at the top right, and its stacking.
 
 #include <QPoint>
+#include <QSize>
 #include <functional>
 
 class QWidget;
@@ -17,10 +18,17 @@ inline QPoint homePosition(int screenWidthTwips, int outerWidthTwips) {
     return {screenWidthTwips - outerWidthTwips - 242, -15};
 }
 
-// The outer size of a window is known only once the window manager has framed it; a window
-// placed by its outer size before it was shown is placed again by calling place as soon as the
-// frame shows (or after about a second when it never does). Call it from the first show.
-void whenFramed(QWidget& window, std::function<void()> place);
+// The outer size of a window is known only once the window manager has framed it. A window
+// placed by its outer size before it was shown is moved, during its first five seconds on
+// screen, to framePosition() (its frame's top left, in pixels) whenever it stands elsewhere.
+// Call it from the first show.
+void whenFramed(QWidget& window, std::function<QPoint()> framePosition);
+
+// A window's size with the window manager's frame (just its size until it is framed).
+QSize outerSize(const QWidget& window);
+
+// Home in pixels, for the bar's outer width now.
+QPoint homeInPixels(const QWidget& bar, int screenWidthTwips);
 
 // Moves the bar home, reading the screen and the bar's outer width now. Size is kept.
 void moveHome(QWidget& bar, int screenWidthTwips);

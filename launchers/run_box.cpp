@@ -79,22 +79,22 @@ void RunBox::load() {
     bar::frameDepth = 1;
 }
 
-void RunBox::place() {
-    const QRect outer = frameGeometry();
+QPoint RunBox::position() const {
+    const QSize outer = bar::outerSize(*this);
     const QPoint at = runBoxPosition(editor_.os().screen.WidthTwips(),
                                      editor_.os().screen.HeightTwips(),
                                      units::twips(outer.width()), units::twips(outer.height()));
-    move(units::px(at.x()), units::px(at.y()));
+    return {units::px(at.x()), units::px(at.y())};
 }
+
+void RunBox::place() { move(position()); }
 
 void RunBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (frameSettled_) return;
     frameSettled_ = true;
     // The load placed the box by its client size; its place is reckoned with the outer size.
-    bar::whenFramed(*this, [this] {
-        if (isVisible()) place();
-    });
+    bar::whenFramed(*this, [this] { return position(); });
 }
 
 void RunBox::paintEvent(QPaintEvent* event) {

@@ -37,6 +37,7 @@ protected:
 
 private:
     void place();
+    QPoint position() const;
     void runClicked();
     void cancelClicked();
 
