@@ -52,18 +52,24 @@ QMargins frameOf(const QWidget& window) {
 void whenFramed(QWidget& window, std::function<QPoint()> framePosition) {
     // The frame may show late on a busy desktop, and a move sent while the window manager is
     // still taking the window on can land as a position of the window itself: check where it
-    // stands and move it again until it stands where it should, for a few seconds.
+    // stands and move it again until it has stood where it should for a moment.
     auto* poll = new QTimer(&window);
     poll->setInterval(20);
     auto ticks = std::make_shared<int>(0);
+    auto settled = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, &window,
-                     [&window, poll, ticks, framePosition = std::move(framePosition)] {
+                     [&window, poll, ticks, settled, framePosition = std::move(framePosition)] {
                          if (++*ticks >= 250) poll->deleteLater();
                          const QMargins frame = frameOf(window);
                          if (frame.isNull() || !window.isVisible()) return;
                          const QPoint want = framePosition();
-                         if (window.geometry().topLeft() != want + QPoint(frame.left(), frame.top()))
-                             window.move(want);
+                         if (window.geometry().topLeft() == want + QPoint(frame.left(), frame.top())) {
+                             // Where it belongs: from now on only the user moves it.
+                             if (++*settled >= 3) poll->deleteLater();
+                             return;
+                         }
+                         *settled = 0;
+                         window.move(want);
                      });
     poll->start();
 }

@@ -19,9 +19,9 @@ inline QPoint homePosition(int screenWidthTwips, int outerWidthTwips) {
 }
 
 // The outer size of a window is known only once the window manager has framed it. A window
-// placed by its outer size before it was shown is moved, during its first five seconds on
-// screen, to framePosition() (its frame's top left, in pixels) whenever it stands elsewhere.
-// Call it from the first show.
+// placed by its outer size before it was shown is moved to framePosition() (its frame's top
+// left, in pixels) until it stands there (for at most five seconds). Call it from the first
+// show.
 void whenFramed(QWidget& window, std::function<QPoint()> framePosition);
 
 // A window's size with the window manager's frame (just its size until it is framed).

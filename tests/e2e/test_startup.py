@@ -70,7 +70,11 @@ class Faults(E2ETest):
         shutil.copy(os.path.join(BIN, "kswrite"), lone)
         proc = d.spawn([os.path.join(lone, "kswrite")], name="kswrite",
                        env={"PATH": "/usr/bin:/bin"}, stderr=subprocess.PIPE)
-        wait_until(lambda: d.visible_windows_of_pid(proc.pid), what="bar")
+        def shown():
+            if proc.poll() is not None:
+                self.fail("the bar ended: " + proc.stderr.read().decode())
+            return d.visible_windows_of_pid(proc.pid)
+        wait_until(shown, what="bar")
         xvfb = d.procs[0][0]
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait(timeout=5)
