@@ -13,9 +13,9 @@ DriveMap DriveMap::standard() {
     return m;
 }
 
-DriveMap DriveMap::parse(const QString& spec) {
+DriveMap DriveMap::parse(const QString& list) {
     DriveMap m;
-    for (const QString& entry : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
         const QString letter = entry.left(eq).trimmed();
@@ -28,8 +28,8 @@ DriveMap DriveMap::parse(const QString& spec) {
 }
 
 DriveMap DriveMap::fromEnvironment() {
-    const QString spec = qEnvironmentVariable("KSWRITE_DRIVES");
-    return spec.trimmed().isEmpty() ? standard() : parse(spec);
+    const QString drives = qEnvironmentVariable("KSWRITE_DRIVES");
+    return drives.trimmed().isEmpty() ? standard() : parse(drives);
 }
 
 DosPaths::DosPaths(DriveMap drives, QString currentDir) : drives_(std::move(drives)) {

@@ -13,7 +13,7 @@ struct DriveMap {
 
     static DriveMap standard();
     // Entries that are not "letter=absolute dir" are skipped.
-    static DriveMap parse(const QString& spec);
+    static DriveMap parse(const QString& list);
     // KSWRITE_DRIVES when set and not empty, else the standard map.
     static DriveMap fromEnvironment();
 };

@@ -195,6 +195,14 @@ class Desktop:
             self.adopt_windows_of_class("MSWRITE_MENU")
         return bar
 
+    def start_lone_bar(self, **kw):
+        """A copy of the bar alone in a directory, with no write.exe beside it or on PATH."""
+        lone = os.path.join(self.tmp, "lone")
+        os.makedirs(lone, exist_ok=True)
+        shutil.copy(os.path.join(BIN, "kswrite"), lone)
+        return self.spawn([os.path.join(lone, "kswrite")], name="kswrite",
+                          env={"PATH": "/usr/bin:/bin"}, **kw)
+
     def editor_window(self):
         wins = self.windows_of_class("MSWRITE_MENU")
         return wins[0] if wins else None

@@ -2,7 +2,6 @@
 copy, and the faults the bar must survive or report."""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -48,12 +47,7 @@ class StartUp(E2ETest):
 
     def test_missing_editor_is_silent_and_the_bar_still_comes_up(self):
         d = self.desktop()
-        # A copy of the bar alone in a directory: no write.exe beside it or on PATH.
-        lone = os.path.join(d.tmp, "lone")
-        os.mkdir(lone)
-        shutil.copy(os.path.join(BIN, "kswrite"), lone)
-        proc = d.spawn([os.path.join(lone, "kswrite")], name="kswrite",
-                       env={"PATH": "/usr/bin:/bin"})
+        proc = d.start_lone_bar()
         wid = wait_until(lambda: d.visible_windows_of_pid(proc.pid), what="bar")
         self.assertTrue(wid)
         time.sleep(1)
@@ -64,12 +58,8 @@ class StartUp(E2ETest):
 class Faults(E2ETest):
     def test_x_server_going_away_ends_the_bar_with_one_line(self):
         d = self.desktop()
-        # A copy of the bar alone, so no editor shares its stderr.
-        lone = os.path.join(d.tmp, "lone")
-        os.mkdir(lone)
-        shutil.copy(os.path.join(BIN, "kswrite"), lone)
-        proc = d.spawn([os.path.join(lone, "kswrite")], name="kswrite",
-                       env={"PATH": "/usr/bin:/bin"}, stderr=subprocess.PIPE)
+        # A bar alone, so no editor shares its stderr.
+        proc = d.start_lone_bar(stderr=subprocess.PIPE)
         def shown():
             if proc.poll() is not None:
                 self.fail("the bar ended: " + proc.stderr.read().decode())
