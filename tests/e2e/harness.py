@@ -255,6 +255,15 @@ class Desktop:
             x11.XCloseDisplay(dpy)
 
 
+def _stack(pid):
+    """Where a process stands, for a failure message."""
+    if not shutil.which("gdb"):
+        return "(no gdb)"
+    out = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "bt 25"], capture_output=True,
+                         text=True, timeout=60).stdout
+    return " | ".join(line for line in out.splitlines() if line.startswith("#"))
+
+
 class Bar:
     def __init__(self, desktop, proc):
         self.desktop = desktop
@@ -268,7 +277,12 @@ class Bar:
                                                           if self.proc.stderr else ""))
             wins = self.desktop.visible_windows_of_pid(self.proc.pid)
             return wins[0] if wins else None
-        self.wid = wait_until(shown, timeout=timeout, what="the bar's window")
+        try:
+            self.wid = wait_until(shown, timeout=timeout, what="the bar's window")
+        except AssertionError:
+            raise AssertionError("the bar's window never showed; its windows: " + self.desktop.run(
+                ["xdotool", "search", "--pid", str(self.proc.pid)]).replace("\n", " ") +
+                "; its state: " + _stack(self.proc.pid)) from None
         return self.wid
 
     def client_origin(self):
