@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStyleFactory>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
