@@ -64,7 +64,48 @@ class Desktop:
             wait_until(lambda: "window id" in self.run(["xprop", "-root",
                                                         "_NET_SUPPORTING_WM_CHECK"]),
                        what="openbox")
+            self._wait_managing()
         return self
+
+    def _wait_managing(self):
+        """openbox announces itself before it takes windows on; a window mapped in between is
+        never managed. Map a probe window and wait until it is in the client list."""
+        import ctypes
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise RuntimeError("cannot open " + self.display)
+        try:
+            probe = x11.XCreateSimpleWindow(dpy, x11.XDefaultRootWindow(dpy), 0, 0, 10, 10, 0,
+                                            0, 0)
+            managed = lambda: hex(probe) in self.run(["xprop", "-root", "_NET_CLIENT_LIST"])
+            for _ in range(int(40 * SLACK)):
+                x11.XUnmapWindow(dpy, probe)
+                x11.XMapWindow(dpy, probe)
+                x11.XFlush(dpy)
+                try:
+                    wait_until(managed, timeout=0.5 / SLACK, what="openbox managing windows")
+                    break
+                except AssertionError:
+                    continue
+            else:
+                raise RuntimeError("openbox does not manage windows")
+            x11.XDestroyWindow(dpy, probe)
+            x11.XFlush(dpy)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def __exit__(self, *exc):
         self.close()
@@ -280,9 +321,14 @@ class Bar:
         try:
             self.wid = wait_until(shown, timeout=timeout, what="the bar's window")
         except AssertionError:
-            raise AssertionError("the bar's window never showed; its windows: " + self.desktop.run(
-                ["xdotool", "search", "--pid", str(self.proc.pid)]).replace("\n", " ") +
-                "; its state: " + _stack(self.proc.pid)) from None
+            wins = self.desktop.run(["xdotool", "search", "--pid", str(self.proc.pid)]).split()
+            seen = [w + ": " + " ".join(self.desktop.run(["xwininfo", "-id", w]).split()) + " " +
+                    " ".join(self.desktop.run(["xprop", "-id", w, "WM_STATE", "_NET_WM_STATE",
+                                               "WM_HINTS"]).split()) for w in wins]
+            raise AssertionError("the bar's window never showed; its windows: " +
+                                 " || ".join(seen) + "; client list: " +
+                                 self.desktop.run(["xprop", "-root", "_NET_CLIENT_LIST"]) +
+                                 "; where it stands: " + _stack(self.proc.pid)) from None
         return self.wid
 
     def client_origin(self):
