@@ -22,6 +22,12 @@ CLIENT_HEIGHT_PX = 425  # the bar's client area, 6375 twips
 SLACK = float(os.environ.get("KS_E2E_SLACK", "4"))
 
 
+def _die_with_us():
+    """In the child: end when the test process ends, even if it is killed outright."""
+    import ctypes
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
     end = time.monotonic() + timeout * SLACK
     while True:
@@ -50,7 +56,8 @@ class Desktop:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0",
              f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_us)
         os.close(w)
         self.procs.append((xvfb, "Xvfb"))
         with os.fdopen(r) as f:
@@ -148,6 +155,7 @@ class Desktop:
         return env
 
     def spawn(self, argv, name=None, env=None, **kw):
+        kw.setdefault("preexec_fn", _die_with_us)
         proc = subprocess.Popen(argv, env=self.env(env), stdin=subprocess.DEVNULL,
                                 stdout=kw.pop("stdout", subprocess.DEVNULL),
                                 stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
