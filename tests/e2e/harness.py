@@ -1,6 +1,7 @@
 """End-to-end harness: a private X server (Xvfb) with openbox, the real bar and the
 stand-in editor. Everything a Desktop starts is ended by pid when it closes."""
 
+import contextlib
 import os
 import re
 import shutil
@@ -20,6 +21,42 @@ CLIENT_HEIGHT_PX = 425  # the bar's client area, 6375 twips
 # Waits are for conditions, so a slow or loaded machine only makes them longer, never fail:
 # every timeout is stretched by this factor.
 SLACK = float(os.environ.get("KS_E2E_SLACK", "4"))
+
+
+def _xlib():
+    """libX11 through ctypes, with the prototypes the harness calls."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    vp, ul = ctypes.c_void_p, ctypes.c_ulong
+    x11.XOpenDisplay.restype = vp
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ul
+    x11.XDefaultRootWindow.argtypes = [vp]
+    x11.XCreateSimpleWindow.restype = ul
+    x11.XCreateSimpleWindow.argtypes = [vp, ul, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_uint, ul, ul]
+    for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
+        getattr(x11, name).argtypes = [vp, ul]
+    x11.XQueryKeymap.argtypes = [vp, ctypes.c_char * 32]
+    x11.XKeycodeToKeysym.restype = ul
+    x11.XKeycodeToKeysym.argtypes = [vp, ctypes.c_ubyte, ctypes.c_int]
+    x11.XKeysymToString.restype = ctypes.c_char_p
+    x11.XKeysymToString.argtypes = [ul]
+    x11.XFlush.argtypes = [vp]
+    x11.XCloseDisplay.argtypes = [vp]
+    return x11
+
+
+@contextlib.contextmanager
+def _open_display(display):
+    x11 = _xlib()
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open " + display)
+    try:
+        yield x11, dpy
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 def _die_with_us():
@@ -77,24 +114,7 @@ class Desktop:
     def _wait_managing(self):
         """openbox announces itself before it takes windows on; a window mapped in between is
         never managed. Map a probe window and wait until it is in the client list."""
-        import ctypes
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
-        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                            ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-        for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
-            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        dpy = x11.XOpenDisplay(self.display.encode())
-        if not dpy:
-            raise RuntimeError("cannot open " + self.display)
-        try:
+        with _open_display(self.display) as (x11, dpy):
             probe = x11.XCreateSimpleWindow(dpy, x11.XDefaultRootWindow(dpy), 0, 0, 10, 10, 0,
                                             0, 0)
             managed = lambda: hex(probe) in self.run(["xprop", "-root", "_NET_CLIENT_LIST"])
@@ -111,8 +131,6 @@ class Desktop:
                 raise RuntimeError("openbox does not manage windows")
             x11.XDestroyWindow(dpy, probe)
             x11.XFlush(dpy)
-        finally:
-            x11.XCloseDisplay(dpy)
 
     def __exit__(self, *exc):
         self.close()
@@ -279,19 +297,7 @@ class Desktop:
     def keys_down(self):
         """Names of the keys the X server holds down now (XQueryKeymap)."""
         import ctypes
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
-        x11.XKeycodeToKeysym.restype = ctypes.c_ulong
-        x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
-        x11.XKeysymToString.restype = ctypes.c_char_p
-        x11.XKeysymToString.argtypes = [ctypes.c_ulong]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        dpy = x11.XOpenDisplay(self.display.encode())
-        if not dpy:
-            raise AssertionError("cannot open " + self.display)
-        try:
+        with _open_display(self.display) as (x11, dpy):
             keymap = (ctypes.c_char * 32)()
             x11.XQueryKeymap(dpy, keymap)
             down = []
@@ -300,8 +306,6 @@ class Desktop:
                     name = x11.XKeysymToString(x11.XKeycodeToKeysym(dpy, code, 0))
                     down.append(name.decode() if name else str(code))
             return down
-        finally:
-            x11.XCloseDisplay(dpy)
 
 
 def _stack(pid):

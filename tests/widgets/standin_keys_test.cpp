@@ -171,8 +171,16 @@ class StandinKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        openWindow(drivesWith({}));
+    }
+    // C: is the test's directory; extra drives as given.
+    DriveMap drivesWith(std::initializer_list<std::pair<QChar, QString>> extra) {
         DriveMap drives;
         drives.roots[QLatin1Char('c')] = dir.path();
+        for (const auto& [letter, root] : extra) drives.roots[letter] = root;
+        return drives;
+    }
+    void openWindow(const DriveMap& drives) {
         window = std::make_unique<EditorWindow>(dir.filePath(QStringLiteral("log.txt")), drives);
         window->paths().setCurrentDir(dir.path());
         window->show();
@@ -407,16 +415,7 @@ TEST_F(StandinKeys, OpenDialogTypeButtons) {
 
 TEST_F(StandinKeys, SaveAsScripts) {
     QTemporaryDir driveA;
-    DriveMap drives;
-    drives.roots[QLatin1Char('c')] = dir.path();
-    drives.roots[QLatin1Char('a')] = driveA.path();
-    window = std::make_unique<EditorWindow>(dir.filePath(QStringLiteral("log.txt")), drives);
-    window->paths().setCurrentDir(dir.path());
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->textArea()->setFocus();
-    typist.home = window.get();
+    openWindow(drivesWith({{QLatin1Char('a'), driveA.path()}}));
 
     // Untitled: the ".txt" button opens Save As on the text type and leaves the name to the user.
     typist.keys("text%(FA)%(T){DOWN}{DOWN}{DOWN}{DOWN}%(N)")
