@@ -1,16 +1,17 @@
 #pragma once
-// A private X server (Xvfb, optionally with openbox) for the tests of this folder, and the
-// one QApplication of the test program on it. Everything started here is ended by pid.
+// The one QApplication of a test program, on a private X server (XServer: Xvfb, optionally
+// with openbox, ended by pid).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTest>
 #include <memory>
+
+#include "tests/support/xserver.h"
 
 namespace ks::test {
 
@@ -40,27 +41,13 @@ public:
         toolsMissing_ = !missing_.isEmpty();
         if (toolsMissing_) return;
 
-        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1024x768x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QDeadlineTimer deadline(10000);
-        while (!xvfb_.canReadLine() && !deadline.hasExpired()) xvfb_.waitForReadyRead(100);
-        const QByteArray number = xvfb_.readLine().trimmed();
-        if (number.isEmpty()) {
-            missing_ = QStringLiteral("a running Xvfb");
+        server_ = std::make_unique<XServer>(windowManager_);
+        if (!server_->ok()) {
+            missing_ = QString::fromStdString("a running X server: " + server_->error());
             return;
         }
-        qputenv("DISPLAY", ":" + number);
+        qputenv("DISPLAY", QByteArray::fromStdString(server_->display()));
         qputenv("QT_QPA_PLATFORM", "xcb");
-        if (windowManager_) {
-            wm_.start(QStringLiteral("openbox"), {});
-            while (!runTool(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                        .contains(QLatin1String("window id")) &&
-                   !deadline.hasExpired())
-                QTest::qSleep(50);
-        }
         static int argc = 1;
         static char name[] = "x11_test";
         static char* argv[] = {name, nullptr};
@@ -71,23 +58,12 @@ public:
 
     void TearDown() override {
         app_.reset();
-        stop(wm_);
-        stop(xvfb_);
+        server_.reset();
     }
 
 private:
-    static void stop(QProcess& p) {
-        if (p.state() == QProcess::NotRunning) return;
-        p.terminate();  // SIGTERM to that pid only
-        if (!p.waitForFinished(3000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-    }
-
     bool windowManager_;
-    QProcess xvfb_;
-    QProcess wm_;
+    std::unique_ptr<XServer> server_;
     std::unique_ptr<QApplication> app_;
     static inline bool ready_ = false;
     static inline bool toolsMissing_ = false;
