@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/button_bar.h"
+#include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_clipboard.h"
@@ -83,8 +84,9 @@ int main(int argc, char** argv) {
     platform::qt::QtScreen screen;
     platform::qt::QtSession session;
     platform::qt::QtClipboard clipboard;
+    platform::posix::PosixFileSystem files;
     platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,
-                          clock,       clipboard,   pump,  screen, program};
+                          clock,       clipboard,   pump,  screen, program, files};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
     if (!bar.load(commandLine)) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/cp1252.h"
+
 namespace ks::editor_link {
 
 using platform::Key;
@@ -111,6 +113,17 @@ KeyEvents literalEvents(std::string_view text) {
     KeyEvents out;
     out.reserve(text.size());
     for (char c : text) out.push_back({Action::Tap, Key::Char, static_cast<unsigned char>(c)});
+    return out;
+}
+
+KeyEvents literalEvents(std::u32string_view text) {
+    KeyEvents out;
+    out.reserve(text.size());
+    for (char32_t cp : text) {
+        const int byte = cp < 0x80 ? static_cast<int>(cp) : cp1252::fromUnicode(cp);
+        if (byte >= 0) out.push_back({Action::Tap, Key::Char, static_cast<unsigned char>(byte)});
+        else out.push_back({Action::Tap, Key::Unicode, 0, cp});
+    }
     return out;
 }
 

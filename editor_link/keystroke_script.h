@@ -24,5 +24,8 @@ ParsedScript parseScript(std::string_view script);
 
 // Every byte of text typed as that character (a file path, say).
 platform::KeyEvents literalEvents(std::string_view text);
+// The same for text of any characters (a path whose names cp1252 cannot spell): cp1252
+// characters as Key::Char, the others as Key::Unicode.
+platform::KeyEvents literalEvents(std::u32string_view text);
 
 }  // namespace ks::editor_link

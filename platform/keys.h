@@ -10,6 +10,7 @@ enum class Key : std::uint8_t {
     Alt, Ctrl, Shift,                                     // modifiers: Press / Release
     F3, F4, F5, F10, Down, Left, Home, End, Del, Enter, Tab,  // named keys: Tap
     Char,                                                 // a cp1252 character: Tap
+    Unicode,                                              // any character (code): Tap
 };
 
 struct KeyEvent {
@@ -17,6 +18,7 @@ struct KeyEvent {
     Action action = Action::Tap;
     Key key = Key::Char;
     unsigned char ch = 0;  // the cp1252 byte of Key::Char
+    char32_t code = 0;     // the code point of Key::Unicode: text that cp1252 cannot carry
 
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/keys.h"
 
 namespace ks::platform {
@@ -145,6 +146,7 @@ struct Platform {
     EventPump& pump;
     Screen& screen;
     Program& program;
+    FileSystem& files;
 };
 
 }  // namespace ks::platform

@@ -56,6 +56,13 @@ xcb_keysym_t charKeysym(unsigned char b) {
     return cp == 0 ? 0 : keysymOf(cp);
 }
 
+xcb_keysym_t unicodeKeysym(char32_t cp) {
+    if (cp == '\n' || cp == '\r') return 0xff0d;
+    if (cp == '\t') return 0xff09;
+    if (cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp < 0xa0) || cp > 0x10ffff) return 0;
+    return keysymOf(cp);
+}
+
 // One spelling per character, so a keymap entry and a wanted character compare equal.
 xcb_keysym_t canonical(xcb_keysym_t s) {
     if (s >= 0x01000000u && s < 0x01000100u) return s & 0xffu;
@@ -445,7 +452,9 @@ void XKeys::Send(const KeyEvents& events) {
             shiftHeld_ = held[2];
             continue;
         }
-        const xcb_keysym_t sym = ev.key == Key::Char ? charKeysym(ev.ch) : namedKeysym(ev.key);
+        const xcb_keysym_t sym = ev.key == Key::Char      ? charKeysym(ev.ch)
+                                 : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
+                                                          : namedKeysym(ev.key);
         if (sym == 0) continue;
         Place p;
         if (!findPlace(sym, &p) && !bind(sym, &p)) {

@@ -28,6 +28,7 @@ std::string keyName(Key k) {
         case Key::Enter: return "{ENTER}";
         case Key::Tab: return "{TAB}";
         case Key::Char: return "";
+        case Key::Unicode: return "";
     }
     return "?";
 }
@@ -39,7 +40,11 @@ std::string render(const platform::KeyEvents& events) {
         if (!out.empty()) out += ' ';
         if (e.action == Action::Press) out += "<" + keyName(e.key);
         else if (e.action == Action::Release) out += ">" + keyName(e.key);
-        else if (e.key != Key::Char) out += keyName(e.key);
+        else if (e.key == Key::Unicode) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(e.code));
+            out += buf;
+        } else if (e.key != Key::Char) out += keyName(e.key);
         else if (e.ch == ' ') out += "' '";
         else if (e.ch < 0x20 || e.ch >= 0x7F) {
             char buf[8];

@@ -115,6 +115,26 @@ struct FakeProgram : platform::Program {
     void End() override;
 };
 
+// An in-memory tree of drives, directories and files; records what it is asked to change.
+struct FakeFileSystem : platform::FileSystem {
+    explicit FakeFileSystem(CallLog& l) : log(l) {}
+    CallLog& log;
+    std::vector<char> Drives() override { return {}; }
+    platform::DosPath CurDir() override { return {}; }
+    int ResolveDir(const std::string&, platform::DosPath*) override {
+        return platform::ERR_DEVICE_UNAVAILABLE;
+    }
+    int SubDirs(const platform::DosPath&, std::vector<platform::DosPath>*) override {
+        return platform::ERR_DEVICE_UNAVAILABLE;
+    }
+    std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath&,
+                                                  const std::string&) override {
+        return nullptr;
+    }
+    int Kill(const platform::DosPath&) override { return platform::ERR_DEVICE_UNAVAILABLE; }
+    int MkDir(const platform::DosPath&) override { return platform::ERR_DEVICE_UNAVAILABLE; }
+};
+
 // All fakes together, with the editor window present (class "MSWRITE_MENU", window 42).
 struct FakePlatform {
     FakePlatform();
@@ -130,8 +150,9 @@ struct FakePlatform {
     FakePump pump;
     FakeScreen screen;
     FakeProgram program{log};
-    platform::Platform os{user,  keys,  kernel, shell,  session, msg,
-                          clock, clipboard, pump, screen, program};
+    FakeFileSystem files{log};
+    platform::Platform os{user,  keys,      kernel, shell,  session, msg,
+                          clock, clipboard, pump,   screen, program, files};
 
     static constexpr platform::Hwnd kEditor = 42;
     void editorRunning(bool running);

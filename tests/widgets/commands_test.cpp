@@ -26,7 +26,7 @@ struct CommandsTest : ::testing::Test {
     ProbeUser user{fake.log};
     platform::Platform os{user,       fake.keys,      fake.kernel, fake.shell,  fake.session,
                           fake.msg,   fake.clock,     fake.clipboard, fake.pump, fake.screen,
-                          fake.program};
+                          fake.program, fake.files};
     app::ButtonBar bar{os, std::make_shared<timed::ClockText>(fake.clock)};
 
     void SetUp() override {

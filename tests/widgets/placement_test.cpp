@@ -28,7 +28,7 @@ struct PlacementTest : ::testing::Test {
     ProbeBoxes boxes{fake.msg};
     platform::Platform os{fake.user,  fake.keys,      fake.kernel, fake.shell,  fake.session,
                           boxes,      fake.clock,     fake.clipboard, fake.pump, fake.screen,
-                          fake.program};
+                          fake.program, fake.files};
     app::ButtonBar bar{os, std::make_shared<timed::ClockText>(fake.clock)};
     QAction* flt = bar.item("Float");
     QAction* sink = bar.item("Sink");

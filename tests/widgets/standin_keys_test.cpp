@@ -56,7 +56,8 @@ int qtKeyOf(Key k) {
     case Key::Del: return Qt::Key_Delete;
     case Key::Enter: return Qt::Key_Return;
     case Key::Tab: return Qt::Key_Tab;
-    case Key::Char: break;
+    case Key::Char:
+    case Key::Unicode: break;
     }
     return 0;
 }

@@ -56,7 +56,7 @@ struct RealMenuKeysTest : ::testing::Test {
     XdotoolKeys keys{fake.log};
     platform::Platform os{user,     keys,       fake.kernel,    fake.shell, fake.session,
                           fake.msg, fake.clock, fake.clipboard, fake.pump,  fake.screen,
-                          fake.program};
+                          fake.program, fake.files};
     std::unique_ptr<app::ButtonBar> bar;
     QMenu* options = nullptr;
     QMenuBar* menuBar = nullptr;

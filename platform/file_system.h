@@ -1,0 +1,64 @@
+#pragma once
+// The file system as the file dialogs see it: DOS paths on mapped drives.
+//
+// A DOS path is the drive letter, a colon and the names below the drive's root joined by "\"
+// ("C:\DOCS\LETTER.WRI"; a root is "C:\"). The names are the host's own bytes, in the case
+// they have on disk: UTF-8 as a rule, but a name that is not valid UTF-8 is carried as it is,
+// so that what is found can be acted on. Display converts at the edge.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ks::platform {
+
+using DosPath = std::string;
+
+// The error codes the file dialogs test; 0 is success. Other host errors keep their own
+// (positive) numbers above these.
+inline constexpr int ERR_DISK_FULL = 61;
+inline constexpr int ERR_DEVICE_UNAVAILABLE = 68;  // the drive is not mapped
+inline constexpr int ERR_DISK_NOT_READY = 71;      // its directory is missing, or a media error
+inline constexpr int ERR_PATH_ACCESS = 75;         // also: the name exists already
+inline constexpr int ERR_PATH_NOT_FOUND = 76;      // a parent is missing or not a directory
+
+// One search over a directory tree, a directory at a time: depth first, a directory's own
+// matches before anything below it, subdirectories in the order of SubDirs. Directory
+// symlinks are not descended, a directory met twice (device and inode) is walked once,
+// unreadable or vanished directories are skipped.
+class DirectoryWalk {
+public:
+    virtual ~DirectoryWalk() = default;
+    // The next directory and the names of the ordinary files in it that match the mask,
+    // sorted case-insensitively; false when the walk is done.
+    virtual bool Next(DosPath* dir, std::vector<std::string>* names) = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // The mapped drive letters, lower case, in alphabetical order (ready or not).
+    virtual std::vector<char> Drives() = 0;
+    // The program's current directory as a DOS path; when it lies on no drive, the root of
+    // the first ready drive; empty when there is none.
+    virtual DosPath CurDir() = 0;
+    // The directory a typed path names, in canonical form (upper-case drive, "\" separators,
+    // "." and ".." resolved without climbing above the root, on-disk case), into *canonical.
+    // A path without a drive is taken on the current directory's drive, a relative one below
+    // the current directory. 0, or 68 / 71 / 76.
+    virtual int ResolveDir(const std::string& typed, DosPath* canonical) = 0;
+    // The immediate subdirectories of dir (a canonical DOS path) as full DOS paths, sorted
+    // case-insensitively; directory symlinks are not listed. 0, or 68 / 71 / 76.
+    virtual int SubDirs(const DosPath& dir, std::vector<DosPath>* out) = 0;
+    // A search of start and everything below it for file names matching a DOS mask ("*.wri":
+    // "*" and "?", ASCII case folding, "*.*" matches every name, matched against the whole
+    // name). Null when start cannot be walked.
+    virtual std::unique_ptr<DirectoryWalk> Walk(const DosPath& start, const std::string& mask) = 0;
+    // Removes exactly this one file (never a directory). 0, or the error code.
+    virtual int Kill(const DosPath& path) = 0;
+    // Creates this one directory; its parent must exist. 0, or the error code.
+    virtual int MkDir(const DosPath& path) = 0;
+};
+
+}  // namespace ks::platform
