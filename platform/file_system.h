@@ -18,6 +18,7 @@ using DosPath = std::string;
 // The error codes the file dialogs test; 0 is success. Other host errors keep their own
 // (positive) numbers above these.
 inline constexpr int ERR_DISK_FULL = 61;
+inline constexpr int ERR_PERMISSION_DENIED = 70;   // the file system refuses (access, read-only)
 inline constexpr int ERR_DEVICE_UNAVAILABLE = 68;  // the drive is not mapped
 inline constexpr int ERR_DISK_NOT_READY = 71;      // its directory is missing, or a media error
 inline constexpr int ERR_PATH_ACCESS = 75;         // also: the name exists already

@@ -1,0 +1,30 @@
+#pragma once
+// Pure rules of DOS names and paths, shared by the bar's file system and the stand-in editor.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ks::dos {
+
+// Whether a whole file name matches a DOS mask: "*" any run of characters, "?" any one,
+// ASCII letters compared without case, every other byte exactly; "*.*" matches every name.
+bool matchMask(std::string_view mask, std::string_view name);
+
+// A typed path taken apart: "C:\DOCS\..\A", "docs/a", "\x", "d:".
+struct TypedPath {
+    char drive = 0;         // lower-case letter, 0 when none was typed
+    bool rooted = false;    // starts at the drive's root ("\" or "/" after the drive)
+    std::vector<std::string> names;  // as typed, "." and ".." included, empty names dropped
+};
+TypedPath parsePath(std::string_view typed);
+
+// The names below a drive's root that a typed path reaches from base (the names of the
+// directory it is relative to; ignored when rooted): "." stays, ".." goes up one and never
+// above the root.
+std::vector<std::string> resolveNames(const std::vector<std::string>& base, const TypedPath& path);
+
+// The DOS path of names below drive's root: "C:\" for none, else "C:\A\B".
+std::string joinPath(char drive, const std::vector<std::string>& names);
+
+}  // namespace ks::dos
