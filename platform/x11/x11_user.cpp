@@ -147,7 +147,9 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
         if (!has(state, on)) state.push_back(on);
         xcb_ewmh_set_wm_state(&x_.ewmh, window, static_cast<std::uint32_t>(state.size()),
                               state.data());
-        xcb_flush(x_.c);
+        // A round trip, not a flush: the toolkit maps the window on a connection of its own,
+        // and the server orders requests of different clients only as it reads them.
+        x_.sync();
         if (!wm) return;
         // Toolkits rewrite the property on their own map, so the state is asked for again once
         // the window manager has taken the window on, until it shows.
