@@ -431,7 +431,8 @@ DosPath PosixFileSystem::CurDir() {
 int PosixFileSystem::locate(const std::string& typed, char* drive, std::vector<std::string>* names) {
     const dos::TypedPath p = dos::parsePath(typed);
     std::vector<std::string> base;
-    const char cur = current(&base);
+    // A full path (the dialogs' own) needs no current directory.
+    const char cur = p.drive != 0 && p.rooted ? 0 : current(&base);
     const char d = p.drive != 0 ? p.drive : cur;
     if (d == 0 || drives_.root(d) == nullptr) return ERR_DEVICE_UNAVAILABLE;
     // Another drive's relative paths start at its root: a drive has no current directory of
