@@ -22,6 +22,7 @@
 #include "platform/units.h"
 #include "text_insertion/text_insertion.h"
 #include "timed/timed.h"
+#include "kswrite_version.h"
 
 namespace ks::app {
 
@@ -294,7 +295,7 @@ void ButtonBar::buildMenu() {
     o.add("Exitboth", "E&xit Write && KS/W");
     o.add("Exwin", "Exit &Windows");
     o.separator("Anotherhyp");
-    o.add("Aboutdialog", "About &KS/W v. 4.5");
+    o.add("Aboutdialog", "About &KS/W v. " KS_VERSION);
 }
 
 QAction* ButtonBar::item(const QString& name) const { return findChild<QAction*>(name); }
