@@ -16,13 +16,13 @@
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "editor_link/command_table.h"
+#include "kswrite_version.h"
 #include "launchers/launchers.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
 #include "platform/units.h"
 #include "text_insertion/text_insertion.h"
 #include "timed/timed.h"
-#include "kswrite_version.h"
 
 namespace ks::app {
 

@@ -32,7 +32,7 @@ DriveMap DriveMap::fromEnvironment() {
     return drives.trimmed().isEmpty() ? standard() : parse(drives);
 }
 
-DosPaths::DosPaths(DriveMap drives, QString currentDir) : drives_(std::move(drives)) {
+DosPaths::DosPaths(DriveMap drives, const QString& currentDir) : drives_(std::move(drives)) {
     setCurrentDir(currentDir);
 }
 
@@ -64,7 +64,7 @@ QChar DosPaths::driveOf(const QString& hostPath) const {
 // The entry of dir named name, exactly or else ignoring case; name itself when none is.
 static QString onDisk(const QString& dir, const QString& name) {
     const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-    const QString exact = base + name;
+    QString exact = base + name;
     if (QFileInfo::exists(exact)) return exact;
     const QStringList entries = QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -112,7 +112,7 @@ PathResult DosPaths::resolve(const QString& typed) const {
 }
 
 QString DosPaths::dosName(const QString& hostPath) const {
-    const QString clean = QDir::cleanPath(hostPath);
+    QString clean = QDir::cleanPath(hostPath);
     const QChar drive = driveOf(clean);
     if (drive.isNull()) return clean;
     const QString root = drives_.roots.at(drive);
