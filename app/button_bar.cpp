@@ -16,6 +16,7 @@
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "editor_link/command_table.h"
+#include "kswrite_version.h"
 #include "launchers/launchers.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
@@ -294,7 +295,7 @@ void ButtonBar::buildMenu() {
     o.add("Exitboth", "E&xit Write && KS/W");
     o.add("Exwin", "Exit &Windows");
     o.separator("Anotherhyp");
-    o.add("Aboutdialog", "About &KS/W v. 4.5");
+    o.add("Aboutdialog", "About &KS/W v. " KS_VERSION);
 }
 
 QAction* ButtonBar::item(const QString& name) const { return findChild<QAction*>(name); }

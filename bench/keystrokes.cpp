@@ -53,6 +53,7 @@ std::u32string unicode(const std::string& cp1252) {
 pid_t run(const std::vector<std::string>& argv) {
     std::vector<std::string> a = argv;
     std::vector<char*> args;
+    args.reserve(a.size() + 1);
     for (auto& s : a) args.push_back(s.data());
     args.push_back(nullptr);
     const pid_t pid = ::fork();

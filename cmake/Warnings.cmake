@@ -1,6 +1,6 @@
-# Every project target calls ks_target(); it sets the shared include root and warnings.
+# Every project target calls ks_target(); it sets the warnings.
 function(ks_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   if(KS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

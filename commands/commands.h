@@ -2,6 +2,8 @@
 // Editor window size and page orientation, exits, clipboard and about: wires their items
 // and the XBoth / Xpb buttons.
 
+#include "kswrite_version.h"
+
 class QWidget;
 
 namespace ks::editor_link {
@@ -12,7 +14,7 @@ namespace ks::commands {
 
 inline constexpr const char* kNotReadyToShutDown = "Another application is not ready to shut down.";
 inline constexpr const char* kAboutText =
-    "Keystrip/Write version 4.5 is a button bar for the Write word processor. "
+    "Keystrip/Write version " KS_VERSION " is a button bar for the Write word processor. "
     "It works the editor from its own keyboard, one keystroke script at a time.";
 
 void install(QWidget& bar, editor_link::EditorLink& editor);

@@ -10,7 +10,7 @@ namespace ks::cp1252 {
 char32_t toUnicode(unsigned char byte);
 
 // The cp1252 byte for a code point, or -1 when cp1252 has none.
-int fromUnicode(char32_t codePoint);
+int fromUnicode(char32_t cp);
 
 // Undefined bytes are shown as this visible placeholder.
 inline constexpr char32_t kPlaceholder = U'\u25AF';  // white vertical rectangle

@@ -42,7 +42,7 @@ DriveMap DriveMap::parse(const QString& list) {
 
 DriveMap DriveMap::fromEnvironment() { return fromPlatform(platform::DriveMap::fromEnvironment()); }
 
-DosPaths::DosPaths(DriveMap drives, QString currentDir)
+DosPaths::DosPaths(DriveMap drives, const QString& currentDir)
     : drives_(std::move(drives)), map_(toPlatform(drives_)) {
     setCurrentDir(currentDir);
 }

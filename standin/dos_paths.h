@@ -28,7 +28,7 @@ struct PathResult {
 
 class DosPaths {
 public:
-    DosPaths(DriveMap drives, QString currentDir);
+    DosPaths(DriveMap drives, const QString& currentDir);
 
     // A name as typed into a dialog: with or without drive, absolute or relative to the
     // current directory; "\" and "/" both separate. ".." stops at the drive's root. A name

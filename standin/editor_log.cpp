@@ -41,7 +41,7 @@ QString EditorLog::codePoints(const QString& text) {
 }
 
 QString EditorLog::keyName(int qtKey, const QString& text) {
-    const QString name = QKeySequence(qtKey).toString(QKeySequence::PortableText);
+    QString name = QKeySequence(qtKey).toString(QKeySequence::PortableText);
     bool plain = !name.isEmpty();
     for (QChar c : name) plain = plain && c.unicode() > 0x20 && c.unicode() < 0x7F;
     if (plain) return name;

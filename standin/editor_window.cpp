@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSaveFile>
@@ -532,7 +531,7 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     if (!breaks.empty()) {
         QTextBlock b = text_->document()->begin();
         for (int i = 0; b.isValid(); b = b.next(), ++i) {
-            if (!breaks.count(i)) continue;
+            if (!breaks.contains(i)) continue;
             QTextCursor c(b);
             QTextBlockFormat fmt;
             fmt.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

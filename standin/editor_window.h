@@ -76,7 +76,7 @@ private:
     QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
                      std::function<void()> run, const QString& keys = {});
     QAction* acknowledge(QMenu* menu, const QString& caption, const QString& name,
-                         const QString& command, const QString& keys = {});
+                         const QString& cmd, const QString& keys = {});
     QAction* action(const QString& name) const;
 
     bool routeKey(QWidget* receiver, QKeyEvent* key);

@@ -18,7 +18,8 @@ QString itemName(const char* array, int index) {
 
 }  // namespace
 
-void install(QWidget& bar, editor_link::EditorLink& editor, std::shared_ptr<ClockText> clockText) {
+void install(QWidget& bar, editor_link::EditorLink& editor,
+             const std::shared_ptr<ClockText>& clockText) {
     auto* autoSave = new AutoSave(bar, editor);  // owned by the bar
     for (int i = 0; i <= kOffItem; ++i)
         if (auto* item = bar.findChild<QAction*>(itemName("SvTime", i)))

@@ -13,6 +13,7 @@ namespace ks::timed {
 
 class ClockText;
 
-void install(QWidget& bar, editor_link::EditorLink& editor, std::shared_ptr<ClockText> clockText);
+void install(QWidget& bar, editor_link::EditorLink& editor,
+             const std::shared_ptr<ClockText>& clockText);
 
 }  // namespace ks::timed

@@ -288,7 +288,9 @@ ProgramLookup findProgram(const std::string& name, const std::string& barDirecto
     }
     bool denied = false;
     for (const auto& directory : searchDirectories(barDirectory)) {
-        const std::string candidate = directory + (directory.back() == '/' ? "" : "/") + name;
+        std::string candidate = directory;
+        if (candidate.back() != '/') candidate += '/';
+        candidate += name;
         const int error = checkExecutable(candidate);
         if (error == 0) return {candidate, 0};
         // As execvp does: a match that cannot be run is remembered and the search goes on.

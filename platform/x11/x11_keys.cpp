@@ -163,7 +163,7 @@ void XKeys::load() {
             bool empty = true;
             for (int col = 0; col < per; ++col) empty = empty && sym(code, col) == 0;
             const auto kc = static_cast<xcb_keycode_t>(code);
-            if (modifierCodes.count(kc)) continue;
+            if (modifierCodes.contains(kc)) continue;
             const auto r = remembered.find(kc);
             const bool ours = r != remembered.end() && sym(code, 0) == r->second.first &&
                               sym(code, 1) == r->second.second;

@@ -34,7 +34,7 @@ void XUser::watch(int intervalMs, int deadlineMs, std::function<bool()> tick) {
     auto* timer = new QTimer;
     timers_.emplace_back(timer);
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, tick]() {
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, tick = std::move(tick)]() {
         x_.drain();
         if (!x_.ok() || tick() || Clock::now() > deadline) {
             timer->stop();
@@ -153,7 +153,7 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
         if (!wm) return;
         // Toolkits rewrite the property on their own map, so the state is asked for again once
         // the window manager has taken the window on, until it shows.
-        const bool watched = wantAbove_.count(window) != 0;
+        const bool watched = wantAbove_.contains(window);
         wantAbove_[window] = above;
         if (watched) return;
         auto confirmed = std::make_shared<int>(0);

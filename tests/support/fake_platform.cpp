@@ -27,7 +27,7 @@ std::string keyName(Key k) {
         case Key::Del: return "{DEL}";
         case Key::Enter: return "{ENTER}";
         case Key::Tab: return "{TAB}";
-        case Key::Char: return "";
+        case Key::Char:
         case Key::Unicode: return "";
     }
     return "?";

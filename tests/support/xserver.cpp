@@ -15,8 +15,6 @@
 #include <cstring>
 #include <thread>
 
-extern char** environ;
-
 namespace ks::test {
 
 namespace {
@@ -69,7 +67,7 @@ pid_t launch(const std::vector<std::string>& argv, const std::string& display, b
         if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
             env.emplace_back(*e);
     if (!display.empty()) env.push_back("DISPLAY=" + display);
-    env.push_back("QT_QPA_PLATFORM=xcb");  // the tests themselves may run offscreen
+    env.emplace_back("QT_QPA_PLATFORM=xcb");  // the tests themselves may run offscreen
     std::vector<char*> envp, args;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -260,7 +258,7 @@ std::vector<std::string> XServer::keysDown() {
         std::string name = "keycode " + std::to_string(code);
         if (map) {
             const xcb_keysym_t s = xcb_get_keyboard_mapping_keysyms(
-                map)[(code - setup->min_keycode) * map->keysyms_per_keycode];
+                map)[static_cast<std::ptrdiff_t>(code - setup->min_keycode) * map->keysyms_per_keycode];
             static const std::pair<xcb_keysym_t, const char*> kNames[] = {
                 {0xffe1, "Shift_L"}, {0xffe2, "Shift_R"}, {0xffe3, "Control_L"},
                 {0xffe4, "Control_R"}, {0xffe9, "Alt_L"}, {0xffea, "Alt_R"}};

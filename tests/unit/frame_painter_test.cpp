@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {2, 6, 104, 0, L}, {2, 6, 0, 24, L}, {106, 6, 0, 24, D}, {2, 30, 104, 0, D}}},
         FrameCase{"Depth0DrawsNothing", true, 0, {}},
         FrameCase{"SunkenDepth0DrawsNothing", false, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 QImage canvas() {
     QImage img(120, 40, QImage::Format_RGB32);

@@ -180,9 +180,7 @@ TEST_F(Launch, NeverSearchesTheCurrentDirectoryOrRelativeEntries) {
     recorder(root_ / "rel", "inrel", "inrel");  // only under a relative PATH entry
     setenv("PATH", ("rel:.::" + (root_ / "bin").string()).c_str(), 1);
     auto k = kernel(false);
-    for (const char* line : {"here", "inrel", "./here", "rel/inrel",
-                             "../"
-                             "rel/inrel"}) {
+    for (const char* line : {"here", "inrel", "./here", "rel/inrel", "../rel/inrel"}) {
         EXPECT_EQ(k.WinExec(line, 1), 2) << line;
     }
     setenv("PATH", "", 1);

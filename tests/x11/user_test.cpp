@@ -48,7 +48,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, UserTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "openbox" : "none"; });
+                         [](const auto& row) { return row.param ? "openbox" : "none"; });
 
 TEST_P(UserTest, FindWindowMatchesClassOrInstanceAndTakesTheFirst) {
     const auto editor = window("write", "MSWRITE_MENU");

@@ -1,0 +1,29 @@
+# The Debian package (cpack -G DEB, or scripts/package): what `cmake --install` puts under the
+# prefix, with the runtime libraries found by dpkg-shlibdeps from the binaries themselves.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kswrite)
+set(CPACK_PACKAGE_VENDOR "${KS_DEVELOPER}")
+set(CPACK_PACKAGE_CONTACT "${KS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "button bar that drives a word processor through its keyboard")
+set(CPACK_PACKAGE_DESCRIPTION
+"Keystrip/Write is a narrow, always-on-top bar of buttons beside a word
+processor. Each button and menu item types a keystroke script into the
+editor's window, the way your keyboard would: file commands, find and replace,
+fonts, character and paragraph formats. Its menu inserts special characters,
+typographic quotes and date stamps, saves the document every few minutes,
+shows a clock, starts programs from a Run box and finds documents by their
+DOS names.
+
+The package includes a small stand-in editor, so the bar works out of the box
+on an X11 desktop.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KS_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The DOS Session item opens a terminal.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)

@@ -1,0 +1,86 @@
+"""The Debian package of the build: its file list, the bar's symlink, the dependencies that
+dpkg-shlibdeps found, and lintian's verdict."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from install_tree import APP_ID, BUILD, VERSION  # noqa: E402
+
+EXPECTED = {
+    "./usr/bin/kswrite",
+    "./usr/libexec/kswrite/kswrite",
+    "./usr/libexec/kswrite/write.exe",
+    f"./usr/share/applications/{APP_ID}.desktop",
+    f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
+    "./usr/share/icons/hicolor/scalable/apps/kswrite.svg",
+    "./usr/share/man/man1/kswrite.1.gz",
+    "./usr/share/doc/kswrite/copyright",
+    "./usr/share/doc/kswrite/changelog.gz",
+} | {f"./usr/share/icons/hicolor/{s}x{s}/apps/kswrite.png" for s in (16, 22, 24, 32, 48, 64, 128, 256)}
+
+
+def run(argv, **kw):
+    res = subprocess.run(argv, capture_output=True, text=True, timeout=300, **kw)
+    if res.returncode != 0:
+        raise AssertionError(f"{argv} failed ({res.returncode}): {res.stdout}{res.stderr}")
+    return res.stdout
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="ks-package-")
+        # cpack's own staging goes into the temporary directory too, not into the build tree.
+        run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+             "-B", cls.tmp])
+        cls.deb = os.path.join(cls.tmp, f"kswrite_{VERSION}_amd64.deb")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_file_list_is_the_programs_and_their_desktop_files(self):
+        listing = run(["dpkg-deb", "-c", self.deb]).splitlines()
+        files = {line.split()[5] for line in listing if not line.startswith("d")}
+        self.assertEqual(files, EXPECTED)
+        self.assertTrue(all(line.split()[1] == "root/root" for line in listing))
+        link = [line for line in listing if " ./usr/bin/kswrite " in line + " "]
+        self.assertTrue(link[0].startswith("l"), link)
+        self.assertTrue(link[0].endswith("-> ../libexec/kswrite/kswrite"), link)
+
+    def test_unpacked_symlink_reaches_the_bar(self):
+        root = os.path.join(self.tmp, "root")
+        run(["dpkg-deb", "-x", self.deb, root])
+        self.assertEqual(os.path.realpath(os.path.join(root, "usr/bin/kswrite")),
+                         os.path.realpath(os.path.join(root, "usr/libexec/kswrite/kswrite")))
+        # Stripped: no debug sections left in what a user installs.
+        sections = run(["readelf", "-S", os.path.join(root, "usr/libexec/kswrite/kswrite")])
+        self.assertNotIn(".debug_info", sections)
+
+    def test_control_fields(self):
+        def field(name):
+            return run(["dpkg-deb", "-f", self.deb, name]).strip()
+        self.assertEqual(field("Package"), "kswrite")
+        self.assertEqual(field("Version"), VERSION)
+        self.assertEqual(field("Architecture"), "amd64")
+        self.assertRegex(field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>]+>$")
+        self.assertTrue(field("Description").startswith("button bar that drives a word processor"))
+        # Found from the binaries, not written down by hand.
+        depends = field("Depends")
+        for library in ("libqt6widgets6", "libqt6dbus6", "libxcb-xtest0", "libc6"):
+            self.assertIn(library, depends)
+
+    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    def test_lintian_reports_no_errors_or_warnings(self):
+        res = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb],
+                             capture_output=True, text=True, timeout=300)
+        self.assertEqual(res.returncode, 0, res.stdout + res.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
