@@ -29,6 +29,10 @@ struct Conn {
     bool ewmhReady = false;
     // Called for every MappingNotify found while draining the event queue.
     std::function<void(const xcb_mapping_notify_event_t&)> onMapping;
+    // Called for every event of the keyboard extension (its first event code, once the
+    // keystroke sender has started the extension).
+    std::uint8_t xkbEvent = 0;
+    std::function<void(const xcb_generic_event_t&)> onXkb;
 
     ~Conn();
     bool ok() const { return c != nullptr && xcb_connection_has_error(c) == 0; }
@@ -74,7 +78,7 @@ private:
 class XKeys final : public KeystrokeSender {
 public:
     explicit XKeys(Conn& x);
-    void Send(const KeyEvents& events) override;
+    bool Send(const KeyEvents& events) override;
 
     // How long after its last use a spare keycode may still have key events in flight, when
     // the receiver cannot be asked whether it has read them.
@@ -103,6 +107,8 @@ private:
     };
 
     void load();
+    void startXkb();
+    bool typeable(const KeyEvents& events) const;
     bool findPlace(xcb_keysym_t sym, Place* out);
     bool bind(xcb_keysym_t sym, Place* out);
     int evictable();
@@ -115,8 +121,10 @@ private:
     Conn& x_;
     Clock::time_point caughtUpAt_{};  // every key sent before this was read by the receiver
     std::uint32_t pingSerial_ = 0;
-    bool rootWatched_ = false;
     bool loaded_ = false;
+    bool xkbChecked_ = false;
+    bool xkb_ = false;
+    std::uint8_t keepLocked_ = 0;  // Num Lock and Scroll Lock: they change no character
     xcb_keycode_t minCode_ = 0;
     xcb_keycode_t maxCode_ = 0;
     std::unordered_map<xcb_keysym_t, Place> base_;  // the keymap without our slots
@@ -129,6 +137,9 @@ private:
     std::vector<Op> ops_;
     std::uint64_t chunk_ = 0;
     bool shiftHeld_ = false;
+    std::uint8_t clearMods_ = 0, userMods_ = 0;  // locked modifiers let go for the script
+    bool clearGroup_ = false;
+    std::uint8_t userGroup_ = 0;
 };
 
 

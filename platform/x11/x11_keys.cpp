@@ -4,8 +4,17 @@
 // keysyms a keycode, so a receiver never meets a keycode whose meaning changed under a key
 // event it has not read yet. The slots are remembered in a root-window property, so the next
 // copy of the bar reuses them instead of taking more keycodes.
+//
+// A lock the user left on (Caps Lock, Shift Lock, a locked group) would change what every key
+// types, differently under each keyboard option. So the locks are let go for the keys of a
+// script and put back right after them, in the same write to the server: the server has either
+// both or neither, whatever becomes of the bar in between.
 
 #include <xcb/xcb_icccm.h>
+// xkb.h names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xcb/xtest.h>
 
 #include <poll.h>
@@ -25,6 +34,11 @@ namespace {
 
 constexpr char kSlotsProperty[] = "_KSWRITE_KEY_SLOTS";
 
+// What fits the connection's output buffer (16 KiB) with room to spare: the events between
+// letting the locks go and putting them back reach the server in one write.
+constexpr std::size_t kOpsPerWrite = 400;
+
+constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14;
 constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3,
                        kControlR = 0xffe4, kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7;
 
@@ -96,7 +110,8 @@ bool casePair(xcb_keysym_t s, xcb_keysym_t* lower, xcb_keysym_t* upper) {
 
 XKeys::XKeys(Conn& x) : x_(x) {
     x_.onMapping = [this](const xcb_mapping_notify_event_t& e) {
-        if (e.request == XCB_MAPPING_POINTER) return;
+        // With the keyboard extension its own events say the same, and more.
+        if (e.request == XCB_MAPPING_POINTER || xkb_) return;
         if (e.request == XCB_MAPPING_KEYBOARD && !ownChanges_.empty() &&
             ownChanges_.front().first == e.first_keycode &&
             ownChanges_.front().second == e.count) {
@@ -109,7 +124,47 @@ XKeys::XKeys(Conn& x) : x_(x) {
     };
 }
 
+void XKeys::startXkb() {
+    xcb_connection_t* c = x_.c;
+    xcb_xkb_use_extension_reply_t* r =
+        xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr);
+    xkb_ = r && r->supported;
+    std::free(r);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xkb_id);
+    if (!xkb_ || !ext || !ext->present) {
+        xkb_ = false;
+        return;
+    }
+    // A client of the extension no longer gets a core MappingNotify when the keyboard is
+    // replaced (setxkbmap), only the extension's own events: those tell us to read it again.
+    const std::uint16_t events =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+    x_.xkbEvent = ext->first_event;
+    x_.onXkb = [this](const xcb_generic_event_t& e) {
+        const auto* any = reinterpret_cast<const std::uint8_t*>(&e);
+        if (any[1] == XCB_XKB_MAP_NOTIFY) {
+            const auto& m = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(e);
+            if (!ownChanges_.empty() && (m.changed & XCB_XKB_MAP_PART_KEY_SYMS) &&
+                ownChanges_.front().first == m.firstKeySym &&
+                ownChanges_.front().second == m.nKeySyms) {
+                ownChanges_.pop_front();
+                return;
+            }
+        } else if (any[1] != XCB_XKB_NEW_KEYBOARD_NOTIFY) {
+            return;
+        }
+        ownChanges_.clear();
+        loaded_ = false;
+    };
+}
+
 void XKeys::load() {
+    if (!xkbChecked_) {
+        startXkb();
+        xkbChecked_ = true;
+    }
     xcb_connection_t* c = x_.c;
     const xcb_setup_t* setup = xcb_get_setup(c);
     minCode_ = setup->min_keycode;
@@ -198,7 +253,6 @@ void XKeys::load() {
         }
     }
     std::free(map);
-    std::free(mods);
     std::free(prop);
 
     auto code = [&](std::initializer_list<xcb_keysym_t> options) -> xcb_keycode_t {
@@ -206,10 +260,50 @@ void XKeys::load() {
             if (auto it = base_.find(s); it != base_.end()) return it->second.code;
         return 0;
     };
+    keepLocked_ = 0;
+    if (mods) {
+        const xcb_keycode_t numLock = code({kNumLock}), scrollLock = code({kScrollLock});
+        const xcb_keycode_t* k = xcb_get_modifier_mapping_keycodes(mods);
+        const int n = xcb_get_modifier_mapping_keycodes_length(mods);
+        const int per = mods->keycodes_per_modifier;
+        for (int i = 0; i < n && per > 0; ++i)
+            if (k[i] && (k[i] == numLock || k[i] == scrollLock))
+                keepLocked_ |= static_cast<std::uint8_t>(1u << (i / per));
+    }
     shift_ = code({kShiftL, kShiftR});
     ctrl_ = code({kControlL, kControlR});
     alt_ = code({kAltL, kAltR, kMetaL});
+    std::free(mods);
     loaded_ = true;
+}
+
+// Whether every key of the events has a place, now or after binding: a script that cannot be
+// typed whole is not typed at all.
+bool XKeys::typeable(const KeyEvents& events) const {
+    for (const KeyEvent& ev : events) {
+        if (isModifier(ev.key)) {
+            const xcb_keycode_t code = ev.key == Key::Alt ? alt_ : ev.key == Key::Ctrl ? ctrl_ : shift_;
+            if (code == 0) return false;
+            continue;
+        }
+        const xcb_keysym_t sym = ev.key == Key::Char      ? charKeysym(ev.ch)
+                                 : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
+                                                          : namedKeysym(ev.key);
+        if (sym == 0) continue;
+        int level = -1;
+        for (const Slot& s : slots_)
+            for (int l = 0; l < 2 && level < 0; ++l)
+                if (s.sym[l] == sym) level = l;
+        if (level < 0)
+            if (auto it = base_.find(sym); it != base_.end()) level = it->second.level;
+        if (level < 0) {
+            if (slots_.empty()) return false;
+            xcb_keysym_t lower, upper;
+            level = casePair(sym, &lower, &upper) && sym == upper ? 1 : 0;
+        }
+        if (level == 1 && shift_ == 0) return false;
+    }
+    return true;
 }
 
 bool XKeys::findPlace(xcb_keysym_t sym, Place* out) {
@@ -304,13 +398,19 @@ bool XKeys::receiverCaughtUp() {
     xcb_connection_t* c = x_.c;
     const xcb_window_t target = pingTarget();
     if (target == 0) return false;
-    if (!rootWatched_) {
-        // The answer goes to the root window for the window manager; we listen in.
-        const std::uint32_t mask =
-            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
-        rootWatched_ = true;
-    }
+    // The answer goes to the root window for the window manager; we listen in only while we
+    // wait for it, or the desktop's every window move would queue up on our connection.
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
+    struct Unwatch {
+        Conn& x;
+        ~Unwatch() {
+            const std::uint32_t none = 0;
+            xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &none);
+            xcb_flush(x.c);
+        }
+    } unwatch{x_};
     const auto sentAt = Clock::now();
     xcb_client_message_event_t ping{};
     ping.response_type = XCB_CLIENT_MESSAGE;
@@ -335,6 +435,8 @@ bool XKeys::receiverCaughtUp() {
                            m->data.data32[1] == pingSerial_;
             } else if (type == XCB_MAPPING_NOTIFY && x_.onMapping) {
                 x_.onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+            } else if (x_.xkbEvent != 0 && type == x_.xkbEvent && x_.onXkb) {
+                x_.onXkb(*e);
             }
             std::free(e);
             if (answered) {
@@ -394,9 +496,24 @@ void XKeys::emitChunk() {
         x_.sync();
         std::this_thread::sleep_for(kSettle);
     }
-    for (const Op& op : ops_)
-        xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_);
+    for (std::size_t i = 0; i < ops_.size() || (i == 0 && unlock);) {
+        const std::size_t end = std::min(ops_.size(), i + kOpsPerWrite);
+        if (unlock) {
+            xcb_flush(c);
+            xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, 0, clearGroup_, 0, 0,
+                                     0, 0);
+        }
+        for (; i < end; ++i)
+            xcb_test_fake_input(c, ops_[i].press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, ops_[i].code,
+                                XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        if (unlock) {
+            xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, userMods_,
+                                     clearGroup_, userGroup_, 0, 0, 0);
+            xcb_flush(c);
+        }
+        if (ops_.empty()) break;
+    }
     ops_.clear();
     // Processed by the server before we go on: delivered even if the program ends now.
     x_.sync();
@@ -405,18 +522,30 @@ void XKeys::emitChunk() {
         if (s.chunk == chunk_) s.lastUse = now;
 }
 
-void XKeys::Send(const KeyEvents& events) {
-    if (!x_.ok()) return;
+bool XKeys::Send(const KeyEvents& events) {
+    if (!x_.ok()) return false;
     x_.drain();
     if (!loaded_) load();
-    if (!x_.ok()) return;
+    if (!x_.ok() || !typeable(events)) return false;
 
     ++chunk_;
     ops_.clear();
+    clearMods_ = userMods_ = userGroup_ = 0;
+    clearGroup_ = false;
+    auto keymapCookie = xcb_query_keymap(x_.c);
+    if (xkb_) {
+        if (xcb_xkb_get_state_reply_t* st = xcb_xkb_get_state_reply(
+                x_.c, xcb_xkb_get_state(x_.c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            userMods_ = st->lockedMods;
+            clearMods_ = static_cast<std::uint8_t>(st->lockedMods & ~keepLocked_);
+            userGroup_ = st->lockedGroup;
+            clearGroup_ = st->lockedGroup != 0;
+            std::free(st);
+        }
+    }
     // A script started by a shortcut arrives while the user still holds its Ctrl, which
     // would turn every character typed into a Ctrl key: let the held modifiers go first.
-    if (xcb_query_keymap_reply_t* keymap =
-            xcb_query_keymap_reply(x_.c, xcb_query_keymap(x_.c), nullptr)) {
+    if (xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(x_.c, keymapCookie, nullptr)) {
         for (const xcb_keycode_t code : userModifiers_)
             if (keymap->keys[code / 8] & (1u << (code % 8))) ops_.push_back({code, false});
         std::free(keymap);
@@ -461,7 +590,7 @@ void XKeys::Send(const KeyEvents& events) {
             // Every slot is taken by this chunk: send it, then rebind.
             emitChunk();
             ++chunk_;
-            if (!bind(sym, &p)) continue;
+            if (!bind(sym, &p)) continue;  // not met: typeable() found a slot
         }
         tap(p);
     }
@@ -471,6 +600,7 @@ void XKeys::Send(const KeyEvents& events) {
         if (held[m]) letGo(modCode(k));
     }
     emitChunk();
+    return x_.ok();
 }
 
 }  // namespace ks::platform::x11

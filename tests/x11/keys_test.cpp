@@ -185,4 +185,64 @@ TEST_F(KeysTest, DeliveredWhenTheSenderExitsRightAfter) {
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
+// The same receiver under keyboard layouts, options and locks a user may have; each test leaves
+// the keyboard as a fresh server has it.
+class KeyboardTest : public KeysTest {
+protected:
+    void TearDown() override {
+        server_->clearLocks();
+        server_->run({"setxkbmap", "-layout", "us", "-option", ""});
+    }
+};
+
+struct LockCase {
+    const char* name;
+    std::vector<std::vector<std::string>> setUp;  // commands run on the display first
+    bool locked;                                  // whether a lock is on after them
+};
+
+class LockTest : public KeyboardTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockTest, CharactersArriveAsWrittenAndTheLockStays) {
+    for (const auto& command : GetParam().setUp) ASSERT_EQ(server_->run(command), 0);
+    const XServer::Locks before = server_->locks();
+    EXPECT_EQ(before.mods != 0, GetParam().locked);
+    seen_ = ks::test::readKeyLog(log_).size();
+    // Letters of both cases, digits and punctuation (Shift Lock shifts them too), accented
+    // capitals and sharp s, a script character typed literally.
+    const std::string text = "Mon. January 5, 2004 12:30 PM \xC0\xE0\xDF\xC9\xE9\xA9\x80 C:\\a~b";
+    ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
+    EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
+    EXPECT_EQ(server_->locks(), before);
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboards, LockTest,
+    ::testing::Values(
+        LockCase{"CapsLock", {{"xdotool", "key", "Caps_Lock"}}, true},
+        LockCase{"ShiftLock",
+                 {{"setxkbmap", "-option", "caps:shiftlock"}, {"xdotool", "key", "Shift_Lock"}},
+                 true},
+        LockCase{"CapsInternal",
+                 {{"setxkbmap", "-option", "caps:internal"}, {"xdotool", "key", "Caps_Lock"}},
+                 true},
+        LockCase{"German", {{"setxkbmap", "de"}}, false},
+        LockCase{"GermanCapsLock", {{"setxkbmap", "de"}, {"xdotool", "key", "Caps_Lock"}}, true},
+        LockCase{"NumLock", {{"xdotool", "key", "Num_Lock"}}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
+    // A fresh keymap with every keycode given a keysym: nothing is left to bind.
+    ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us"}), 0);
+    ASSERT_GT(server_->fillSpareKeycodes(), 0);
+    seen_ = ks::test::readKeyLog(log_).size();
+    EXPECT_FALSE(x_->keys().Send(literalEvents("abc \xE9 def")));
+    EXPECT_FALSE(x_->keys().Send(parseScript("%(FS)\xA9").events));
+    // What the keymap has is still typed, and it is the first thing that arrives.
+    ASSERT_TRUE(x_->keys().Send(literalEvents("Mixed 12")));
+    EXPECT_EQ(ks::test::describe(typed(8)), ks::test::describe(U"Mixed 12"));
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
 }  // namespace
