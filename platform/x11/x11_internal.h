@@ -113,6 +113,8 @@ private:
     bool bind(xcb_keysym_t sym, Place* out);
     int evictable();
     void emitChunk();
+    bool bindXkb(const std::vector<Slot*>& dirty);
+    void bindCore(const std::vector<Slot*>& dirty);
     void recordSlots();
     void tap(const Place& p);
     bool receiverCaughtUp();

@@ -15,9 +15,11 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
 #include <poll.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -470,6 +472,94 @@ void XKeys::recordSlots() {
                             32, static_cast<std::uint32_t>(v.size()), v.data());
 }
 
+// One request for every slot of the chunk, so receivers reload their keymap once: the
+// keycodes between the slots are written back exactly as the server has them (key types,
+// groups, keysyms; their actions and the rest are not part of the request and stay). False
+// when the server's map could not be read.
+bool XKeys::bindXkb(const std::vector<Slot*>& dirty) {
+    xcb_connection_t* c = x_.c;
+    const xcb_keycode_t first = dirty.front()->code;
+    const auto n = static_cast<std::uint8_t>(dirty.back()->code - first + 1);
+    xcb_xkb_get_map_reply_t* r = xcb_xkb_get_map_reply(
+        c,
+        xcb_xkb_get_map(c, XCB_XKB_ID_USE_CORE_KBD, 0, XCB_XKB_MAP_PART_KEY_SYMS, 0, 0, first, n,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        nullptr);
+    if (!r || r->present != XCB_XKB_MAP_PART_KEY_SYMS || r->firstKeySym != first ||
+        r->nKeySyms != n) {
+        std::free(r);
+        return false;
+    }
+    const auto* in = static_cast<const std::uint8_t*>(xcb_xkb_get_map_map(r));
+    const std::size_t size = r->length * 4u + 32u - sizeof(xcb_xkb_get_map_reply_t);
+    std::vector<std::uint8_t> out;
+    std::size_t at = 0;
+    std::size_t next = 0;  // into dirty
+    std::uint16_t total = 0;
+    for (int k = 0; k < n; ++k) {
+        const std::size_t syms = at + 8 <= size ? (in[at + 6] | (in[at + 7] << 8)) : 0;
+        const std::size_t len = 8 + 4 * syms;
+        if (at + len > size) {
+            std::free(r);
+            return false;
+        }
+        if (next < dirty.size() && dirty[next]->code == first + k) {
+            const Slot& s = *dirty[next++];
+            xcb_keysym_t lower, upper;
+            const bool letter =
+                casePair(s.sym[0], &lower, &upper) && lower == s.sym[0] && upper == s.sym[1];
+            const std::uint8_t type = letter ? 2 : 1;  // ALPHABETIC, TWO_LEVEL
+            const std::uint8_t head[8] = {type, type, type, type, 1, 2, 2, 0};  // one group
+            out.insert(out.end(), head, head + 8);
+            for (xcb_keysym_t sym : s.sym)
+                for (int byte = 0; byte < 4; ++byte)
+                    out.push_back(static_cast<std::uint8_t>(sym >> (8 * byte)));
+            total = static_cast<std::uint16_t>(total + 2);
+        } else {
+            out.insert(out.end(), in + at, in + at + len);
+            total = static_cast<std::uint16_t>(total + syms);
+        }
+        at += len;
+    }
+    xcb_xkb_set_map_request_t req{};
+    req.deviceSpec = XCB_XKB_ID_USE_CORE_KBD;
+    req.present = XCB_XKB_MAP_PART_KEY_SYMS;
+    req.minKeyCode = r->minKeyCode;
+    req.maxKeyCode = r->maxKeyCode;
+    req.firstKeySym = first;
+    req.nKeySyms = n;
+    req.totalSyms = total;
+    std::free(r);
+    static const xcb_protocol_request_t kSetMap = {2, &xcb_xkb_id, XCB_XKB_SET_MAP, 1};
+    iovec parts[4];
+    parts[2].iov_base = &req;
+    parts[2].iov_len = sizeof req;
+    parts[3].iov_base = out.data();
+    parts[3].iov_len = out.size();
+    xcb_send_request(c, 0, parts + 2, &kSetMap);
+    for (Slot* s : dirty) s->dirty = false;
+    ownChanges_.emplace_back(first, n);
+    return true;
+}
+
+// Without the keyboard extension: one core request a run of neighbouring keycodes.
+void XKeys::bindCore(const std::vector<Slot*>& dirty) {
+    for (std::size_t i = 0; i < dirty.size();) {
+        std::size_t j = i + 1;
+        while (j < dirty.size() && dirty[j]->code == dirty[j - 1]->code + 1) ++j;
+        std::vector<xcb_keysym_t> syms;
+        for (std::size_t k = i; k < j; ++k) {
+            syms.push_back(dirty[k]->sym[0]);
+            syms.push_back(dirty[k]->sym[1]);
+            dirty[k]->dirty = false;
+        }
+        const auto n = static_cast<std::uint8_t>(j - i);
+        xcb_change_keyboard_mapping(x_.c, n, dirty[i]->code, 2, syms.data());
+        ownChanges_.emplace_back(dirty[i]->code, n);
+        i = j;
+    }
+}
+
 void XKeys::emitChunk() {
     xcb_connection_t* c = x_.c;
     std::vector<Slot*> dirty;
@@ -477,21 +567,7 @@ void XKeys::emitChunk() {
         if (s.dirty) dirty.push_back(&s);
     if (!dirty.empty()) {
         std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->code < b->code; });
-        // Neighbouring keycodes go in one request, so receivers reload their keymap once.
-        for (std::size_t i = 0; i < dirty.size();) {
-            std::size_t j = i + 1;
-            while (j < dirty.size() && dirty[j]->code == dirty[j - 1]->code + 1) ++j;
-            std::vector<xcb_keysym_t> syms;
-            for (std::size_t k = i; k < j; ++k) {
-                syms.push_back(dirty[k]->sym[0]);
-                syms.push_back(dirty[k]->sym[1]);
-                dirty[k]->dirty = false;
-            }
-            const auto n = static_cast<std::uint8_t>(j - i);
-            xcb_change_keyboard_mapping(c, n, dirty[i]->code, 2, syms.data());
-            ownChanges_.emplace_back(dirty[i]->code, n);
-            i = j;
-        }
+        if (!xkb_ || !bindXkb(dirty)) bindCore(dirty);
         recordSlots();
         x_.sync();
         std::this_thread::sleep_for(kSettle);

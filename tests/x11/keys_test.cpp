@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <xcb/xcb.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -242,6 +244,67 @@ TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
     // What the keymap has is still typed, and it is the first thing that arrives.
     ASSERT_TRUE(x_->keys().Send(literalEvents("Mixed 12")));
     EXPECT_EQ(ks::test::describe(typed(8)), ks::test::describe(U"Mixed 12"));
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+// Counts the keyboard MappingNotify events every plain client gets: one per mapping change.
+class MappingChanges {
+public:
+    explicit MappingChanges(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+    ~MappingChanges() { xcb_disconnect(c_); }
+    int count() {
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
+            if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY &&
+                m->request == XCB_MAPPING_KEYBOARD)
+                ++count_;
+            std::free(e);
+        }
+        return count_;
+    }
+
+private:
+    xcb_connection_t* c_;
+    int count_ = 0;
+};
+
+TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
+    ASSERT_EQ(server_->run({"setxkbmap", "de"}), 0);
+    const std::vector<std::string> before = server_->keymap();
+    // A keycode without keysyms: the count in its keysym map header is 0.
+    auto isSpare = [](const std::string& key) { return key.compare(6 + 12, 4, "0000") == 0; };
+    std::size_t spare = 0;
+    for (std::size_t code = 8; code < before.size(); ++code) spare += isSpare(before[code]) ? 1 : 0;
+    ASSERT_GT(spare, 0u);
+    MappingChanges changes(server_->display());
+    changes.count();
+
+    // The cp1252 upper half, then text cp1252 cannot carry.
+    const std::string text = upperHalf();
+    ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
+    ks::platform::KeyEvents wide;
+    const std::u32string name = U"Brief-\u00fc-\u00e9-\u20ac-\u65e5\u672c";
+    for (char32_t c : name) {
+        ks::platform::KeyEvent e;
+        e.key = ks::platform::Key::Unicode;
+        e.code = c;
+        wide.push_back(e);
+    }
+    ASSERT_TRUE(x_->keys().Send(wide));
+    EXPECT_EQ(ks::test::describe(typed(text.size() + name.size())),
+              ks::test::describe(unicode(text) + name));
+
+    // At most one change a chunk: a chunk binds every spare keycode, each holding one or two.
+    const int sends = changes.count();
+    EXPECT_GE(sends, 1);
+    EXPECT_LE(static_cast<std::size_t>(sends), (text.size() + name.size()) / spare + 2);
+    const std::vector<std::string> after = server_->keymap();
+    EXPECT_EQ(after[0], before[0]) << "key types changed";
+    for (std::size_t code = 8; code < before.size(); ++code) {
+        if (isSpare(before[code])) continue;  // may be a slot now
+        EXPECT_EQ(after[code], before[code]) << "keycode " << code;
+    }
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
