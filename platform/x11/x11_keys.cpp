@@ -569,8 +569,12 @@ void XKeys::emitChunk() {
         std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->code < b->code; });
         if (!xkb_ || !bindXkb(dirty)) bindCore(dirty);
         recordSlots();
-        x_.sync();
-        std::this_thread::sleep_for(kSettle);
+        // The receiver answers a ping after the mapping change before it, so once it has
+        // answered it reads the keys with the new map; without an answer, give it time.
+        if (!receiverCaughtUp()) {
+            x_.sync();
+            std::this_thread::sleep_for(kSettle);
+        }
     }
     const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_);
     for (std::size_t i = 0; i < ops_.size() || (i == 0 && unlock);) {
