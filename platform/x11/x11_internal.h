@@ -36,8 +36,8 @@ struct Conn {
 
     ~Conn();
     bool ok() const { return c != nullptr && xcb_connection_has_error(c) == 0; }
-    // Empties the event queue (errors of unchecked requests, MappingNotify); nothing else is
-    // selected on this connection.
+    // Empties the event queue (errors of unchecked requests, MappingNotify, the keyboard
+    // extension's map events); nothing else is selected on this connection for long.
     void drain();
     // One round trip: everything sent before it has been processed by the server.
     void sync();

@@ -79,6 +79,13 @@ xcb_keysym_t unicodeKeysym(char32_t cp) {
     return keysymOf(cp);
 }
 
+// The keysym a key event that is no modifier types; 0 for a character nothing stands for.
+xcb_keysym_t keysymOf(const KeyEvent& ev) {
+    return ev.key == Key::Char      ? charKeysym(ev.ch)
+           : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
+                                    : namedKeysym(ev.key);
+}
+
 // One spelling per character, so a keymap entry and a wanted character compare equal.
 xcb_keysym_t canonical(xcb_keysym_t s) {
     if (s >= 0x01000000u && s < 0x01000100u) return s & 0xffu;
@@ -288,9 +295,7 @@ bool XKeys::typeable(const KeyEvents& events) const {
             if (code == 0) return false;
             continue;
         }
-        const xcb_keysym_t sym = ev.key == Key::Char      ? charKeysym(ev.ch)
-                                 : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
-                                                          : namedKeysym(ev.key);
+        const xcb_keysym_t sym = keysymOf(ev);
         if (sym == 0) continue;
         int level = -1;
         for (const Slot& s : slots_)
@@ -577,7 +582,7 @@ void XKeys::emitChunk() {
         }
     }
     const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_);
-    for (std::size_t i = 0; i < ops_.size() || (i == 0 && unlock);) {
+    for (std::size_t i = 0; i < ops_.size();) {
         const std::size_t end = std::min(ops_.size(), i + kOpsPerWrite);
         if (unlock) {
             xcb_flush(c);
@@ -592,7 +597,6 @@ void XKeys::emitChunk() {
                                      clearGroup_, userGroup_, 0, 0, 0);
             xcb_flush(c);
         }
-        if (ops_.empty()) break;
     }
     ops_.clear();
     // Processed by the server before we go on: delivered even if the program ends now.
@@ -661,9 +665,7 @@ bool XKeys::Send(const KeyEvents& events) {
             shiftHeld_ = held[2];
             continue;
         }
-        const xcb_keysym_t sym = ev.key == Key::Char      ? charKeysym(ev.ch)
-                                 : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
-                                                          : namedKeysym(ev.key);
+        const xcb_keysym_t sym = keysymOf(ev);
         if (sym == 0) continue;
         Place p;
         if (!findPlace(sym, &p) && !bind(sym, &p)) {
