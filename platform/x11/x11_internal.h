@@ -75,6 +75,12 @@ private:
     std::unordered_map<xcb_window_t, bool> wantAbove_;  // windows whose stacking is watched
 };
 
+// One key event for XTest.
+struct KeyOp {
+    xcb_keycode_t code;
+    bool press;
+};
+
 class XKeys final : public KeystrokeSender {
 public:
     explicit XKeys(Conn& x);
@@ -101,13 +107,10 @@ private:
         std::uint64_t chunk = 0;  // the chunk that last used it
         bool dirty = false;       // binding changed, not yet sent
     };
-    struct Op {
-        xcb_keycode_t code;
-        bool press;
-    };
 
     void load();
     void startXkb();
+    void recoverLocks();
     bool typeable(const KeyEvents& events) const;
     bool findPlace(xcb_keysym_t sym, Place* out);
     bool bind(xcb_keysym_t sym, Place* out);
@@ -133,10 +136,11 @@ private:
     std::vector<Slot> slots_;
     std::deque<std::pair<xcb_keycode_t, std::uint8_t>> ownChanges_;
     xcb_atom_t slotsAtom_ = 0;
+    xcb_atom_t locksAtom_ = 0;
     xcb_keycode_t shift_ = 0, ctrl_ = 0, alt_ = 0;
     std::vector<xcb_keycode_t> userModifiers_;  // keys a user may still hold when a script starts
     // State of the Send in progress.
-    std::vector<Op> ops_;
+    std::vector<KeyOp> ops_;
     std::uint64_t chunk_ = 0;
     bool shiftHeld_ = false;
     std::uint8_t clearMods_ = 0, userMods_ = 0;  // locked modifiers let go for the script

@@ -6,9 +6,11 @@
 // copy of the bar reuses them instead of taking more keycodes.
 //
 // A lock the user left on (Caps Lock, Shift Lock, a locked group) would change what every key
-// types, differently under each keyboard option. So the locks are let go for the keys of a
-// script and put back right after them, in the same write to the server: the server has either
-// both or neither, whatever becomes of the bar in between.
+// types, differently under each keyboard option (Shift Lock even shifts the level no key can
+// take back), so no choice of level per key can undo it. The locks are let go for the keys of a
+// script and put back right after them. A server discards what it has not read yet of a client
+// that dies, so while they are let go the user's locks are also noted on the root window; the
+// next copy of the bar puts them back if this one was cut short.
 
 #include <xcb/xcb_icccm.h>
 // xkb.h names a field "explicit", a C++ keyword.
@@ -35,10 +37,9 @@ namespace ks::platform::x11 {
 namespace {
 
 constexpr char kSlotsProperty[] = "_KSWRITE_KEY_SLOTS";
-
-// What fits the connection's output buffer (16 KiB) with room to spare: the events between
-// letting the locks go and putting them back reach the server in one write.
-constexpr std::size_t kOpsPerWrite = 400;
+// Set on the root window while the locks are let go: the user's locks, for the next copy of
+// the bar to put back if this one ended before the server had it all.
+constexpr char kLocksProperty[] = "_KSWRITE_USER_LOCKS";
 
 constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14;
 constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3,
@@ -169,11 +170,43 @@ void XKeys::startXkb() {
     };
 }
 
+// Puts back the locks a copy of the bar let go and could not put back: it ended while the
+// server still had part of a script to read. Keys of that part left down are let go.
+void XKeys::recoverLocks() {
+    xcb_connection_t* c = x_.c;
+    if (locksAtom_ == 0) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, sizeof kLocksProperty - 1, kLocksProperty), nullptr);
+        locksAtom_ = atom ? atom->atom : 0;
+        std::free(atom);
+        if (locksAtom_ == 0) return;
+    }
+    xcb_get_property_reply_t* prop = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, x_.root, locksAtom_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (prop && prop->format == 32 && xcb_get_property_value_length(prop) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(prop));
+        if (xcb_query_keymap_reply_t* keys =
+                xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)) {
+            for (int code = 8; code < 256; ++code)
+                if (keys->keys[code / 8] & (1u << (code % 8)))
+                    xcb_test_fake_input(c, XCB_KEY_RELEASE, static_cast<xcb_keycode_t>(code),
+                                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            std::free(keys);
+        }
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, static_cast<std::uint8_t>(v[0]),
+                                 static_cast<std::uint8_t>(v[1]), v[2] != 0,
+                                 static_cast<std::uint8_t>(v[3]), 0, 0, 0);
+        x_.sync();
+    }
+    std::free(prop);
+}
+
 void XKeys::load() {
     if (!xkbChecked_) {
         startXkb();
         xkbChecked_ = true;
     }
+    if (xkb_) recoverLocks();
     xcb_connection_t* c = x_.c;
     const xcb_setup_t* setup = xcb_get_setup(c);
     minCode_ = setup->min_keycode;
@@ -581,22 +614,22 @@ void XKeys::emitChunk() {
             std::this_thread::sleep_for(kSettle);
         }
     }
-    const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_);
-    for (std::size_t i = 0; i < ops_.size();) {
-        const std::size_t end = std::min(ops_.size(), i + kOpsPerWrite);
-        if (unlock) {
-            xcb_flush(c);
-            xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, 0, clearGroup_, 0, 0,
-                                     0, 0);
-        }
-        for (; i < end; ++i)
-            xcb_test_fake_input(c, ops_[i].press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, ops_[i].code,
-                                XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        if (unlock) {
-            xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, userMods_,
-                                     clearGroup_, userGroup_, 0, 0, 0);
-            xcb_flush(c);
-        }
+    const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_) && !ops_.empty();
+    if (unlock) {
+        const std::uint32_t note[4] = {clearMods_, userMods_, clearGroup_ ? 1u : 0u, userGroup_};
+        if (locksAtom_ != 0)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, x_.root, locksAtom_, XCB_ATOM_CARDINAL,
+                                32, 4, note);
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, 0, clearGroup_, 0, 0, 0,
+                                 0);
+    }
+    for (const KeyOp& op : ops_)
+        xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (unlock) {
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, userMods_, clearGroup_,
+                                 userGroup_, 0, 0, 0);
+        if (locksAtom_ != 0) xcb_delete_property(c, x_.root, locksAtom_);
     }
     ops_.clear();
     // Processed by the server before we go on: delivered even if the program ends now.
@@ -644,7 +677,7 @@ bool XKeys::Send(const KeyEvents& events) {
     auto letGo = [&](xcb_keycode_t code) {
         const bool afterKey = !ops_.empty() && !ops_.back().press && ops_.back().code != alt_ &&
                               ops_.back().code != ctrl_ && ops_.back().code != shift_;
-        ops_.insert(afterKey ? ops_.end() - 1 : ops_.end(), Op{code, false});
+        ops_.insert(afterKey ? ops_.end() - 1 : ops_.end(), KeyOp{code, false});
     };
 
     for (const KeyEvent& ev : events) {

@@ -1,6 +1,7 @@
 // The XTest keystroke sender typing into a real Qt window on Xvfb + openbox.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <unistd.h>
@@ -244,6 +245,39 @@ TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
     // What the keymap has is still typed, and it is the first thing that arrives.
     ASSERT_TRUE(x_->keys().Send(literalEvents("Mixed 12")));
     EXPECT_EQ(ks::test::describe(typed(8)), ks::test::describe(U"Mixed 12"));
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
+    ASSERT_EQ(server_->run({"xdotool", "key", "Caps_Lock"}), 0);
+    const XServer::Locks before = server_->locks();
+    ASSERT_NE(before.mods, 0u);
+    // Long scripts of bound and unbound characters with Shift in them, until it is killed.
+    std::string text = upperHalf();
+    for (int i = 0; i < 8; ++i) text += "Path\\With Capitals~%^+(){}\xE9 ";
+    const std::size_t logged = ks::test::readKeyLog(log_).size();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string error;
+        auto x = X11::open(&error, server_->display().c_str());
+        if (!x) ::_exit(3);
+        for (;;) x->keys().Send(literalEvents(text));
+    }
+    ASSERT_TRUE(ks::test::waitFor([&] { return ks::test::readKeyLog(log_).size() > logged + 1500; }));
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    // The server may have dropped the end of what it had not read yet: the next copy of the
+    // bar puts the lock back and lets go what was left down, before it types.
+    std::string error;
+    auto next = X11::open(&error, server_->display().c_str());
+    ASSERT_NE(next, nullptr) << error;
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_TRUE(next->keys().Send(literalEvents("Ok")));
+    EXPECT_TRUE(ks::test::waitFor([&] {
+        const std::u32string t = ks::test::typedText(ks::test::readKeyLog(log_));
+        return t.size() >= 2 && t.substr(t.size() - 2) == U"Ok";
+    }));
+    EXPECT_EQ(server_->locks(), before);
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
