@@ -257,6 +257,14 @@ std::uint32_t XServer::windowOfPid(pid_t pid) {
     return 0;
 }
 
+std::uint32_t XServer::rootEventMask() {
+    xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
+        probe_, xcb_get_window_attributes(probe_, rootOf(probe_)), nullptr);
+    const std::uint32_t mask = r ? r->all_event_masks : 0;
+    std::free(r);
+    return mask;
+}
+
 std::vector<std::string> XServer::keysDown() {
     std::vector<std::string> out;
     xcb_query_keymap_reply_t* keys =

@@ -45,6 +45,8 @@ public:
     std::vector<std::string> wmState(std::uint32_t window);  // atom names
     bool managed(std::uint32_t window);                      // in _NET_CLIENT_LIST
     std::uint32_t windowOfPid(pid_t pid);                    // managed, by _NET_WM_PID
+    // The events some client selects on the root window (the union over all clients).
+    std::uint32_t rootEventMask();
     // Keysym names ("Shift_L", ...) of the keys the server holds down.
     std::vector<std::string> keysDown();
     // The keyboard's locked modifiers and locked group, and the indicators (LEDs) that are on.

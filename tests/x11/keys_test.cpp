@@ -342,4 +342,29 @@ TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
+TEST(KeysAlone, TheDesktopsWindowEventsAreWatchedOnlyWhileAReceiverIsAsked) {
+    // No window manager: nobody else watches the root window's children.
+    XServer server(false);
+    ASSERT_TRUE(server.ok()) << server.error();
+    char dir[] = "/tmp/ks-keys-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string log = std::string(dir) + "/keys.log";
+    server.spawn({XServer::receiverPath(), log}, false);
+    std::string error;
+    auto x = X11::open(&error, server.display().c_str());
+    ASSERT_NE(x, nullptr) << error;
+    ASSERT_TRUE(ks::test::waitFor([&] { return x->user().FindWindow("KsKeyReceiver", 0) != 0; }));
+    x->user().SetActiveWindow(x->user().FindWindow("KsKeyReceiver", 0));
+    const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    ASSERT_EQ(server.rootEventMask() & watch, 0u);
+    // A character to bind: the sender asks the receiver whether it has seen the new map.
+    ASSERT_TRUE(x->keys().Send(literalEvents("\xE9\xA9")));
+    EXPECT_TRUE(ks::test::waitFor([&] {
+        return ks::test::typedText(ks::test::readKeyLog(log)) == unicode("\xE9\xA9");
+    }));
+    EXPECT_EQ(server.rootEventMask() & watch, 0u);
+    ::unlink(log.c_str());
+    ::rmdir(dir);
+}
+
 }  // namespace
