@@ -535,7 +535,10 @@ bool XKeys::bindXkb(const std::vector<Slot*>& dirty) {
     std::size_t next = 0;  // into dirty
     std::uint16_t total = 0;
     for (int k = 0; k < n; ++k) {
-        const std::size_t syms = at + 8 <= size ? (in[at + 6] | (in[at + 7] << 8)) : 0;
+        // A key: its type per group, group count, width, keysym count, then the keysyms.
+        xcb_xkb_key_sym_map_t head{};
+        if (at + sizeof head <= size) std::memcpy(&head, in + at, sizeof head);
+        const std::size_t syms = head.nSyms;
         const std::size_t len = 8 + 4 * syms;
         if (at + len > size) {
             std::free(r);
@@ -547,11 +550,11 @@ bool XKeys::bindXkb(const std::vector<Slot*>& dirty) {
             const bool letter =
                 casePair(s.sym[0], &lower, &upper) && lower == s.sym[0] && upper == s.sym[1];
             const std::uint8_t type = letter ? 2 : 1;  // ALPHABETIC, TWO_LEVEL
-            const std::uint8_t head[8] = {type, type, type, type, 1, 2, 2, 0};  // one group
-            out.insert(out.end(), head, head + 8);
-            for (xcb_keysym_t sym : s.sym)
-                for (int byte = 0; byte < 4; ++byte)
-                    out.push_back(static_cast<std::uint8_t>(sym >> (8 * byte)));
+            xcb_xkb_key_sym_map_t slot{{type, type, type, type}, 1, 2, 2};  // one group
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&slot);
+            out.insert(out.end(), b, b + sizeof slot);
+            b = reinterpret_cast<const std::uint8_t*>(s.sym);
+            out.insert(out.end(), b, b + sizeof s.sym);
             total = static_cast<std::uint16_t>(total + 2);
         } else {
             out.insert(out.end(), in + at, in + at + len);

@@ -363,9 +363,10 @@ std::vector<std::string> XServer::keymap() {
             out[0] = "types " + hex(d, size);  // keycode 0 does not exist
         } else if (part == XCB_XKB_MAP_PART_KEY_SYMS) {
             for (int k = 0; k < r->nKeySyms && at + 8 <= size; ++k) {
-                const std::size_t syms = static_cast<std::size_t>(d[at + 6] | (d[at + 7] << 8));
-                add(r->firstKeySym + k, " syms " + hex(d + at, 8 + 4 * syms));
-                at += 8 + 4 * syms;
+                std::uint16_t syms = 0;  // the keysym count, after types, groups and width
+                std::memcpy(&syms, d + at + 6, sizeof syms);
+                add(r->firstKeySym + k, " syms " + hex(d + at, 8 + 4u * syms));
+                at += 8 + 4u * syms;
             }
         } else if (part == XCB_XKB_MAP_PART_KEY_ACTIONS) {
             const std::uint8_t* counts = d;
