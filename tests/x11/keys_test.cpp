@@ -6,7 +6,6 @@
 #include <xcb/xcb.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -340,6 +339,56 @@ TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
         EXPECT_EQ(after[code], before[code]) << "keycode " << code;
     }
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+TEST_F(KeyboardTest, AChunkHoldsTwoCharactersASpareKeycode) {
+    struct Row {
+        const char* what;
+        std::u32string (*text)(std::size_t spare);
+    };
+    const Row rows[] = {
+        // Without case: two share a keycode, Shift typing the second.
+        {"caseless", [](std::size_t spare) {
+             std::u32string t;
+             for (char32_t c = 0x2200; t.size() < 2 * spare; ++c) t.push_back(c);
+             return t;
+         }},
+        // Letters as [lower, upper] pairs, each case used.
+        {"letters", [](std::size_t spare) {
+             std::u32string t;
+             for (char32_t c = 0xe0; t.size() < 2 * spare; ++c)
+                 if (c != 0xf7) t += {c, c - 0x20};
+             return t;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us"}), 0);
+        const std::vector<std::string> map = server_->keymap();
+        std::size_t spare = 0;
+        for (std::size_t code = 8; code < map.size(); ++code)
+            spare += map[code].compare(6 + 12, 4, "0000") == 0 ? 1 : 0;
+        ASSERT_GT(spare, 0u);
+        // The first key after a new keyboard makes the server hand the whole map to the XTest
+        // device once, itself a mapping change: spent here, outside the count.
+        seen_ = ks::test::readKeyLog(log_).size();
+        ASSERT_TRUE(x_->keys().Send(literalEvents("a")));
+        typed(1);
+        const std::u32string text = row.text(spare);
+        ks::platform::KeyEvents events;
+        for (char32_t c : text) {
+            ks::platform::KeyEvent e;
+            e.key = ks::platform::Key::Unicode;
+            e.code = c;
+            events.push_back(e);
+        }
+        MappingChanges changes(server_->display());
+        changes.count();
+        seen_ = ks::test::readKeyLog(log_).size();
+        ASSERT_TRUE(x_->keys().Send(events));
+        EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(text));
+        EXPECT_EQ(changes.count(), 1);
+    }
 }
 
 TEST(KeysAlone, TheDesktopsWindowEventsAreWatchedOnlyWhileAReceiverIsAsked) {
