@@ -1,17 +1,21 @@
-// Keystroke sender against xdotool, side by side in one run, typing into the stand-in editor.
-// Usage: keystrokes [runs]   (own Xvfb + openbox unless DISPLAY is set)
+// Keystroke sender against xdotool and a raw XTest floor, side by side in one run, typing
+// into the stand-in editor. Usage: keystrokes [runs]   (own Xvfb + openbox unless DISPLAY is set)
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "editor_link/keystroke_script.h"
@@ -74,6 +78,131 @@ struct Case {
     std::vector<std::string> xdotool;
 };
 
+// Counts the keyboard mapping changes, as every plain X client sees them.
+class MappingChanges {
+public:
+    explicit MappingChanges(xcb_connection_t* c) : c_(c) {}
+    int count() {
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
+            if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY &&
+                m->request == XCB_MAPPING_KEYBOARD)
+                ++count_;
+            std::free(e);
+        }
+        return count_;
+    }
+
+private:
+    xcb_connection_t* c_;
+    int count_ = 0;
+};
+
+// The floor: raw XTest on a connection of its own. Before the clock starts it binds every
+// keysym the text lacks (two a keycode, on multimedia keys the cases never use) and lets the
+// receiver see the map; timed are only the key events and one sync. Afterwards it puts those
+// keycodes back.
+class Floor {
+public:
+    explicit Floor(xcb_connection_t* c) : c_(c) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        min_ = setup->min_keycode;
+        count_ = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, min_, static_cast<std::uint8_t>(count_)), nullptr);
+        per_ = map->keysyms_per_keycode;
+        const xcb_keysym_t* s = xcb_get_keyboard_mapping_keysyms(map);
+        syms_.assign(s, s + count_ * per_);
+        std::free(map);
+    }
+
+    // Taps for the text; false when it cannot be bound.
+    bool prepare(const std::u32string& text) {
+        taps_.clear();
+        spare_.clear();
+        for (int i = 0; i < count_; ++i) {
+            const xcb_keysym_t s0 = syms_[static_cast<std::size_t>(i * per_)];
+            if ((s0 & 0xffffff00u) == 0x1008ff00u) spare_.push_back(static_cast<xcb_keycode_t>(min_ + i));
+        }
+        std::vector<std::pair<xcb_keysym_t, xcb_keysym_t>> bind;
+        std::vector<xcb_keysym_t> pending;
+        for (char32_t ch : text) {
+            const xcb_keysym_t sym = keysymOf(ch);
+            if (find(sym)) continue;
+            if (std::find(pending.begin(), pending.end(), sym) == pending.end()) pending.push_back(sym);
+        }
+        for (std::size_t i = 0; i < pending.size(); i += 2) {
+            if (bind.size() >= spare_.size()) return false;
+            bind.emplace_back(pending[i], i + 1 < pending.size() ? pending[i + 1] : 0);
+        }
+        for (std::size_t i = 0; i < bind.size(); ++i) {
+            const xcb_keysym_t two[2] = {bind[i].first, bind[i].second};
+            xcb_change_keyboard_mapping(c_, 1, spare_[i], 2, two);
+            bound_.push_back(spare_[i]);
+            extra_[two[0]] = {spare_[i], 0};
+            if (two[1]) extra_[two[1]] = {spare_[i], 1};
+        }
+        for (char32_t ch : text) taps_.push_back(*find(keysymOf(ch)));
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        if (!bound_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return true;
+    }
+
+    void type() {
+        for (const auto& [code, level] : taps_) {
+            if (level) xcb_test_fake_input(c_, XCB_KEY_PRESS, shift_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            if (level) xcb_test_fake_input(c_, XCB_KEY_RELEASE, shift_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+    void restore() {
+        for (xcb_keycode_t code : bound_)
+            xcb_change_keyboard_mapping(c_, 1, code, static_cast<std::uint8_t>(per_),
+                                        &syms_[static_cast<std::size_t>((code - min_) * per_)]);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        if (!bound_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        bound_.clear();
+        extra_.clear();
+    }
+
+private:
+    static xcb_keysym_t keysymOf(char32_t c) {
+        if (c == '\n' || c == '\r') return 0xff0d;
+        return c < 0x100 ? c : (0x01000000u | c);
+    }
+    const std::pair<xcb_keycode_t, int>* find(xcb_keysym_t sym) {
+        if (auto it = extra_.find(sym); it != extra_.end()) return &it->second;
+        for (int i = 0; i < count_; ++i)
+            for (int level = 0; level < 2 && level < per_; ++level)
+                if (syms_[static_cast<std::size_t>(i * per_ + level)] == sym) {
+                    if (sym == 0xffe1) continue;
+                    base_ = {static_cast<xcb_keycode_t>(min_ + i), level};
+                    return &base_;
+                }
+        return nullptr;
+    }
+
+public:
+    void findShift() {
+        for (int i = 0; i < count_; ++i)
+            if (syms_[static_cast<std::size_t>(i * per_)] == 0xffe1) shift_ = static_cast<xcb_keycode_t>(min_ + i);
+    }
+
+private:
+    xcb_connection_t* c_;
+    int min_ = 0, count_ = 0, per_ = 0;
+    xcb_keycode_t shift_ = 0;
+    std::vector<xcb_keysym_t> syms_;
+    std::vector<xcb_keycode_t> spare_, bound_;
+    std::map<xcb_keysym_t, std::pair<xcb_keycode_t, int>> extra_;
+    std::pair<xcb_keycode_t, int> base_;
+    std::vector<std::pair<xcb_keycode_t, int>> taps_;
+};
+
 std::vector<std::string> pressesOf(const std::vector<LoggedKey>& keys) {
     std::vector<std::string> out;
     for (const auto& k : keys)
@@ -82,23 +211,47 @@ std::vector<std::string> pressesOf(const std::vector<LoggedKey>& keys) {
     return out;
 }
 
+enum Tool { kOurs, kXdotool, kFloor, kTools };
+const char* const kToolNames[kTools] = {"ours", "xdotool", "floor"};
+
 struct Result {
     std::size_t right = 0, total = 0;
     double deliveredMs = -1;  // -1: never complete
     double sendMs = 0;        // our Send call only
+    int mappingChanges = 0;   // during our Send
 };
 
 class Bench {
 public:
-    Bench(std::string log, ks::platform::x11::X11& x) : log_(std::move(log)), x_(x) {}
+    Bench(std::string log, ks::platform::x11::X11& x, xcb_connection_t* c)
+        : log_(std::move(log)), x_(x), changes_(c), floor_(c) {
+        floor_.findShift();
+    }
 
-    Result measure(const Case& c, bool ours) {
+    // A fresh paragraph for the next run: the editor's work per key grows with the paragraph.
+    void freshParagraph() {
+        const std::size_t before = ks::test::readKeyLog(log_).size();
+        x_.keys().Send(ks::editor_link::parseScript("{ENTER}").events);
+        for (int i = 0; i < 1000; ++i) {
+            auto keys = ks::test::readKeyLog(log_);
+            if (keys.size() >= before + 2 && !keys.back().press) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
+    Result measure(const Case& c, Tool tool) {
+        if (c.presses.empty()) freshParagraph();
+        if (tool == kFloor && !floor_.prepare(c.text)) return {};
         const std::size_t before = ks::test::readKeyLog(log_).size();
         Result r;
+        const int changesBefore = changes_.count();
         const auto t0 = Clock::now();
-        if (ours) {
+        if (tool == kOurs) {
             x_.keys().Send(c.ours);
             r.sendMs = ms(Clock::now() - t0);
+        } else if (tool == kFloor) {
+            floor_.type();
         } else {
             const pid_t pid = run(c.xdotool);
             ::waitpid(pid, nullptr, 0);
@@ -126,6 +279,7 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+        if (tool == kOurs) r.mappingChanges = changes_.count() - changesBefore;
         if (c.presses.empty()) {
             const std::u32string got = ks::test::typedText(keys);
             r.total = c.text.size();
@@ -138,6 +292,11 @@ public:
             if (std::getenv("KS_BENCH_DEBUG"))
                 for (const auto& g : got) std::fprintf(stderr, "  got %s\n", g.c_str());
         }
+        if (tool == kFloor) {
+            floor_.restore();
+            // Our sender reads the restored map now, not inside its next timed Send.
+            x_.keys().Send({});
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the receiver idle
         return r;
     }
@@ -145,6 +304,8 @@ public:
 private:
     std::string log_;
     ks::platform::x11::X11& x_;
+    MappingChanges changes_;
+    Floor floor_;
 };
 
 double median(std::vector<double> v) {
@@ -213,6 +374,21 @@ int main(int argc, char** argv) {
         cases.push_back(b);
     }
     {
+        // Characters without case and outside cp1252: two share a slot, so the 38 fit the 19
+        // spare keycodes of Xvfb's map, one chunk.
+        std::u32string text;
+        for (char32_t c = 0x2200; c < 0x2200 + 38; ++c) text.push_back(c);
+        ks::platform::KeyEvents events;
+        for (char32_t c : text) {
+            ks::platform::KeyEvent e;
+            e.key = ks::platform::Key::Unicode;
+            e.code = c;
+            events.push_back(e);
+        }
+        cases.push_back({"(d) 38 distinct non-ASCII chars", text, {}, events,
+                         {"xdotool", "type", "--delay", "0", utf8(text)}});
+    }
+    {
         const char* script = "%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}";
         Case c{"(c) %(FO)%(T){DOWN}x3%(N){HOME}{DEL}",
                {},
@@ -224,41 +400,70 @@ int main(int argc, char** argv) {
         cases.push_back(c);
     }
 
-    Bench bench(log, *x);
-    std::printf("keystrokes: %d runs each, display %s, receiver write.exe (Qt %s)\n\n",
+    xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(probe)) return 2;
+    Bench bench(log, *x, probe);
+    std::printf("keystrokes: %d runs each, display %s, receiver write.exe (Qt %s); every run in a "
+                "fresh paragraph, the tools taking turns to go first\n\n",
                 runs, std::getenv("DISPLAY"), qVersion());
-    std::printf("%-38s %-8s %9s %12s %10s\n", "case", "tool", "right", "delivered", "Send call");
+    std::printf("%-36s %-8s %9s %11s %11s %9s %9s\n", "case", "tool", "right", "delivered",
+                "first run", "Send call", "mappings");
     for (const Case& c : cases) {
-        std::vector<double> t[2], send;
-        std::size_t worst[2] = {SIZE_MAX, SIZE_MAX}, total = 0;
+        const int tools = c.presses.empty() ? kTools : kFloor;  // no floor for a key script
+        std::vector<double> t[kTools], send;
+        double first[kTools] = {-1, -1, -1};
+        std::vector<int> mappings;
+        std::size_t worst[kTools] = {SIZE_MAX, SIZE_MAX, SIZE_MAX}, total = 0;
         for (int i = 0; i < runs; ++i) {
-            for (int tool = 0; tool < 2; ++tool) {
-                const Result r = bench.measure(c, tool == 0);
-                total = r.total;
+            for (int k = 0; k < tools; ++k) {
+                const Tool tool = static_cast<Tool>((i + k) % tools);
+                const Result r = bench.measure(c, tool);
+                total = std::max(total, r.total);
                 worst[tool] = std::min(worst[tool], r.right);
                 if (r.deliveredMs >= 0) t[tool].push_back(r.deliveredMs);
-                if (tool == 0) send.push_back(r.sendMs);
+                if (i == 0) first[tool] = r.deliveredMs;
+                if (tool == kOurs) {
+                    send.push_back(r.sendMs);
+                    mappings.push_back(r.mappingChanges);
+                }
             }
         }
-        for (int tool = 0; tool < 2; ++tool) {
-            char right[32], delivered[32], call[32] = "";
+        auto complete = [&](int tool) { return t[tool].size() == static_cast<std::size_t>(runs); };
+        for (int tool = 0; tool < tools; ++tool) {
+            char right[32], delivered[32], firstRun[32] = "", call[32] = "", maps[32] = "";
             std::snprintf(right, sizeof right, "%zu/%zu", worst[tool], total);
-            if (t[tool].size() == static_cast<std::size_t>(runs))
+            if (complete(tool))
                 std::snprintf(delivered, sizeof delivered, "%.2f ms", median(t[tool]));
             else
                 std::snprintf(delivered, sizeof delivered, "incomplete");
-            if (tool == 0) std::snprintf(call, sizeof call, "%.3f ms", median(send));
-            std::printf("%-38s %-8s %9s %12s %10s\n", tool == 0 ? c.name.c_str() : "",
-                        tool == 0 ? "ours" : "xdotool", right, delivered, call);
+            if (first[tool] >= 0) std::snprintf(firstRun, sizeof firstRun, "%.2f ms", first[tool]);
+            if (tool == kOurs) {
+                std::snprintf(call, sizeof call, "%.3f ms", median(send));
+                int sum = 0;
+                for (int m : mappings) sum += m;
+                std::snprintf(maps, sizeof maps, "%.1f (1st %d)",
+                              static_cast<double>(sum) / runs, mappings.empty() ? 0 : mappings[0]);
+            }
+            std::printf("%-36s %-8s %9s %11s %11s %9s %9s\n", tool == 0 ? c.name.c_str() : "",
+                        kToolNames[tool], right, delivered, firstRun, call, maps);
         }
-        if (t[0].size() == static_cast<std::size_t>(runs) &&
-            t[1].size() == static_cast<std::size_t>(runs))
-            std::printf("%-38s ratio ours/xdotool: %.2f\n", "", median(t[0]) / median(t[1]));
-        else
-            std::printf("%-38s ratio ours/xdotool: n/a (a tool did not deliver everything)\n", "");
+        std::string ratios;
+        for (int tool : {kFloor, kXdotool}) {
+            if (tool >= tools) continue;
+            char buf[64];
+            if (complete(kOurs) && complete(tool))
+                std::snprintf(buf, sizeof buf, "ours/%s %.2f  ", kToolNames[tool],
+                              median(t[kOurs]) / median(t[tool]));
+            else
+                std::snprintf(buf, sizeof buf, "ours/%s n/a  ", kToolNames[tool]);
+            ratios += buf;
+        }
+        std::printf("%-36s %s\n", "", ratios.c_str());
     }
+    xcb_disconnect(probe);
     std::printf("\n(right = the worst run's characters right and in order; delivered = median time "
-                "from the start of the send to the receiver's last key event)\n");
+                "from the start of the send to the receiver's last key event; mappings = keyboard "
+                "mapping changes per Send, mean and first run)\n");
     ::kill(receiver, SIGTERM);
     ::waitpid(receiver, nullptr, 0);
     ::unlink(log.c_str());

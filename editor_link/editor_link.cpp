@@ -14,11 +14,12 @@ void EditorLink::activate(platform::Hwnd window) { os_.user.SetActiveWindow(wind
 bool EditorLink::send(const KeystrokeScript& script) {
     const ParsedScript parsed = parseScript(script);
     if (!parsed.ok()) return false;
-    os_.keys.Send(parsed.events);
-    return true;
+    return os_.keys.Send(parsed.events);
 }
 
-void EditorLink::sendText(const std::string& literal) { os_.keys.Send(literalEvents(literal)); }
+bool EditorLink::sendText(const std::string& literal) {
+    return os_.keys.Send(literalEvents(literal));
+}
 
 void EditorLink::offerToStart() {
     if (os_.msg.MsgBox(kNotRunning, 52, kNotRunningTitle) != platform::IDYES) return;

@@ -28,9 +28,10 @@ public:
 
     platform::Hwnd lookUp();
     void activate(platform::Hwnd window);
-    // Malformed scripts are rejected whole; returns false then and nothing is typed.
+    // Whether the script was typed: a malformed script, or one the keystroke sender cannot
+    // type whole, is not typed at all.
     bool send(const KeystrokeScript& script);
-    void sendText(const std::string& literal);
+    bool sendText(const std::string& literal);
     void offerToStart();
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();

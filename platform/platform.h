@@ -44,7 +44,10 @@ public:
 class KeystrokeSender {
 public:
     virtual ~KeystrokeSender() = default;
-    virtual void Send(const KeyEvents& events) = 0;
+    // Types the events into whichever window has the focus, without waiting for it. True when
+    // every event was handed to the display; false when none was (a character the keyboard
+    // cannot produce, no display): a script is typed whole or not at all.
+    virtual bool Send(const KeyEvents& events) = 0;
 };
 
 class Kernel {

@@ -29,11 +29,15 @@ struct Conn {
     bool ewmhReady = false;
     // Called for every MappingNotify found while draining the event queue.
     std::function<void(const xcb_mapping_notify_event_t&)> onMapping;
+    // Called for every event of the keyboard extension (its first event code, once the
+    // keystroke sender has started the extension).
+    std::uint8_t xkbEvent = 0;
+    std::function<void(const xcb_generic_event_t&)> onXkb;
 
     ~Conn();
     bool ok() const { return c != nullptr && xcb_connection_has_error(c) == 0; }
-    // Empties the event queue (errors of unchecked requests, MappingNotify); nothing else is
-    // selected on this connection.
+    // Empties the event queue (errors of unchecked requests, MappingNotify, the keyboard
+    // extension's map events); nothing else is selected on this connection for long.
     void drain();
     // One round trip: everything sent before it has been processed by the server.
     void sync();
@@ -71,10 +75,16 @@ private:
     std::unordered_map<xcb_window_t, bool> wantAbove_;  // windows whose stacking is watched
 };
 
+// One key event for XTest.
+struct KeyOp {
+    xcb_keycode_t code;
+    bool press;
+};
+
 class XKeys final : public KeystrokeSender {
 public:
     explicit XKeys(Conn& x);
-    void Send(const KeyEvents& events) override;
+    bool Send(const KeyEvents& events) override;
 
     // How long after its last use a spare keycode may still have key events in flight, when
     // the receiver cannot be asked whether it has read them.
@@ -97,16 +107,17 @@ private:
         std::uint64_t chunk = 0;  // the chunk that last used it
         bool dirty = false;       // binding changed, not yet sent
     };
-    struct Op {
-        xcb_keycode_t code;
-        bool press;
-    };
 
     void load();
+    void startXkb();
+    void recoverLocks();
+    bool typeable(const KeyEvents& events) const;
     bool findPlace(xcb_keysym_t sym, Place* out);
     bool bind(xcb_keysym_t sym, Place* out);
     int evictable();
     void emitChunk();
+    bool bindXkb(const std::vector<Slot*>& dirty);
+    void bindCore(const std::vector<Slot*>& dirty);
     void recordSlots();
     void tap(const Place& p);
     bool receiverCaughtUp();
@@ -115,20 +126,26 @@ private:
     Conn& x_;
     Clock::time_point caughtUpAt_{};  // every key sent before this was read by the receiver
     std::uint32_t pingSerial_ = 0;
-    bool rootWatched_ = false;
     bool loaded_ = false;
+    bool xkbChecked_ = false;
+    bool xkb_ = false;
+    std::uint8_t keepLocked_ = 0;  // Num Lock and Scroll Lock: they change no character
     xcb_keycode_t minCode_ = 0;
     xcb_keycode_t maxCode_ = 0;
     std::unordered_map<xcb_keysym_t, Place> base_;  // the keymap without our slots
     std::vector<Slot> slots_;
     std::deque<std::pair<xcb_keycode_t, std::uint8_t>> ownChanges_;
     xcb_atom_t slotsAtom_ = 0;
+    xcb_atom_t locksAtom_ = 0;
     xcb_keycode_t shift_ = 0, ctrl_ = 0, alt_ = 0;
     std::vector<xcb_keycode_t> userModifiers_;  // keys a user may still hold when a script starts
     // State of the Send in progress.
-    std::vector<Op> ops_;
+    std::vector<KeyOp> ops_;
     std::uint64_t chunk_ = 0;
     bool shiftHeld_ = false;
+    std::uint8_t clearMods_ = 0, userMods_ = 0;  // locked modifiers let go for the script
+    bool clearGroup_ = false;
+    std::uint8_t userGroup_ = 0;
 };
 
 

@@ -4,11 +4,24 @@
 // keysyms a keycode, so a receiver never meets a keycode whose meaning changed under a key
 // event it has not read yet. The slots are remembered in a root-window property, so the next
 // copy of the bar reuses them instead of taking more keycodes.
+//
+// A lock the user left on (Caps Lock, Shift Lock, a locked group) would change what every key
+// types, differently under each keyboard option (Shift Lock even shifts the level no key can
+// take back), so no choice of level per key can undo it. The locks are let go for the keys of a
+// script and put back right after them. A server discards what it has not read yet of a client
+// that dies, so while they are let go the user's locks are also noted on the root window; the
+// next copy of the bar puts them back if this one was cut short.
 
 #include <xcb/xcb_icccm.h>
+// xkb.h names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
 #include <poll.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,7 +37,11 @@ namespace ks::platform::x11 {
 namespace {
 
 constexpr char kSlotsProperty[] = "_KSWRITE_KEY_SLOTS";
+// Set on the root window while the locks are let go: the user's locks, for the next copy of
+// the bar to put back if this one ended before the server had it all.
+constexpr char kLocksProperty[] = "_KSWRITE_USER_LOCKS";
 
+constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14;
 constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3,
                        kControlR = 0xffe4, kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7;
 
@@ -63,6 +80,13 @@ xcb_keysym_t unicodeKeysym(char32_t cp) {
     return keysymOf(cp);
 }
 
+// The keysym a key event that is no modifier types; 0 for a character nothing stands for.
+xcb_keysym_t keysymOf(const KeyEvent& ev) {
+    return ev.key == Key::Char      ? charKeysym(ev.ch)
+           : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
+                                    : namedKeysym(ev.key);
+}
+
 // One spelling per character, so a keymap entry and a wanted character compare equal.
 xcb_keysym_t canonical(xcb_keysym_t s) {
     if (s >= 0x01000000u && s < 0x01000100u) return s & 0xffu;
@@ -96,7 +120,8 @@ bool casePair(xcb_keysym_t s, xcb_keysym_t* lower, xcb_keysym_t* upper) {
 
 XKeys::XKeys(Conn& x) : x_(x) {
     x_.onMapping = [this](const xcb_mapping_notify_event_t& e) {
-        if (e.request == XCB_MAPPING_POINTER) return;
+        // With the keyboard extension its own events say the same, and more.
+        if (e.request == XCB_MAPPING_POINTER || xkb_) return;
         if (e.request == XCB_MAPPING_KEYBOARD && !ownChanges_.empty() &&
             ownChanges_.front().first == e.first_keycode &&
             ownChanges_.front().second == e.count) {
@@ -109,7 +134,79 @@ XKeys::XKeys(Conn& x) : x_(x) {
     };
 }
 
+void XKeys::startXkb() {
+    xcb_connection_t* c = x_.c;
+    xcb_xkb_use_extension_reply_t* r =
+        xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr);
+    xkb_ = r && r->supported;
+    std::free(r);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xkb_id);
+    if (!xkb_ || !ext || !ext->present) {
+        xkb_ = false;
+        return;
+    }
+    // A client of the extension no longer gets a core MappingNotify when the keyboard is
+    // replaced (setxkbmap), only the extension's own events: those tell us to read it again.
+    const std::uint16_t events =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+    x_.xkbEvent = ext->first_event;
+    x_.onXkb = [this](const xcb_generic_event_t& e) {
+        const auto* any = reinterpret_cast<const std::uint8_t*>(&e);
+        if (any[1] == XCB_XKB_MAP_NOTIFY) {
+            const auto& m = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(e);
+            if (!ownChanges_.empty() && (m.changed & XCB_XKB_MAP_PART_KEY_SYMS) &&
+                ownChanges_.front().first == m.firstKeySym &&
+                ownChanges_.front().second == m.nKeySyms) {
+                ownChanges_.pop_front();
+                return;
+            }
+        } else if (any[1] != XCB_XKB_NEW_KEYBOARD_NOTIFY) {
+            return;
+        }
+        ownChanges_.clear();
+        loaded_ = false;
+    };
+}
+
+// Puts back the locks a copy of the bar let go and could not put back: it ended while the
+// server still had part of a script to read. Keys of that part left down are let go.
+void XKeys::recoverLocks() {
+    xcb_connection_t* c = x_.c;
+    if (locksAtom_ == 0) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, sizeof kLocksProperty - 1, kLocksProperty), nullptr);
+        locksAtom_ = atom ? atom->atom : 0;
+        std::free(atom);
+        if (locksAtom_ == 0) return;
+    }
+    xcb_get_property_reply_t* prop = xcb_get_property_reply(
+        c, xcb_get_property(c, 1, x_.root, locksAtom_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (prop && prop->format == 32 && xcb_get_property_value_length(prop) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(prop));
+        if (xcb_query_keymap_reply_t* keys =
+                xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)) {
+            for (int code = 8; code < 256; ++code)
+                if (keys->keys[code / 8] & (1u << (code % 8)))
+                    xcb_test_fake_input(c, XCB_KEY_RELEASE, static_cast<xcb_keycode_t>(code),
+                                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            std::free(keys);
+        }
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, static_cast<std::uint8_t>(v[0]),
+                                 static_cast<std::uint8_t>(v[1]), v[2] != 0,
+                                 static_cast<std::uint8_t>(v[3]), 0, 0, 0);
+        x_.sync();
+    }
+    std::free(prop);
+}
+
 void XKeys::load() {
+    if (!xkbChecked_) {
+        startXkb();
+        xkbChecked_ = true;
+    }
+    if (xkb_) recoverLocks();
     xcb_connection_t* c = x_.c;
     const xcb_setup_t* setup = xcb_get_setup(c);
     minCode_ = setup->min_keycode;
@@ -198,7 +295,6 @@ void XKeys::load() {
         }
     }
     std::free(map);
-    std::free(mods);
     std::free(prop);
 
     auto code = [&](std::initializer_list<xcb_keysym_t> options) -> xcb_keycode_t {
@@ -206,10 +302,48 @@ void XKeys::load() {
             if (auto it = base_.find(s); it != base_.end()) return it->second.code;
         return 0;
     };
+    keepLocked_ = 0;
+    if (mods) {
+        const xcb_keycode_t numLock = code({kNumLock}), scrollLock = code({kScrollLock});
+        const xcb_keycode_t* k = xcb_get_modifier_mapping_keycodes(mods);
+        const int n = xcb_get_modifier_mapping_keycodes_length(mods);
+        const int per = mods->keycodes_per_modifier;
+        for (int i = 0; i < n && per > 0; ++i)
+            if (k[i] && (k[i] == numLock || k[i] == scrollLock))
+                keepLocked_ |= static_cast<std::uint8_t>(1u << (i / per));
+    }
     shift_ = code({kShiftL, kShiftR});
     ctrl_ = code({kControlL, kControlR});
     alt_ = code({kAltL, kAltR, kMetaL});
+    std::free(mods);
     loaded_ = true;
+}
+
+// Whether every key of the events has a place, now or after binding: a script that cannot be
+// typed whole is not typed at all.
+bool XKeys::typeable(const KeyEvents& events) const {
+    for (const KeyEvent& ev : events) {
+        if (isModifier(ev.key)) {
+            const xcb_keycode_t code = ev.key == Key::Alt ? alt_ : ev.key == Key::Ctrl ? ctrl_ : shift_;
+            if (code == 0) return false;
+            continue;
+        }
+        const xcb_keysym_t sym = keysymOf(ev);
+        if (sym == 0) continue;
+        int level = -1;
+        for (const Slot& s : slots_)
+            for (int l = 0; l < 2 && level < 0; ++l)
+                if (s.sym[l] == sym) level = l;
+        if (level < 0)
+            if (auto it = base_.find(sym); it != base_.end()) level = it->second.level;
+        if (level < 0) {
+            if (slots_.empty()) return false;
+            xcb_keysym_t lower, upper;
+            level = casePair(sym, &lower, &upper) && sym == upper ? 1 : 0;
+        }
+        if (level == 1 && shift_ == 0) return false;
+    }
+    return true;
 }
 
 bool XKeys::findPlace(xcb_keysym_t sym, Place* out) {
@@ -304,13 +438,19 @@ bool XKeys::receiverCaughtUp() {
     xcb_connection_t* c = x_.c;
     const xcb_window_t target = pingTarget();
     if (target == 0) return false;
-    if (!rootWatched_) {
-        // The answer goes to the root window for the window manager; we listen in.
-        const std::uint32_t mask =
-            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
-        rootWatched_ = true;
-    }
+    // The answer goes to the root window for the window manager; we listen in only while we
+    // wait for it, or the desktop's every window move would queue up on our connection.
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
+    struct Unwatch {
+        Conn& x;
+        ~Unwatch() {
+            const std::uint32_t none = 0;
+            xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &none);
+            xcb_flush(x.c);
+        }
+    } unwatch{x_};
     const auto sentAt = Clock::now();
     xcb_client_message_event_t ping{};
     ping.response_type = XCB_CLIENT_MESSAGE;
@@ -335,6 +475,8 @@ bool XKeys::receiverCaughtUp() {
                            m->data.data32[1] == pingSerial_;
             } else if (type == XCB_MAPPING_NOTIFY && x_.onMapping) {
                 x_.onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+            } else if (x_.xkbEvent != 0 && type == x_.xkbEvent && x_.onXkb) {
+                x_.onXkb(*e);
             }
             std::free(e);
             if (answered) {
@@ -368,6 +510,97 @@ void XKeys::recordSlots() {
                             32, static_cast<std::uint32_t>(v.size()), v.data());
 }
 
+// One request for every slot of the chunk, so receivers reload their keymap once: the
+// keycodes between the slots are written back exactly as the server has them (key types,
+// groups, keysyms; their actions and the rest are not part of the request and stay). False
+// when the server's map could not be read.
+bool XKeys::bindXkb(const std::vector<Slot*>& dirty) {
+    xcb_connection_t* c = x_.c;
+    const xcb_keycode_t first = dirty.front()->code;
+    const auto n = static_cast<std::uint8_t>(dirty.back()->code - first + 1);
+    xcb_xkb_get_map_reply_t* r = xcb_xkb_get_map_reply(
+        c,
+        xcb_xkb_get_map(c, XCB_XKB_ID_USE_CORE_KBD, 0, XCB_XKB_MAP_PART_KEY_SYMS, 0, 0, first, n,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        nullptr);
+    if (!r || r->present != XCB_XKB_MAP_PART_KEY_SYMS || r->firstKeySym != first ||
+        r->nKeySyms != n) {
+        std::free(r);
+        return false;
+    }
+    const auto* in = static_cast<const std::uint8_t*>(xcb_xkb_get_map_map(r));
+    const std::size_t size = r->length * 4u + 32u - sizeof(xcb_xkb_get_map_reply_t);
+    std::vector<std::uint8_t> out;
+    std::size_t at = 0;
+    std::size_t next = 0;  // into dirty
+    std::uint16_t total = 0;
+    for (int k = 0; k < n; ++k) {
+        // A key: its type per group, group count, width, keysym count, then the keysyms.
+        xcb_xkb_key_sym_map_t head{};
+        if (at + sizeof head <= size) std::memcpy(&head, in + at, sizeof head);
+        const std::size_t syms = head.nSyms;
+        const std::size_t len = 8 + 4 * syms;
+        if (at + len > size) {
+            std::free(r);
+            return false;
+        }
+        if (next < dirty.size() && dirty[next]->code == first + k) {
+            const Slot& s = *dirty[next++];
+            xcb_keysym_t lower, upper;
+            const bool letter =
+                casePair(s.sym[0], &lower, &upper) && lower == s.sym[0] && upper == s.sym[1];
+            const std::uint8_t type = letter ? 2 : 1;  // ALPHABETIC, TWO_LEVEL
+            xcb_xkb_key_sym_map_t slot{{type, type, type, type}, 1, 2, 2};  // one group
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&slot);
+            out.insert(out.end(), b, b + sizeof slot);
+            b = reinterpret_cast<const std::uint8_t*>(s.sym);
+            out.insert(out.end(), b, b + sizeof s.sym);
+            total = static_cast<std::uint16_t>(total + 2);
+        } else {
+            out.insert(out.end(), in + at, in + at + len);
+            total = static_cast<std::uint16_t>(total + syms);
+        }
+        at += len;
+    }
+    xcb_xkb_set_map_request_t req{};
+    req.deviceSpec = XCB_XKB_ID_USE_CORE_KBD;
+    req.present = XCB_XKB_MAP_PART_KEY_SYMS;
+    req.minKeyCode = r->minKeyCode;
+    req.maxKeyCode = r->maxKeyCode;
+    req.firstKeySym = first;
+    req.nKeySyms = n;
+    req.totalSyms = total;
+    std::free(r);
+    static const xcb_protocol_request_t kSetMap = {2, &xcb_xkb_id, XCB_XKB_SET_MAP, 1};
+    iovec parts[4];
+    parts[2].iov_base = &req;
+    parts[2].iov_len = sizeof req;
+    parts[3].iov_base = out.data();
+    parts[3].iov_len = out.size();
+    xcb_send_request(c, 0, parts + 2, &kSetMap);
+    for (Slot* s : dirty) s->dirty = false;
+    ownChanges_.emplace_back(first, n);
+    return true;
+}
+
+// Without the keyboard extension: one core request a run of neighbouring keycodes.
+void XKeys::bindCore(const std::vector<Slot*>& dirty) {
+    for (std::size_t i = 0; i < dirty.size();) {
+        std::size_t j = i + 1;
+        while (j < dirty.size() && dirty[j]->code == dirty[j - 1]->code + 1) ++j;
+        std::vector<xcb_keysym_t> syms;
+        for (std::size_t k = i; k < j; ++k) {
+            syms.push_back(dirty[k]->sym[0]);
+            syms.push_back(dirty[k]->sym[1]);
+            dirty[k]->dirty = false;
+        }
+        const auto n = static_cast<std::uint8_t>(j - i);
+        xcb_change_keyboard_mapping(x_.c, n, dirty[i]->code, 2, syms.data());
+        ownChanges_.emplace_back(dirty[i]->code, n);
+        i = j;
+    }
+}
+
 void XKeys::emitChunk() {
     xcb_connection_t* c = x_.c;
     std::vector<Slot*> dirty;
@@ -375,28 +608,32 @@ void XKeys::emitChunk() {
         if (s.dirty) dirty.push_back(&s);
     if (!dirty.empty()) {
         std::sort(dirty.begin(), dirty.end(), [](auto* a, auto* b) { return a->code < b->code; });
-        // Neighbouring keycodes go in one request, so receivers reload their keymap once.
-        for (std::size_t i = 0; i < dirty.size();) {
-            std::size_t j = i + 1;
-            while (j < dirty.size() && dirty[j]->code == dirty[j - 1]->code + 1) ++j;
-            std::vector<xcb_keysym_t> syms;
-            for (std::size_t k = i; k < j; ++k) {
-                syms.push_back(dirty[k]->sym[0]);
-                syms.push_back(dirty[k]->sym[1]);
-                dirty[k]->dirty = false;
-            }
-            const auto n = static_cast<std::uint8_t>(j - i);
-            xcb_change_keyboard_mapping(c, n, dirty[i]->code, 2, syms.data());
-            ownChanges_.emplace_back(dirty[i]->code, n);
-            i = j;
-        }
+        if (!xkb_ || !bindXkb(dirty)) bindCore(dirty);
         recordSlots();
-        x_.sync();
-        std::this_thread::sleep_for(kSettle);
+        // The receiver answers a ping after the mapping change before it, so once it has
+        // answered it reads the keys with the new map; without an answer, give it time.
+        if (!receiverCaughtUp()) {
+            x_.sync();
+            std::this_thread::sleep_for(kSettle);
+        }
     }
-    for (const Op& op : ops_)
+    const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_) && !ops_.empty();
+    if (unlock) {
+        const std::uint32_t note[4] = {clearMods_, userMods_, clearGroup_ ? 1u : 0u, userGroup_};
+        if (locksAtom_ != 0)
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, x_.root, locksAtom_, XCB_ATOM_CARDINAL,
+                                32, 4, note);
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, 0, clearGroup_, 0, 0, 0,
+                                 0);
+    }
+    for (const KeyOp& op : ops_)
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (unlock) {
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, userMods_, clearGroup_,
+                                 userGroup_, 0, 0, 0);
+        if (locksAtom_ != 0) xcb_delete_property(c, x_.root, locksAtom_);
+    }
     ops_.clear();
     // Processed by the server before we go on: delivered even if the program ends now.
     x_.sync();
@@ -405,18 +642,30 @@ void XKeys::emitChunk() {
         if (s.chunk == chunk_) s.lastUse = now;
 }
 
-void XKeys::Send(const KeyEvents& events) {
-    if (!x_.ok()) return;
+bool XKeys::Send(const KeyEvents& events) {
+    if (!x_.ok()) return false;
     x_.drain();
     if (!loaded_) load();
-    if (!x_.ok()) return;
+    if (!x_.ok() || !typeable(events)) return false;
 
     ++chunk_;
     ops_.clear();
+    clearMods_ = userMods_ = userGroup_ = 0;
+    clearGroup_ = false;
+    auto keymapCookie = xcb_query_keymap(x_.c);
+    if (xkb_) {
+        if (xcb_xkb_get_state_reply_t* st = xcb_xkb_get_state_reply(
+                x_.c, xcb_xkb_get_state(x_.c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+            userMods_ = st->lockedMods;
+            clearMods_ = static_cast<std::uint8_t>(st->lockedMods & ~keepLocked_);
+            userGroup_ = st->lockedGroup;
+            clearGroup_ = st->lockedGroup != 0;
+            std::free(st);
+        }
+    }
     // A script started by a shortcut arrives while the user still holds its Ctrl, which
     // would turn every character typed into a Ctrl key: let the held modifiers go first.
-    if (xcb_query_keymap_reply_t* keymap =
-            xcb_query_keymap_reply(x_.c, xcb_query_keymap(x_.c), nullptr)) {
+    if (xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(x_.c, keymapCookie, nullptr)) {
         for (const xcb_keycode_t code : userModifiers_)
             if (keymap->keys[code / 8] & (1u << (code % 8))) ops_.push_back({code, false});
         std::free(keymap);
@@ -431,7 +680,7 @@ void XKeys::Send(const KeyEvents& events) {
     auto letGo = [&](xcb_keycode_t code) {
         const bool afterKey = !ops_.empty() && !ops_.back().press && ops_.back().code != alt_ &&
                               ops_.back().code != ctrl_ && ops_.back().code != shift_;
-        ops_.insert(afterKey ? ops_.end() - 1 : ops_.end(), Op{code, false});
+        ops_.insert(afterKey ? ops_.end() - 1 : ops_.end(), KeyOp{code, false});
     };
 
     for (const KeyEvent& ev : events) {
@@ -452,16 +701,14 @@ void XKeys::Send(const KeyEvents& events) {
             shiftHeld_ = held[2];
             continue;
         }
-        const xcb_keysym_t sym = ev.key == Key::Char      ? charKeysym(ev.ch)
-                                 : ev.key == Key::Unicode ? unicodeKeysym(ev.code)
-                                                          : namedKeysym(ev.key);
+        const xcb_keysym_t sym = keysymOf(ev);
         if (sym == 0) continue;
         Place p;
         if (!findPlace(sym, &p) && !bind(sym, &p)) {
             // Every slot is taken by this chunk: send it, then rebind.
             emitChunk();
             ++chunk_;
-            if (!bind(sym, &p)) continue;
+            if (!bind(sym, &p)) continue;  // not met: typeable() found a slot
         }
         tap(p);
     }
@@ -471,6 +718,7 @@ void XKeys::Send(const KeyEvents& events) {
         if (held[m]) letGo(modCode(k));
     }
     emitChunk();
+    return x_.ok();
 }
 
 }  // namespace ks::platform::x11

@@ -17,8 +17,11 @@ Conn::~Conn() {
 void Conn::drain() {
     if (!ok()) return;
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY && onMapping)
+        const auto type = e->response_type & 0x7f;
+        if (type == XCB_MAPPING_NOTIFY && onMapping)
             onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+        else if (xkbEvent != 0 && type == xkbEvent && onXkb)
+            onXkb(*e);
         std::free(e);
     }
 }

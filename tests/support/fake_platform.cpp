@@ -87,9 +87,14 @@ void FakeUser::setWindowPos(platform::Hwnd window, int insertAfter, int x, int y
             std::to_string(cy) + " " + std::to_string(flags));
 }
 
-void FakeKeys::Send(const platform::KeyEvents& events) {
+bool FakeKeys::Send(const platform::KeyEvents& events) {
+    if (!deliver) {
+        log.add("Send refused " + render(events));
+        return false;
+    }
     sent.push_back(render(events));
     log.add("Send " + sent.back());
+    return true;
 }
 
 int FakeKernel::WinExec(const std::string& commandLine, int showCode) {

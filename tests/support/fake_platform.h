@@ -40,8 +40,9 @@ struct FakeUser : platform::User {
 struct FakeKeys : platform::KeystrokeSender {
     explicit FakeKeys(CallLog& l) : log(l) {}
     CallLog& log;
-    std::vector<std::string> sent;  // one rendered line per Send
-    void Send(const platform::KeyEvents& events) override;
+    std::vector<std::string> sent;  // one rendered line per delivered Send
+    bool deliver = true;             // false: every Send reports that nothing was typed
+    bool Send(const platform::KeyEvents& events) override;
 };
 
 struct FakeKernel : platform::Kernel {

@@ -7,8 +7,13 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
+// xkb.h names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -151,6 +156,13 @@ pid_t XServer::spawn(const std::vector<std::string>& argv, bool quiet) {
     return pid;
 }
 
+int XServer::run(const std::vector<std::string>& argv) {
+    const pid_t pid = launch(argv, display_, true);
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void XServer::end(pid_t pid) {
     endPid(pid);
     std::erase(pids_, pid);
@@ -243,6 +255,14 @@ std::uint32_t XServer::windowOfPid(pid_t pid) {
     return 0;
 }
 
+std::uint32_t XServer::rootEventMask() {
+    xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
+        probe_, xcb_get_window_attributes(probe_, rootOf(probe_)), nullptr);
+    const std::uint32_t mask = r ? r->all_event_masks : 0;
+    std::free(r);
+    return mask;
+}
+
 std::vector<std::string> XServer::keysDown() {
     std::vector<std::string> out;
     xcb_query_keymap_reply_t* keys =
@@ -270,6 +290,124 @@ std::vector<std::string> XServer::keysDown() {
     std::free(map);
     std::free(keys);
     return out;
+}
+
+namespace {
+
+bool useXkb(xcb_connection_t* c) {
+    xcb_xkb_use_extension_reply_t* r =
+        xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr);
+    const bool ok = r && r->supported;
+    std::free(r);
+    return ok;
+}
+
+std::string hex(const std::uint8_t* p, std::size_t n) {
+    std::string out;
+    char buf[4];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", p[i]);
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace
+
+XServer::Locks XServer::locks() {
+    Locks l;
+    if (!useXkb(probe_)) return l;
+    xcb_xkb_get_state_reply_t* st =
+        xcb_xkb_get_state_reply(probe_, xcb_xkb_get_state(probe_, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    xcb_xkb_get_indicator_state_reply_t* ind = xcb_xkb_get_indicator_state_reply(
+        probe_, xcb_xkb_get_indicator_state(probe_, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (st) {
+        l.mods = st->lockedMods;
+        l.group = st->lockedGroup;
+    }
+    if (ind) l.leds = ind->state;
+    std::free(st);
+    std::free(ind);
+    return l;
+}
+
+void XServer::clearLocks() {
+    if (!useXkb(probe_)) return;
+    xcb_xkb_latch_lock_state(probe_, XCB_XKB_ID_USE_CORE_KBD, 0xff, 0, 1, 0, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+}
+
+std::vector<std::string> XServer::keymap() {
+    std::vector<std::string> out(256);
+    if (!useXkb(probe_)) return out;
+    // One part a request, so each reply holds a single list.
+    for (const std::uint16_t part :
+         {XCB_XKB_MAP_PART_KEY_TYPES, XCB_XKB_MAP_PART_KEY_SYMS, XCB_XKB_MAP_PART_KEY_ACTIONS,
+          XCB_XKB_MAP_PART_KEY_BEHAVIORS, XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS,
+          XCB_XKB_MAP_PART_MODIFIER_MAP, XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP}) {
+        xcb_xkb_get_map_reply_t* r = xcb_xkb_get_map_reply(
+            probe_,
+            xcb_xkb_get_map(probe_, XCB_XKB_ID_USE_CORE_KBD, part, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0),
+            nullptr);
+        if (!r) continue;
+        const auto* d = static_cast<const std::uint8_t*>(xcb_xkb_get_map_map(r));
+        const std::size_t size = r->length * 4u + 32u - 40u;
+        auto add = [&](int code, const std::string& what) {
+            if (code >= 0 && code < 256) out[static_cast<std::size_t>(code)] += what;
+        };
+        std::size_t at = 0;
+        if (part == XCB_XKB_MAP_PART_KEY_TYPES) {
+            out[0] = "types " + hex(d, size);  // keycode 0 does not exist
+        } else if (part == XCB_XKB_MAP_PART_KEY_SYMS) {
+            for (int k = 0; k < r->nKeySyms && at + 8 <= size; ++k) {
+                std::uint16_t syms = 0;  // the keysym count, after types, groups and width
+                std::memcpy(&syms, d + at + 6, sizeof syms);
+                add(r->firstKeySym + k, " syms " + hex(d + at, 8 + 4u * syms));
+                at += 8 + 4u * syms;
+            }
+        } else if (part == XCB_XKB_MAP_PART_KEY_ACTIONS) {
+            const std::uint8_t* counts = d;
+            std::size_t acts = (r->nKeyActions + 3u) & ~3u;
+            for (int k = 0; k < r->nKeyActions; ++k) {
+                add(r->firstKeyAction + k, " acts " + hex(d + acts, 8u * counts[k]));
+                acts += 8u * counts[k];
+            }
+        } else if (part == XCB_XKB_MAP_PART_KEY_BEHAVIORS) {
+            for (int i = 0; i < r->totalKeyBehaviors; ++i) add(d[4 * i], " beh " + hex(d + 4 * i, 4));
+        } else if (part == XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS) {
+            for (int i = 0; i < r->totalKeyExplicit; ++i) add(d[2 * i], " expl " + hex(d + 2 * i, 2));
+        } else if (part == XCB_XKB_MAP_PART_MODIFIER_MAP) {
+            for (int i = 0; i < r->totalModMapKeys; ++i) add(d[2 * i], " mods " + hex(d + 2 * i, 2));
+        } else if (part == XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP) {
+            for (int i = 0; i < r->totalVModMapKeys; ++i) add(d[4 * i], " vmods " + hex(d + 4 * i, 4));
+        }
+        std::free(r);
+    }
+    return out;
+}
+
+int XServer::fillSpareKeycodes() {
+    const xcb_setup_t* setup = xcb_get_setup(probe_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        probe_, xcb_get_keyboard_mapping(probe_, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr);
+    if (!map) return 0;
+    const int per = map->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    int filled = 0;
+    for (int i = 0; i < count; ++i) {
+        bool empty = true;
+        for (int col = 0; col < per; ++col) empty = empty && syms[i * per + col] == 0;
+        if (!empty) continue;
+        const xcb_keysym_t filler = 0x01004e00u + static_cast<xcb_keysym_t>(filled++);
+        xcb_change_keyboard_mapping(probe_, 1, static_cast<xcb_keycode_t>(setup->min_keycode + i),
+                                    1, &filler);
+    }
+    std::free(map);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    return filled;
 }
 
 std::string XServer::receiverPath() {

@@ -29,6 +29,8 @@ public:
 
     // Starts a program on this display; stdout and stderr go to /dev/null unless quiet is false.
     pid_t spawn(const std::vector<std::string>& argv, bool quiet = true);
+    // Runs a program on this display to its end (xdotool, setxkbmap, ...); its exit status.
+    int run(const std::vector<std::string>& argv);
     // Ends one program started here (SIGTERM, then SIGKILL), or the X server itself.
     void end(pid_t pid);
     void endServer();
@@ -43,8 +45,23 @@ public:
     std::vector<std::string> wmState(std::uint32_t window);  // atom names
     bool managed(std::uint32_t window);                      // in _NET_CLIENT_LIST
     std::uint32_t windowOfPid(pid_t pid);                    // managed, by _NET_WM_PID
+    // The events some client selects on the root window (the union over all clients).
+    std::uint32_t rootEventMask();
     // Keysym names ("Shift_L", ...) of the keys the server holds down.
     std::vector<std::string> keysDown();
+    // The keyboard's locked modifiers and locked group, and the indicators (LEDs) that are on.
+    struct Locks {
+        unsigned mods = 0, group = 0, leds = 0;
+        friend bool operator==(const Locks&, const Locks&) = default;
+    };
+    Locks locks();
+    void clearLocks();
+    // Every keycode's XKB description (key type per group, keysyms, actions, behavior,
+    // explicit components, modifier and virtual modifier map), indexed by keycode.
+    std::vector<std::string> keymap();
+    // Gives every keycode that has no keysym one (a CJK character), through the core protocol
+    // as xmodmap does; how many it filled.
+    int fillSpareKeycodes();
 
     // The key receiver built next to the tests, or empty when it is missing.
     static std::string receiverPath();

@@ -45,6 +45,15 @@ TEST_F(EditorLinkTest, MalformedScriptTypesNothing) {
     EXPECT_TRUE(fake.keys.sent.empty());
 }
 
+TEST_F(EditorLinkTest, SendsSayWhetherTheSenderTypedThem) {
+    EXPECT_TRUE(link.send("%(FS)"));
+    EXPECT_TRUE(link.sendText("C:\\a~b"));
+    fake.keys.deliver = false;
+    EXPECT_FALSE(link.send("%(FS)"));
+    EXPECT_FALSE(link.sendText("C:\\a~b"));
+    EXPECT_EQ(fake.keys.sent.size(), 2u);
+}
+
 TEST_F(EditorLinkTest, MissingEditorNoMeansNothingHappens) {
     fake.editorRunning(false);
     EXPECT_FALSE(link.run({"%(FS)"}));

@@ -39,7 +39,7 @@ struct XdotoolUser : test::FakeUser {
 
 struct XdotoolKeys : test::FakeKeys {
     using FakeKeys::FakeKeys;
-    void Send(const platform::KeyEvents& events) override {
+    bool Send(const platform::KeyEvents& events) override {
         FakeKeys::Send(events);
         QStringList names;
         for (const auto& e : events) {
@@ -47,6 +47,7 @@ struct XdotoolKeys : test::FakeKeys {
             else if (e.key == platform::Key::Down) names << QStringLiteral("Down");
         }
         xdotoolKeys(names);
+        return true;
     }
 };
 

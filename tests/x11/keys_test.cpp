@@ -1,7 +1,9 @@
 // The XTest keystroke sender typing into a real Qt window on Xvfb + openbox.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <xcb/xcb.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -183,6 +185,235 @@ TEST_F(KeysTest, DeliveredWhenTheSenderExitsRightAfter) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+// The same receiver under keyboard layouts, options and locks a user may have; each test leaves
+// the keyboard as a fresh server has it.
+class KeyboardTest : public KeysTest {
+protected:
+    void TearDown() override {
+        server_->clearLocks();
+        server_->run({"setxkbmap", "-layout", "us", "-option", ""});
+    }
+};
+
+struct LockCase {
+    const char* name;
+    std::vector<std::vector<std::string>> setUp;  // commands run on the display first
+    bool locked;                                  // whether a lock is on after them
+};
+
+class LockTest : public KeyboardTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockTest, CharactersArriveAsWrittenAndTheLockStays) {
+    for (const auto& command : GetParam().setUp) ASSERT_EQ(server_->run(command), 0);
+    const XServer::Locks before = server_->locks();
+    EXPECT_EQ(before.mods != 0, GetParam().locked);
+    seen_ = ks::test::readKeyLog(log_).size();
+    // Letters of both cases, digits and punctuation (Shift Lock shifts them too), accented
+    // capitals and sharp s, a script character typed literally.
+    const std::string text = "Mon. January 5, 2004 12:30 PM \xC0\xE0\xDF\xC9\xE9\xA9\x80 C:\\a~b";
+    ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
+    EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
+    EXPECT_EQ(server_->locks(), before);
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboards, LockTest,
+    ::testing::Values(
+        LockCase{"CapsLock", {{"xdotool", "key", "Caps_Lock"}}, true},
+        LockCase{"ShiftLock",
+                 {{"setxkbmap", "-option", "caps:shiftlock"}, {"xdotool", "key", "Shift_Lock"}},
+                 true},
+        LockCase{"CapsInternal",
+                 {{"setxkbmap", "-option", "caps:internal"}, {"xdotool", "key", "Caps_Lock"}},
+                 true},
+        LockCase{"German", {{"setxkbmap", "de"}}, false},
+        LockCase{"GermanCapsLock", {{"setxkbmap", "de"}, {"xdotool", "key", "Caps_Lock"}}, true},
+        LockCase{"NumLock", {{"xdotool", "key", "Num_Lock"}}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
+    // A fresh keymap with every keycode given a keysym: nothing is left to bind.
+    ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us"}), 0);
+    ASSERT_GT(server_->fillSpareKeycodes(), 0);
+    seen_ = ks::test::readKeyLog(log_).size();
+    EXPECT_FALSE(x_->keys().Send(literalEvents("abc \xE9 def")));
+    EXPECT_FALSE(x_->keys().Send(parseScript("%(FS)\xA9").events));
+    // What the keymap has is still typed, and it is the first thing that arrives.
+    ASSERT_TRUE(x_->keys().Send(literalEvents("Mixed 12")));
+    EXPECT_EQ(ks::test::describe(typed(8)), ks::test::describe(U"Mixed 12"));
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
+    ASSERT_EQ(server_->run({"xdotool", "key", "Caps_Lock"}), 0);
+    const XServer::Locks before = server_->locks();
+    ASSERT_NE(before.mods, 0u);
+    // Long scripts of bound and unbound characters with Shift in them, until it is killed.
+    std::string text = upperHalf();
+    for (int i = 0; i < 8; ++i) text += "Path\\With Capitals~%^+(){}\xE9 ";
+    const std::size_t logged = ks::test::readKeyLog(log_).size();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string error;
+        auto x = X11::open(&error, server_->display().c_str());
+        if (!x) ::_exit(3);
+        for (;;) x->keys().Send(literalEvents(text));
+    }
+    ASSERT_TRUE(ks::test::waitFor([&] { return ks::test::readKeyLog(log_).size() > logged + 1500; }));
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    // The server may have dropped the end of what it had not read yet: the next copy of the
+    // bar puts the lock back and lets go what was left down, before it types.
+    std::string error;
+    auto next = X11::open(&error, server_->display().c_str());
+    ASSERT_NE(next, nullptr) << error;
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_TRUE(next->keys().Send(literalEvents("Ok")));
+    EXPECT_TRUE(ks::test::waitFor([&] {
+        const std::u32string t = ks::test::typedText(ks::test::readKeyLog(log_));
+        return t.size() >= 2 && t.substr(t.size() - 2) == U"Ok";
+    }));
+    EXPECT_EQ(server_->locks(), before);
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+// Counts the keyboard MappingNotify events every plain client gets: one per mapping change.
+class MappingChanges {
+public:
+    explicit MappingChanges(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+    ~MappingChanges() { xcb_disconnect(c_); }
+    int count() {
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
+            if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY &&
+                m->request == XCB_MAPPING_KEYBOARD)
+                ++count_;
+            std::free(e);
+        }
+        return count_;
+    }
+
+private:
+    xcb_connection_t* c_;
+    int count_ = 0;
+};
+
+TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
+    ASSERT_EQ(server_->run({"setxkbmap", "de"}), 0);
+    const std::vector<std::string> before = server_->keymap();
+    // A keycode without keysyms: the count in its keysym map header is 0.
+    auto isSpare = [](const std::string& key) { return key.compare(6 + 12, 4, "0000") == 0; };
+    std::size_t spare = 0;
+    for (std::size_t code = 8; code < before.size(); ++code) spare += isSpare(before[code]) ? 1 : 0;
+    ASSERT_GT(spare, 0u);
+    MappingChanges changes(server_->display());
+    changes.count();
+
+    // The cp1252 upper half, then text cp1252 cannot carry.
+    const std::string text = upperHalf();
+    ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
+    ks::platform::KeyEvents wide;
+    const std::u32string name = U"Brief-\u00fc-\u00e9-\u20ac-\u65e5\u672c";
+    for (char32_t c : name) {
+        ks::platform::KeyEvent e;
+        e.key = ks::platform::Key::Unicode;
+        e.code = c;
+        wide.push_back(e);
+    }
+    ASSERT_TRUE(x_->keys().Send(wide));
+    EXPECT_EQ(ks::test::describe(typed(text.size() + name.size())),
+              ks::test::describe(unicode(text) + name));
+
+    // At most one change a chunk: a chunk binds every spare keycode, each holding one or two.
+    const int sends = changes.count();
+    EXPECT_GE(sends, 1);
+    EXPECT_LE(static_cast<std::size_t>(sends), (text.size() + name.size()) / spare + 2);
+    const std::vector<std::string> after = server_->keymap();
+    EXPECT_EQ(after[0], before[0]) << "key types changed";
+    for (std::size_t code = 8; code < before.size(); ++code) {
+        if (isSpare(before[code])) continue;  // may be a slot now
+        EXPECT_EQ(after[code], before[code]) << "keycode " << code;
+    }
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+TEST_F(KeyboardTest, AChunkHoldsTwoCharactersASpareKeycode) {
+    struct Row {
+        const char* what;
+        std::u32string (*text)(std::size_t spare);
+    };
+    const Row rows[] = {
+        // Without case: two share a keycode, Shift typing the second.
+        {"caseless", [](std::size_t spare) {
+             std::u32string t;
+             for (char32_t c = 0x2200; t.size() < 2 * spare; ++c) t.push_back(c);
+             return t;
+         }},
+        // Letters as [lower, upper] pairs, each case used.
+        {"letters", [](std::size_t spare) {
+             std::u32string t;
+             for (char32_t c = 0xe0; t.size() < 2 * spare; ++c)
+                 if (c != 0xf7) t += {c, c - 0x20};
+             return t;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us"}), 0);
+        const std::vector<std::string> map = server_->keymap();
+        std::size_t spare = 0;
+        for (std::size_t code = 8; code < map.size(); ++code)
+            spare += map[code].compare(6 + 12, 4, "0000") == 0 ? 1 : 0;
+        ASSERT_GT(spare, 0u);
+        // The first key after a new keyboard makes the server hand the whole map to the XTest
+        // device once, itself a mapping change: spent here, outside the count.
+        seen_ = ks::test::readKeyLog(log_).size();
+        ASSERT_TRUE(x_->keys().Send(literalEvents("a")));
+        typed(1);
+        const std::u32string text = row.text(spare);
+        ks::platform::KeyEvents events;
+        for (char32_t c : text) {
+            ks::platform::KeyEvent e;
+            e.key = ks::platform::Key::Unicode;
+            e.code = c;
+            events.push_back(e);
+        }
+        MappingChanges changes(server_->display());
+        changes.count();
+        seen_ = ks::test::readKeyLog(log_).size();
+        ASSERT_TRUE(x_->keys().Send(events));
+        EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(text));
+        EXPECT_EQ(changes.count(), 1);
+    }
+}
+
+TEST(KeysAlone, TheDesktopsWindowEventsAreWatchedOnlyWhileAReceiverIsAsked) {
+    // No window manager: nobody else watches the root window's children.
+    XServer server(false);
+    ASSERT_TRUE(server.ok()) << server.error();
+    char dir[] = "/tmp/ks-keys-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string log = std::string(dir) + "/keys.log";
+    server.spawn({XServer::receiverPath(), log}, false);
+    std::string error;
+    auto x = X11::open(&error, server.display().c_str());
+    ASSERT_NE(x, nullptr) << error;
+    ASSERT_TRUE(ks::test::waitFor([&] { return x->user().FindWindow("KsKeyReceiver", 0) != 0; }));
+    x->user().SetActiveWindow(x->user().FindWindow("KsKeyReceiver", 0));
+    const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    ASSERT_EQ(server.rootEventMask() & watch, 0u);
+    // A character to bind: the sender asks the receiver whether it has seen the new map.
+    ASSERT_TRUE(x->keys().Send(literalEvents("\xE9\xA9")));
+    EXPECT_TRUE(ks::test::waitFor([&] {
+        return ks::test::typedText(ks::test::readKeyLog(log)) == unicode("\xE9\xA9");
+    }));
+    EXPECT_EQ(server.rootEventMask() & watch, 0u);
+    ::unlink(log.c_str());
+    ::rmdir(dir);
 }
 
 }  // namespace
