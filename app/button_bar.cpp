@@ -316,7 +316,7 @@ bool ButtonBar::load(const std::string& commandLine) {
     if (item(arrayName("SvTime", 1))->isChecked())
         findChild<QTimer*>(arrayName("Savetimer", 1))->start();
     menu(QStringLiteral("Options"))->setTitle(cp1252::toQString(clockText_->build()));
-    editor_->send("%{TAB}");
+    editor_->handOn();
     findChild<QTimer*>(QStringLiteral("Clk"))->start();
     findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
     loaded_ = true;

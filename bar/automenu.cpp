@@ -47,8 +47,8 @@ private:
     void openMenu(int x, int y) {
         if (label6_.text() != QLatin1String(kAutomenuOn)) return;
         if (!inHotZone(x, y)) return;
-        editor_.os().user.SetActiveWindow(ownWindow(bar_));
-        editor_.send("{F10}{DOWN}");
+        // The menu keys are meant for the bar itself, and only once it holds the focus.
+        if (editor_.os().user.SetActiveWindow(ownWindow(bar_))) editor_.send("{F10}{DOWN}");
     }
 
     QWidget& bar_;

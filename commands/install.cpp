@@ -47,8 +47,7 @@ void endBoth(editor_link::EditorLink& editor, bool offer) {
     if (offer) {
         editor.run({"%(FX)"});
     } else if (const platform::Hwnd window = editor.lookUp()) {
-        editor.activate(window);
-        editor.send("%(FX)");
+        if (editor.activate(window)) editor.send("%(FX)");
     }
     // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
     editor.os().program.End();
@@ -124,7 +123,7 @@ void install(QWidget& bar, editor_link::EditorLink& editor) {
     onItem(bar, "ClrClp", [&os] { os.clipboard.Clear(); });
     onItem(bar, "Aboutdialog", [&editor] {
         editor.os().msg.MsgBox(kAboutText, 64, "");
-        editor.send("%{TAB}");
+        editor.handOn();
     });
 }
 

@@ -27,16 +27,21 @@ public:
     EditorLink(platform::Platform& os, std::function<std::string()> className);
 
     platform::Hwnd lookUp();
-    void activate(platform::Hwnd window);
+    // True when the editor holds the focus afterwards; nothing may be typed otherwise.
+    bool activate(platform::Hwnd window);
     // Malformed scripts are rejected whole; returns false then and nothing is typed.
     bool send(const KeystrokeScript& script);
     void sendText(const std::string& literal);
     void offerToStart();
+    // Hands the keyboard on with Alt+Tab where a window manager takes that key; without one
+    // the key would land in the bar, so the editor is activated instead (no offer).
+    void handOn();
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();
 
     // Run an editor command: look up, then activate and send the scripts in order, or make
-    // the offer. Returns whether the editor was found.
+    // the offer. Nothing is typed when the editor could not be activated. Returns whether the
+    // editor was found.
     bool run(std::initializer_list<KeystrokeScript> scripts = {});
     bool run(const std::function<void()>& action);
 

@@ -120,12 +120,12 @@ void RunBox::runClicked() {
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
         editor_.os().msg.MsgBox(kErroneous, 48, "");
     accept();
-    editor_.send("%{TAB}");
+    editor_.handOn();
 }
 
 void RunBox::cancelClicked() {
     reject();
-    editor_.send("%{TAB}");
+    editor_.handOn();
 }
 
 void openRunBox(QWidget* owner, editor_link::EditorLink& editor) {

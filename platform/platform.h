@@ -31,8 +31,13 @@ public:
     // The first managed top-level window whose WM_CLASS instance or class equals className.
     // title is the 32-bit zero of the original call: any title matches.
     virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
-    // Returns once the window holds the input focus, or after a short bounded wait.
-    virtual void SetActiveWindow(Hwnd window) = 0;
+    // Asks the window manager to activate the window (which brings it back from its icon and
+    // switches to its desktop) and returns once it holds the input focus, or after a short
+    // bounded wait. True when the window holds the focus.
+    virtual bool SetActiveWindow(Hwnd window) = 0;
+    // Whether a window manager runs to take window-switching keys (Alt+Tab); without one they
+    // would reach whichever window has the focus.
+    virtual bool SwitchesWindows() = 0;
     // Only insert-after (topmost / bottom) and the flags are honoured; the window is not moved.
     virtual void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                               int flags) = 0;

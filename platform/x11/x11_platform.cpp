@@ -14,13 +14,45 @@ Conn::~Conn() {
     if (c) xcb_disconnect(c);
 }
 
+void Conn::dispatch(xcb_generic_event_t* e) {
+    ++eventsRead;
+    if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY && onMapping)
+        onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+    std::free(e);
+}
+
 void Conn::drain() {
     if (!ok()) return;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY && onMapping)
-            onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
-        std::free(e);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) dispatch(e);
+}
+
+xcb_timestamp_t Conn::serverTime() {
+    if (!ok()) return XCB_CURRENT_TIME;
+    if (timeWindow_ == 0) {
+        timeWindow_ = xcb_generate_id(c);
+        const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(c, 0, timeWindow_, root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     }
+    // A zero-length append changes nothing but is answered with a PropertyNotify that carries
+    // the server's time.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, 0, nullptr);
+    xcb_flush(c);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == timeWindow_) {
+                const xcb_timestamp_t t = p->time;
+                ++eventsRead;
+                std::free(e);
+                return t;
+            }
+        }
+        dispatch(e);
+    }
+    return XCB_CURRENT_TIME;
 }
 
 void Conn::sync() {
@@ -143,5 +175,6 @@ void X11::maximizeWindowOf(int pid) { impl_->user->maximizeWindowOf(pid); }
 
 bool X11::maximizing() const { return impl_->user->watching(); }
 bool X11::broken() const { return !impl_->conn.ok(); }
+
 
 }  // namespace ks::platform::x11

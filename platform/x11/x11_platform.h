@@ -3,6 +3,8 @@
 // sender, on an xcb connection of its own (Qt keeps its connection to itself). No X11 header
 // leaks out of this one.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 

@@ -131,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"calc.exe", 32, false}, RunCase{"calc.exe", 31, true},
                       RunCase{"nosuch.exe", 2, true}));
 
+TEST_F(RunBoxTest, WithoutAWindowManagerTheEditorIsActivatedInsteadOfAltTab) {
+    fake.user.windowManager = false;
+    whileOpen([&](RunBox& b) { QTest::keyClick(runtext(b), Qt::Key_Escape); });
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_GE(fake.log.find("SetActiveWindow 42"), 0);
+}
+
 TEST_F(RunBoxTest, EnterOnCancelCancels) {
     whileOpen([&](RunBox& b) {
         QTest::keyClicks(runtext(b), "notepad.exe");
