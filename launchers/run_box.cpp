@@ -116,7 +116,9 @@ void RunBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void RunBox::runClicked() {
-    const std::string commandLine = cp1252::fromQString(runtext_->text());
+    // Command lines are the locale's bytes, so any file name can be run; only keystroke
+    // scripts are cp1252.
+    const std::string commandLine = runtext_->text().toLocal8Bit().toStdString();
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
         editor_.os().msg.MsgBox(kErroneous, 48, "");
     accept();

@@ -55,7 +55,9 @@ public:
 class Kernel {
 public:
     virtual ~Kernel() = default;
-    // Starts a program; >= 32 on success, a Windows error number below 32 otherwise.
+    // Starts a program; >= 32 on success, a Windows error number below 32 otherwise. The
+    // command line is in the locale's encoding (UTF-8), as the user typed it: file names reach
+    // the program byte for byte.
     virtual int WinExec(const std::string& commandLine, int showCode) = 0;
     virtual int GetModuleHandle(const std::string& fileName) = 0;
     // Running copies of the module (this one included).
