@@ -77,6 +77,7 @@ public:
 
 private:
     bool focusWithin(xcb_window_t w);
+    bool exists(xcb_window_t w);
     void requestStacking(xcb_window_t w, bool above);
     bool stackingShown(xcb_window_t w, bool above);
     // Calls tick every intervalMs on the UI thread until it returns true, the deadline

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include "platform/x11/x11_internal.h"
 
 namespace ks::platform::x11 {
@@ -136,6 +140,30 @@ struct X11::Impl {
     Conn conn;
     std::unique_ptr<XUser> user;
     std::unique_ptr<XKeys> keys;
+    // Reads the connection in the event loop as soon as something arrives.
+    std::unique_ptr<QSocketNotifier> readable;
+    QMetaObject::Connection beforeSleep;
+
+    ~Impl() {
+        if (beforeSleep) QObject::disconnect(beforeSleep);
+    }
+
+    void readWhenEventsArrive() {
+        if (!QCoreApplication::instance()) return;  // no event loop to read in
+        readable = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(conn.c),
+                                                     QSocketNotifier::Read);
+        QObject::connect(readable.get(), &QSocketNotifier::activated, readable.get(), [this] {
+            conn.drain();
+            if (!conn.ok()) readable->setEnabled(false);
+        });
+        // A reply waited for elsewhere may have pulled events into xcb's own queue, where
+        // the socket no longer shows them: empty it before the loop sleeps.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                           readable.get(), [this] {
+                                               if (conn.ok()) conn.drain();
+                                           });
+    }
 };
 
 std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
@@ -163,6 +191,7 @@ std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
     if (!x.ok()) return fail(std::string("lost the X display ") + name);
     impl->user = std::make_unique<XUser>(x);
     impl->keys = std::make_unique<XKeys>(x);
+    impl->readWhenEventsArrive();
     return std::unique_ptr<X11>(new X11(std::move(impl)));
 }
 
@@ -175,6 +204,8 @@ void X11::maximizeWindowOf(int pid) { impl_->user->maximizeWindowOf(pid); }
 
 bool X11::maximizing() const { return impl_->user->watching(); }
 bool X11::broken() const { return !impl_->conn.ok(); }
-
+std::uint64_t X11::eventsRead() const { return impl_->conn.eventsRead; }
+std::size_t X11::watchCount() const { return impl_->user->watchCount(); }
+std::size_t X11::stackingWatchCount() const { return impl_->user->stackingWatchCount(); }
 
 }  // namespace ks::platform::x11

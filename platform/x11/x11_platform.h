@@ -33,6 +33,12 @@ public:
     // True once the X server has gone away; every call is then a quiet no-op.
     bool broken() const;
 
+    // For tests and benchmarks: events read from the connection so far, watches still
+    // running, windows whose stacking is still watched.
+    std::uint64_t eventsRead() const;
+    std::size_t watchCount() const;
+    std::size_t stackingWatchCount() const;
+
     struct Impl;
 
 private:

@@ -81,6 +81,13 @@ Hwnd XUser::FindWindow(const std::string& className, std::uint32_t /*title*/) {
     return found;
 }
 
+bool XUser::exists(xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(x_.c, xcb_get_window_attributes(x_.c, w), nullptr);
+    std::free(a);
+    return a != nullptr;
+}
+
 bool XUser::focusWithin(xcb_window_t w) {
     if (!x_.ok()) return false;
     xcb_get_input_focus_reply_t* f =
@@ -197,7 +204,8 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
             if (it == wantAbove_.end()) return true;
             const bool want = it->second;
             const auto clients = x_.clientList();
-            if (std::find(clients.begin(), clients.end(), window) == clients.end()) return false;
+            if (std::find(clients.begin(), clients.end(), window) == clients.end())
+                return !exists(window);  // a window destroyed before its map ends the watch
             if (stackingShown(window, want)) {
                 if (++*confirmed >= 3) {
                     wantAbove_.erase(window);
@@ -224,6 +232,8 @@ void XUser::maximizeWindowOf(int pid) {
     if (!x_.ok() || pid <= 0) return;
     auto target = std::make_shared<xcb_window_t>(0);
     watch(100, 10000, [this, pid, target]() {
+        // A program that has ended will show no window: nothing left to wait for.
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
         if (*target == 0) {
             const auto clients = x_.clientList();
             std::vector<xcb_get_property_cookie_t> cookies;

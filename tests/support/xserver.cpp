@@ -203,6 +203,11 @@ std::uint32_t XServer::createWindow(const std::string& instance, const std::stri
     return w;
 }
 
+void XServer::destroyWindow(std::uint32_t window) {
+    xcb_destroy_window(probe_, window);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+}
+
 std::string XServer::tool(const std::string& commandLine) {
     std::string out;
     FILE* p = ::popen(("DISPLAY=" + display_ + " " + commandLine + " 2>/dev/null").c_str(), "r");
