@@ -55,6 +55,24 @@ int windowsError(int error) {
     }
 }
 
+constexpr const char* kSessionBus = "DBUS_SESSION_BUS_ADDRESS";
+// A socket that cannot exist: /dev/null is no directory, so connecting fails at once.
+constexpr const char* kNoBus = "unix:path=/dev/null/no-session-bus";
+bool gSessionBusHidden = false;  // kSessionBus was set here and is not the children's
+
+// The environment for a started program: ours, without what was set for this process only.
+std::vector<char*> childEnvironment() {
+    std::vector<char*> env;
+    const std::size_t prefix = std::strlen(kSessionBus);
+    for (char** e = environ; *e; ++e) {
+        if (gSessionBusHidden && std::strncmp(*e, kSessionBus, prefix) == 0 && (*e)[prefix] == '=')
+            continue;
+        env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
 std::string parentOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return {};
@@ -271,6 +289,16 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+void noSessionBusOnOurBehalf() {
+    if (const char* bus = std::getenv(kSessionBus); bus && *bus) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat st {};
+        const std::string userBus = std::string(runtime) + "/bus";
+        if (stat(userBus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+    }
+    if (setenv(kSessionBus, kNoBus, 1) == 0) gSessionBusHidden = true;
+}
+
 std::string ownDirectory() {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -323,9 +351,10 @@ int PosixKernel::WinExec(const std::string& commandLine, int showCode) {
     std::atomic<pid_t>* slot = reserveChildSlot();
     if (slot == nullptr) return kOutOfMemory;
 
+    std::vector<char*> env = childEnvironment();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.path.c_str(), settings.actions(),
-                               settings.attributes(), argv.data(), environ);
+                               settings.attributes(), argv.data(), env.data());
     if (rc != 0) {
         slot->store(0);
         return windowsError(rc);

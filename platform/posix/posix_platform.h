@@ -13,6 +13,13 @@ namespace ks::platform::posix {
 // Maximizes the first window of the program with this pid (supplied by the X11 layer).
 using MaximizeWindow = std::function<void(int pid)>;
 
+// Without a session bus in the environment, the D-Bus library would start one on this
+// program's behalf (dbus-launch with its own dbus-daemon) the first time anything asks for
+// it, and that bus would outlive the program. This points the process at no bus at all when
+// neither DBUS_SESSION_BUS_ADDRESS nor the user's runtime-directory bus is there; programs
+// it starts still get the environment as it was. Call it before the toolkit starts.
+void noSessionBusOnOurBehalf();
+
 // The directory of the running program (from /proc/self/exe); empty when unknown.
 std::string ownDirectory();
 

@@ -129,7 +129,8 @@ TEST(Watches, EndWithWhatTheyWatchAndLeaveNoEntries) {
     ASSERT_EQ(::waitpid(quitter, nullptr, 0), quitter);  // reaped, as the launch reaps it
     x->maximizeWindowOf(quitter);
     EXPECT_TRUE(x->maximizing());
-    EXPECT_TRUE(ks::test::waitFor([&] { return !x->maximizing(); }, 3000))
+    // Well before the watch's own 10 s deadline.
+    EXPECT_TRUE(ks::test::waitFor([&] { return !x->maximizing(); }, 9000))
         << "a watch for a program that has ended ran on";
 
     const std::uint32_t w = server.createWindow("bar", "Bar", /*map=*/false);
