@@ -97,7 +97,7 @@ TEST(Connection, ManyWindowMovesBetweenTwoCommandsLeaveNothingQueued) {
     std::free(xcb_get_input_focus_reply(mover, xcb_get_input_focus(mover), nullptr));
     std::uint64_t seen = 0;
     int quietRounds = 0;
-    for (int round = 0; round < 100000 && quietRounds < 20; ++round) {
+    for (int round = 0; round < 100000 && quietRounds < 50; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const std::uint64_t now = x->eventsRead();
         quietRounds = now == seen ? quietRounds + 1 : 0;
