@@ -153,6 +153,8 @@ class Desktops(E2ETest):
         self.assertIsNone(bar.proc.poll())
 
     def test_no_session_bus_daemon_outlives_the_bar_and_the_editor(self):
+        # The daemons come from libdbus's autolaunch, which runs /usr/bin/dbus-launch (dbus-x11,
+        # in scripts/packages.txt); where that is missing nothing could be left either way.
         d, bar = self.start()
         editor_pid = d.window_pid(d.editor_window())
         # Everything started for this desktop carries its editor log path in the environment.
