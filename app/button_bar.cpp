@@ -136,11 +136,12 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     editor_ = std::make_unique<editor_link::EditorLink>(
         os_, [this] { return cp1252::fromQString(label1_->text()); });
 
-    text_insertion::install(*this, *editor_);
-    timed::install(*this, *editor_, clockText_);
-    bar::install(*this, *editor_);
-    commands::install(*this, *editor_);
-    launchers::install(*this, *editor_);
+    // Each subsystem wires its own part and says what it wired.
+    wiring_.add(text_insertion::install(*this, *editor_));
+    wiring_.add(timed::install(*this, *editor_, clockText_));
+    wiring_.add(bar::install(*this, *editor_));
+    wiring_.add(commands::install(*this, *editor_));
+    wiring_.add(launchers::install(*this, *editor_));
 }
 
 ButtonBar::~ButtonBar() = default;
@@ -184,14 +185,17 @@ void ButtonBar::buildControls() {
 
     QPushButton* newFile = addCommand(editor_link::kNewFile, QStringLiteral("NewFile"));
     connect(newFile, &QPushButton::clicked, this, [this] { editor_link::onNewFile(*editor_); });
+    wiring_.add(newFile);
     QPushButton* openFile = addCommand(editor_link::kOpenFile, QStringLiteral("OpenFile"));
     connect(openFile, &QPushButton::clicked, this,
             [this] { editor_link::onOpenFile(*editor_); });
+    wiring_.add(openFile);
     for (const auto& c : editor_link::command1Table()) {
         QPushButton* b = addCommand(c, arrayName("Command1", c.index));
         const int index = c.index;
         connect(b, &QPushButton::clicked, this,
                 [this, index] { editor_link::onCommand1(*editor_, index); });
+        wiring_.add(b);
     }
 
     button(client, QStringLiteral("Xboth"), "XBoth", 0, 6150, 495, 255);
@@ -317,7 +321,7 @@ bool ButtonBar::load(const std::string& commandLine) {
     if (item(arrayName("SvTime", 1))->isChecked())
         findChild<QTimer*>(arrayName("Savetimer", 1))->start();
     menu(QStringLiteral("Options"))->setTitle(cp1252::toQString(clockText_->build()));
-    editor_->send("%{TAB}");
+    editor_->handOn();
     findChild<QTimer*>(QStringLiteral("Clk"))->start();
     findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
     loaded_ = true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor_link/editor_link.h"
+#include "editor_link/wiring.h"
 #include "platform/platform.h"
 #include "timed/clock_text.h"
 
@@ -27,6 +28,8 @@ public:
     bool load(const std::string& commandLine);
 
     editor_link::EditorLink& editor() { return *editor_; }
+    // Every menu item and control that a subsystem (or the form itself) gave a handler.
+    const editor_link::Wiring& wiring() const { return wiring_; }
 
     // Named controls and menu items, as the subsystems find them.
     QAction* item(const QString& name) const;
@@ -42,6 +45,7 @@ private:
     platform::Platform& os_;
     std::shared_ptr<timed::ClockText> clockText_;
     std::unique_ptr<editor_link::EditorLink> editor_;
+    editor_link::Wiring wiring_;
     QLabel* label1_ = nullptr;
     bool loaded_ = false;
     bool homeSettled_ = false;

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string commandLine = platform::posix::joinCommandLine(args);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    platform::posix::noSessionBusOnOurBehalf();
     qInstallMessageHandler(onQtMessage);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

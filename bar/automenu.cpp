@@ -47,8 +47,8 @@ private:
     void openMenu(int x, int y) {
         if (label6_.text() != QLatin1String(kAutomenuOn)) return;
         if (!inHotZone(x, y)) return;
-        editor_.os().user.SetActiveWindow(ownWindow(bar_));
-        editor_.send("{F10}{DOWN}");
+        // The menu keys are meant for the bar itself, and only once it holds the focus.
+        if (editor_.os().user.SetActiveWindow(ownWindow(bar_))) editor_.send("{F10}{DOWN}");
     }
 
     QWidget& bar_;
@@ -71,10 +71,12 @@ void selectMenuBar(QWidget& bar) {
     QCoreApplication::sendEvent(&bar, &release);
 }
 
-void installAutomenu(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring installAutomenu(QWidget& bar, editor_link::EditorLink& editor) {
+    editor_link::Wiring wired;
     auto* label6 = bar.findChild<QLabel*>(QStringLiteral("Label6"));
     auto* tog = bar.findChild<QPushButton*>(QStringLiteral("Tog"));
-    if (label6 && tog)
+    if (label6 && tog) {
+        wired.add(tog);
         QObject::connect(tog, &QPushButton::clicked, &bar, [label6, tog] {
             if (label6->text() == QLatin1String(kAutomenuOn)) {
                 label6->setText(QLatin1String(kAutomenuOff));
@@ -84,8 +86,11 @@ void installAutomenu(QWidget& bar, editor_link::EditorLink& editor) {
                 tog->setText(QStringLiteral(" + "));
             }
         });
-    if (auto* label5 = bar.findChild<QLabel*>(QStringLiteral("Label5")); label5 && label6)
+    }
+    if (auto* label5 = bar.findChild<QLabel*>(QStringLiteral("Label5")); label5 && label6) {
         label5->installEventFilter(new TitleLabelPress(bar, editor, *label6));
+        wired.add(label5);
+    }
 
     if (QMenuBar* menuBar = bar.findChild<QMenuBar*>()) {
         if (!menuBar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, menuBar)) {
@@ -98,6 +103,7 @@ void installAutomenu(QWidget& bar, editor_link::EditorLink& editor) {
     f10->setObjectName(QStringLiteral("F10"));
     f10->setContext(Qt::WindowShortcut);
     QObject::connect(f10, &QShortcut::activated, &bar, [&bar] { selectMenuBar(bar); });
+    return wired;
 }
 
 }  // namespace ks::bar

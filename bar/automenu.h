@@ -1,6 +1,7 @@
 #pragma once
 // The automenu switch (Tog, Label6), the title label's hot zone, and the bar's answer to F10.
 
+#include "editor_link/wiring.h"
 #include "platform/platform.h"
 
 class QWidget;
@@ -25,6 +26,7 @@ platform::Hwnd ownWindow(QWidget& bar);
 void selectMenuBar(QWidget& bar);
 
 // Wires Tog, Label5's mouse press, and F10 on the bar.
-void installAutomenu(QWidget& bar, editor_link::EditorLink& editor);
+// Returns what it wired (Tog, and Label5 whose mouse press opens the menu).
+editor_link::Wiring installAutomenu(QWidget& bar, editor_link::EditorLink& editor);
 
 }  // namespace ks::bar

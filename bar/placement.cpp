@@ -86,22 +86,28 @@ QPoint homeInPixels(const QWidget& bar, int screenWidthTwips) {
 
 void moveHome(QWidget& bar, int screenWidthTwips) { bar.move(homeInPixels(bar, screenWidthTwips)); }
 
-void install(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
+    editor_link::Wiring wired;
     QAction* flt = bar.findChild<QAction*>(QStringLiteral("Float"));
     QAction* sink = bar.findChild<QAction*>(QStringLiteral("Sink"));
     if (flt && sink) {
+        wired.add(flt);
+        wired.add(sink);
         QObject::connect(flt, &QAction::triggered, &bar,
                          [&bar, &editor, flt, sink] { floatBar(bar, editor, flt, sink); });
         QObject::connect(sink, &QAction::triggered, &bar,
                          [&bar, &editor, flt, sink] { sinkBar(bar, editor, flt, sink); });
     }
-    if (QAction* op = bar.findChild<QAction*>(QStringLiteral("Op")))
+    if (QAction* op = bar.findChild<QAction*>(QStringLiteral("Op"))) {
         QObject::connect(op, &QAction::triggered, &bar, [&bar, &editor, op] {
             op->setChecked(false);  // every item is checkable; this one carries no state
             moveHome(bar, editor.os().screen.WidthTwips());
             editor.run();
         });
-    installAutomenu(bar, editor);
+        wired.add(op);
+    }
+    wired.add(installAutomenu(bar, editor));
+    return wired;
 }
 
 }  // namespace ks::bar

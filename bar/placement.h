@@ -5,6 +5,8 @@
 #include <QSize>
 #include <functional>
 
+#include "editor_link/wiring.h"
+
 class QWidget;
 
 namespace ks::editor_link {
@@ -33,7 +35,7 @@ QPoint homeInPixels(const QWidget& bar, int screenWidthTwips);
 // Moves the bar home, reading the screen and the bar's outer width now. Size is kept.
 void moveHome(QWidget& bar, int screenWidthTwips);
 
-// Wires Float, Sink, Op, Tog and the title label's automatic menu.
-void install(QWidget& bar, editor_link::EditorLink& editor);
+// Wires Float, Sink, Op, Tog and the title label's automatic menu; returns what it wired.
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor);
 
 }  // namespace ks::bar

@@ -2,6 +2,7 @@
 // Editor window size and page orientation, exits, clipboard and about: wires their items
 // and the XBoth / Xpb buttons.
 
+#include "editor_link/wiring.h"
 #include "kswrite_version.h"
 
 class QWidget;
@@ -17,6 +18,7 @@ inline constexpr const char* kAboutText =
     "Keystrip/Write version " KS_VERSION " is a button bar for the Write word processor. "
     "It works the editor from its own keyboard, one keystroke script at a time.";
 
-void install(QWidget& bar, editor_link::EditorLink& editor);
+// Returns the items and buttons it wired.
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor);
 
 }  // namespace ks::commands

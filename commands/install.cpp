@@ -47,48 +47,52 @@ void endBoth(editor_link::EditorLink& editor, bool offer) {
     if (offer) {
         editor.run({"%(FX)"});
     } else if (const platform::Hwnd window = editor.lookUp()) {
-        editor.activate(window);
-        editor.send("%(FX)");
+        if (editor.activate(window)) editor.send("%(FX)");
     }
     // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
     editor.os().program.End();
 }
 
 template <typename F>
-void onItem(QWidget& bar, const char* name, F&& handler) {
-    if (QAction* item = bar.findChild<QAction*>(QLatin1String(name)))
+void onItem(QWidget& bar, editor_link::Wiring& wired, const char* name, F&& handler) {
+    if (QAction* item = bar.findChild<QAction*>(QLatin1String(name))) {
         QObject::connect(item, &QAction::triggered, &bar, std::forward<F>(handler));
+        wired.add(item);
+    }
 }
 
 template <typename F>
-void onButton(QWidget& bar, const char* name, F&& handler) {
-    if (auto* button = bar.findChild<QPushButton*>(QLatin1String(name)))
+void onButton(QWidget& bar, editor_link::Wiring& wired, const char* name, F&& handler) {
+    if (auto* button = bar.findChild<QPushButton*>(QLatin1String(name))) {
         QObject::connect(button, &QPushButton::clicked, &bar, std::forward<F>(handler));
+        wired.add(button);
+    }
 }
 
 }  // namespace
 
-void install(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
     platform::Platform& os = editor.os();
+    editor_link::Wiring wired;
 
     const SizeItems size{bar.findChild<QAction*>(QStringLiteral("Minimize")),
                          bar.findChild<QAction*>(QStringLiteral("Maximize")),
                          bar.findChild<QAction*>(QStringLiteral("Restorewrite"))};
     if (size.minimize && size.maximize && size.restore) {
-        onItem(bar, "Maximize", [&editor, size] {
+        onItem(bar, wired, "Maximize", [&editor, size] {
             size.maximized();
             editor.run([&editor] { systemMenu(editor, "X"); });
         });
-        onItem(bar, "Minimize", [&editor, size] {
+        onItem(bar, wired, "Minimize", [&editor, size] {
             size.iconized();
             editor.run([&editor] { systemMenu(editor, "N"); });
         });
-        onItem(bar, "Minboth", [&bar, &editor, size] {
+        onItem(bar, wired, "Minboth", [&bar, &editor, size] {
             size.iconized();
             bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
             editor.run([&editor] { systemMenu(editor, "N"); });
         });
-        onItem(bar, "Restorewrite", [&editor, size] {
+        onItem(bar, wired, "Restorewrite", [&editor, size] {
             size.windowed();
             // Maximized first, then restored, so the editor ends up as a normal window.
             editor.run([&editor] {
@@ -101,31 +105,32 @@ void install(QWidget& bar, editor_link::EditorLink& editor) {
     QAction* port = bar.findChild<QAction*>(QStringLiteral("Port"));
     QAction* land = bar.findChild<QAction*>(QStringLiteral("Land"));
     if (port && land) {
-        onItem(bar, "Port", [&editor, port, land] {
+        onItem(bar, wired, "Port", [&editor, port, land] {
             port->setChecked(true);
             land->setChecked(false);
             editor.run({"%(FRR){ENTER}"});
         });
-        onItem(bar, "Land", [&editor, port, land] {
+        onItem(bar, wired, "Land", [&editor, port, land] {
             port->setChecked(false);
             land->setChecked(true);
             editor.run({"%(FRL){ENTER}"});
         });
     }
 
-    onButton(bar, "Command2", [&os] { os.program.End(); });
-    onButton(bar, "Xboth", [&editor] { endBoth(editor, true); });
-    onItem(bar, "Exitboth", [&editor] { endBoth(editor, false); });
+    onButton(bar, wired, "Command2", [&os] { os.program.End(); });
+    onButton(bar, wired, "Xboth", [&editor] { endBoth(editor, true); });
+    onItem(bar, wired, "Exitboth", [&editor] { endBoth(editor, false); });
 
-    onItem(bar, "Exwin", [&os] {
+    onItem(bar, wired, "Exwin", [&os] {
         if (os.session.ExitWindows(0, 0) == 0)
             os.msg.MsgBox(kNotReadyToShutDown, 0, "");
     });
-    onItem(bar, "ClrClp", [&os] { os.clipboard.Clear(); });
-    onItem(bar, "Aboutdialog", [&editor] {
+    onItem(bar, wired, "ClrClp", [&os] { os.clipboard.Clear(); });
+    onItem(bar, wired, "Aboutdialog", [&editor] {
         editor.os().msg.MsgBox(kAboutText, 64, "");
-        editor.send("%{TAB}");
+        editor.handOn();
     });
+    return wired;
 }
 
 }  // namespace ks::commands

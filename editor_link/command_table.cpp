@@ -74,8 +74,7 @@ void onCommand1(EditorLink& editor, int index) {
 
 void onNewFile(EditorLink& editor) {
     if (const auto hwnd = editor.lookUp(); hwnd != 0) {
-        editor.activate(hwnd);
-        editor.send(kNewFile.script);
+        if (editor.activate(hwnd)) editor.send(kNewFile.script);
         return;
     }
     if (!started(editor.launch(kEditorProgram, platform::SW_SHOWMAXIMIZED)))
@@ -84,16 +83,18 @@ void onNewFile(EditorLink& editor) {
 
 void onOpenFile(EditorLink& editor) {
     if (const auto hwnd = editor.lookUp(); hwnd != 0) {
-        editor.activate(hwnd);
-        editor.send(kOpenFile.script);
+        if (editor.activate(hwnd)) editor.send(kOpenFile.script);
         return;
     }
     if (!started(editor.launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) {
         editor.cantStartMessage();
         return;
     }
-    // Straight away, to whichever window is active when the keys arrive: the new editor.
-    editor.send(kOpenFile.script);
+    // Straight away, but only into an editor window that holds the focus: typed blind, the
+    // keys would reach whichever window is active, usually the bar, before the new editor
+    // has come up.
+    if (const auto hwnd = editor.lookUp(); hwnd != 0 && editor.activate(hwnd))
+        editor.send(kOpenFile.script);
 }
 
 }  // namespace ks::editor_link

@@ -9,7 +9,7 @@ EditorLink::EditorLink(platform::Platform& os, std::function<std::string()> clas
 
 platform::Hwnd EditorLink::lookUp() { return os_.user.FindWindow(className_(), 0); }
 
-void EditorLink::activate(platform::Hwnd window) { os_.user.SetActiveWindow(window); }
+bool EditorLink::activate(platform::Hwnd window) { return os_.user.SetActiveWindow(window); }
 
 bool EditorLink::send(const KeystrokeScript& script) {
     const ParsedScript parsed = parseScript(script);
@@ -30,6 +30,14 @@ int EditorLink::launch(const std::string& commandLine, int showCode) {
     return os_.kernel.WinExec(commandLine, showCode);
 }
 
+void EditorLink::handOn() {
+    if (os_.user.SwitchesWindows()) {
+        send("%{TAB}");
+        return;
+    }
+    if (const platform::Hwnd editor = lookUp(); editor != 0) activate(editor);
+}
+
 void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
 
 bool EditorLink::run(std::initializer_list<KeystrokeScript> scripts) {
@@ -44,8 +52,8 @@ bool EditorLink::run(const std::function<void()>& action) {
         offerToStart();
         return false;
     }
-    activate(editor);
-    action();
+    // Keys typed without the editor holding the focus would land in the bar or elsewhere.
+    if (activate(editor)) action();
     return true;
 }
 

@@ -27,17 +27,22 @@ public:
     EditorLink(platform::Platform& os, std::function<std::string()> className);
 
     platform::Hwnd lookUp();
-    void activate(platform::Hwnd window);
+    // True when the editor holds the focus afterwards; nothing may be typed otherwise.
+    bool activate(platform::Hwnd window);
     // Whether the script was typed: a malformed script, or one the keystroke sender cannot
     // type whole, is not typed at all.
     bool send(const KeystrokeScript& script);
     bool sendText(const std::string& literal);
     void offerToStart();
+    // Hands the keyboard on with Alt+Tab where a window manager takes that key; without one
+    // the key would land in the bar, so the editor is activated instead (no offer).
+    void handOn();
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();
 
     // Run an editor command: look up, then activate and send the scripts in order, or make
-    // the offer. Returns whether the editor was found.
+    // the offer. Nothing is typed when the editor could not be activated. Returns whether the
+    // editor was found.
     bool run(std::initializer_list<KeystrokeScript> scripts = {});
     bool run(const std::function<void()>& action);
 

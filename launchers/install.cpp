@@ -51,17 +51,25 @@ QAction* item(QWidget& bar, const char* name) {
 
 }  // namespace
 
-void install(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
+    editor_link::Wiring wired;
     for (const Runner& r : kRunners) {
-        if (QAction* a = item(bar, r.item))
+        if (QAction* a = item(bar, r.item)) {
             QObject::connect(a, &QAction::triggered, &bar,
                              [&editor, r] { runProgram(editor, r.program, r.showCode); });
+            wired.add(a);
+        }
     }
-    if (QAction* a = item(bar, "Runline"))
+    if (QAction* a = item(bar, "Runline")) {
         QObject::connect(a, &QAction::triggered, &bar,
                          [&bar, &editor] { openRunBox(&bar, editor); });
-    if (QAction* a = item(bar, "Dossession"))
+        wired.add(a);
+    }
+    if (QAction* a = item(bar, "Dossession")) {
         QObject::connect(a, &QAction::triggered, &bar, [&editor] { dosSession(editor); });
+        wired.add(a);
+    }
+    return wired;
 }
 
 }  // namespace ks::launchers

@@ -1,6 +1,8 @@
 #pragma once
 // Accessory launchers and the Run box: wires the Runners submenu.
 
+#include "editor_link/wiring.h"
+
 class QWidget;
 
 namespace ks::editor_link {
@@ -9,6 +11,7 @@ class EditorLink;
 
 namespace ks::launchers {
 
-void install(QWidget& bar, editor_link::EditorLink& editor);
+// Returns the items it wired.
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor);
 
 }  // namespace ks::launchers

@@ -116,16 +116,18 @@ void RunBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void RunBox::runClicked() {
-    const std::string commandLine = cp1252::fromQString(runtext_->text());
+    // Command lines are the locale's bytes, so any file name can be run; only keystroke
+    // scripts are cp1252.
+    const std::string commandLine = runtext_->text().toLocal8Bit().toStdString();
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
         editor_.os().msg.MsgBox(kErroneous, 48, "");
     accept();
-    editor_.send("%{TAB}");
+    editor_.handOn();
 }
 
 void RunBox::cancelClicked() {
     reject();
-    editor_.send("%{TAB}");
+    editor_.handOn();
 }
 
 void openRunBox(QWidget* owner, editor_link::EditorLink& editor) {

@@ -31,8 +31,13 @@ public:
     // The first managed top-level window whose WM_CLASS instance or class equals className.
     // title is the 32-bit zero of the original call: any title matches.
     virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
-    // Returns once the window holds the input focus, or after a short bounded wait.
-    virtual void SetActiveWindow(Hwnd window) = 0;
+    // Asks the window manager to activate the window (which brings it back from its icon and
+    // switches to its desktop) and returns once it holds the input focus, or after a short
+    // bounded wait. True when the window holds the focus.
+    virtual bool SetActiveWindow(Hwnd window) = 0;
+    // Whether a window manager runs to take window-switching keys (Alt+Tab); without one they
+    // would reach whichever window has the focus.
+    virtual bool SwitchesWindows() = 0;
     // Only insert-after (topmost / bottom) and the flags are honoured; the window is not moved.
     virtual void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                               int flags) = 0;
@@ -53,7 +58,9 @@ public:
 class Kernel {
 public:
     virtual ~Kernel() = default;
-    // Starts a program; >= 32 on success, a Windows error number below 32 otherwise.
+    // Starts a program; >= 32 on success, a Windows error number below 32 otherwise. The
+    // command line is in the locale's encoding (UTF-8), as the user typed it: file names reach
+    // the program byte for byte.
     virtual int WinExec(const std::string& commandLine, int showCode) = 0;
     virtual int GetModuleHandle(const std::string& fileName) = 0;
     // Running copies of the module (this one included).

@@ -1,16 +1,41 @@
 // write.exe: the project's own stand-in for the word processor the bar drives.
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <cstdlib>
+#include <string>
 #include <QStringList>
 #include <QStyleFactory>
 
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
 
+namespace {
+
+// Without a session bus the D-Bus library would start one (dbus-launch) for the accessibility
+// bridge, and it would outlive the editor: point the editor at no bus instead, unless the
+// user's runtime-directory bus is there.
+void noSessionBusOnOurBehalf() {
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat st {};
+        if (stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // The bar finds this window by its WM_CLASS: the X integration takes the instance name
     // from RESOURCE_NAME and the class from the application name.
     qputenv("RESOURCE_NAME", "MSWRITE_MENU");
-    QApplication app(argc, argv);
+    noSessionBusOnOurBehalf();
+    // The command line is the document and nothing else: Qt sees none of it, so a document
+    // named "-style" or "-platform" is a document like any other.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("MSWRITE_MENU"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 
@@ -18,7 +43,9 @@ int main(int argc, char** argv) {
                                      ks::standin::DriveMap::fromEnvironment());
     window.show();
     // The whole command line names the document, as the bar passes it on unchanged.
-    const QString document = app.arguments().mid(1).join(QLatin1Char(' '));
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+    const QString document = words.join(QLatin1Char(' '));
     if (!document.isEmpty()) window.openPath(document);
     return app.exec();
 }

@@ -19,12 +19,13 @@ QString itemName(const char* array, int index) {
 using Handler = void (*)(editor_link::EditorLink&, int);
 
 QAction* addItem(QWidget& bar, QMenu& menu, const char* array, int index, const char* caption,
-                 editor_link::EditorLink& editor, Handler handler) {
+                 editor_link::EditorLink& editor, Handler handler, editor_link::Wiring& wired) {
     QAction* a = nullptr;
     if (caption) {
         a = menu.addAction(cp1252::toQString(caption));
         QObject::connect(a, &QAction::triggered, &bar,
                          [&editor, handler, index] { handler(editor, index); });
+        wired.add(a);
     } else {
         a = menu.addSeparator();
     }
@@ -34,11 +35,11 @@ QAction* addItem(QWidget& bar, QMenu& menu, const char* array, int index, const 
 
 void fillPalette(QWidget& bar, const char* menuName, const char* array,
                  std::span<const PaletteItem> table, editor_link::EditorLink& editor,
-                 Handler handler) {
+                 Handler handler, editor_link::Wiring& wired) {
     auto* menu = bar.findChild<QMenu*>(QLatin1String(menuName));
     if (!menu) return;
     for (const PaletteItem& item : table)
-        addItem(bar, *menu, array, item.index, item.caption, editor, handler);
+        addItem(bar, *menu, array, item.index, item.caption, editor, handler, wired);
 }
 
 void shortcut(QWidget& bar, const QString& name, const QKeySequence& keys) {
@@ -50,20 +51,22 @@ void shortcut(QWidget& bar, const QString& name, const QKeySequence& keys) {
 
 }  // namespace
 
-void install(QWidget& bar, editor_link::EditorLink& editor) {
-    fillPalette(bar, "mark", "Ansy", ansyTable(), editor, onAnsy);
-    fillPalette(bar, "num", "Ansya", ansyaTable(), editor, onAnsya);
-    fillPalette(bar, "Alp", "Ansyb", ansybTable(), editor, onAnsyb);
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
+    editor_link::Wiring wired;
+    fillPalette(bar, "mark", "Ansy", ansyTable(), editor, onAnsy, wired);
+    fillPalette(bar, "num", "Ansya", ansyaTable(), editor, onAnsya, wired);
+    fillPalette(bar, "Alp", "Ansyb", ansybTable(), editor, onAnsyb, wired);
     shortcut(bar, itemName("Ansy", 9), QKeySequence(Qt::CTRL | Qt::Key_B));
     shortcut(bar, itemName("Ansy", 10), QKeySequence(Qt::CTRL | Qt::Key_L));
 
     if (auto* menu = bar.findChild<QMenu*>(QStringLiteral("SmartQmen")))
         for (const QuoteItem& item : smartQTable())
-            addItem(bar, *menu, "SmartQ", item.index, item.caption, editor, onSmartQ);
+            addItem(bar, *menu, "SmartQ", item.index, item.caption, editor, onSmartQ, wired);
 
     if (auto* menu = bar.findChild<QMenu*>(QStringLiteral("Stamps")))
         for (const StampItem& item : tdTable())
-            addItem(bar, *menu, "Td", item.index, item.caption, editor, onTd);
+            addItem(bar, *menu, "Td", item.index, item.caption, editor, onTd, wired);
+    return wired;
 }
 
 }  // namespace ks::text_insertion

@@ -60,7 +60,7 @@ void AutoSave::tick(int index) {
     if (counter_ < minutes) return;
     const platform::Hwnd window = editor_.lookUp();
     if (window == 0) return;  // no offer: the user did not ask for anything
-    editor_.activate(window);
+    if (!editor_.activate(window)) return;  // tried again at the next tick
     editor_.send(kSaveScript);
     counter_ = 0;
 }

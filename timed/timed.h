@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "editor_link/wiring.h"
+
 class QWidget;
 
 namespace ks::editor_link {
@@ -13,7 +15,8 @@ namespace ks::timed {
 
 class ClockText;
 
-void install(QWidget& bar, editor_link::EditorLink& editor,
-             const std::shared_ptr<ClockText>& clockText);
+// Returns the items and timers it wired.
+editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor,
+                            const std::shared_ptr<ClockText>& clockText);
 
 }  // namespace ks::timed

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +55,24 @@ int windowsError(int error) {
         default:
             return kGeneralFailure;
     }
+}
+
+constexpr const char* kSessionBus = "DBUS_SESSION_BUS_ADDRESS";
+// A socket that cannot exist: /dev/null is no directory, so connecting fails at once.
+constexpr const char* kNoBus = "unix:path=/dev/null/no-session-bus";
+bool gSessionBusHidden = false;  // kSessionBus was set here and is not the children's
+
+// The environment for a started program: ours, without what was set for this process only.
+std::vector<char*> childEnvironment() {
+    std::vector<char*> env;
+    const std::size_t prefix = std::strlen(kSessionBus);
+    for (char** e = environ; *e; ++e) {
+        if (gSessionBusHidden && std::strncmp(*e, kSessionBus, prefix) == 0 && (*e)[prefix] == '=')
+            continue;
+        env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    return env;
 }
 
 std::string parentOf(const std::string& path) {
@@ -214,38 +234,55 @@ class SpawnSettings {
 
 // --- Single instance ---------------------------------------------------------------------------
 
-// A descriptor of a directory only this user can write to, or -1.
-int openLockDirectory() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        const int fd = open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) return fd;
-    }
-    const std::string fallback = "/tmp/kswrite-" + std::to_string(geteuid());
-    if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-    // Not a symlink, ours, and nobody else may write into it: /tmp is shared.
-    const int fd = open(fallback.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// A descriptor of path when it is a directory (not a symlink) that this user owns and nobody
+// else may enter, or -1. With create, a missing one is made so.
+int openPrivateDirectory(const std::string& path, bool create) {
+    if (path.empty() || path.front() != '/') return -1;
+    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 022) != 0) {
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-// One lock per display: the screen number is dropped (":0" and ":0.0" are one display) and
-// every byte but letters, digits, '.' and '-' is written as _XX, so names cannot collide.
-std::string lockFileName() {
-    std::string display;
-    if (const char* value = std::getenv("DISPLAY")) display = value;
-    const auto colon = display.rfind(':');
-    if (colon != std::string::npos) {
-        const auto dot = display.find('.', colon);
-        if (dot != std::string::npos) display.erase(dot);
-    }
+// The lock file in directory, opened for locking, or -1 (a read-only or full file system).
+// Close-on-exec, so started programs never hold it; never unlinked, so it stays one file.
+int openLockIn(const std::string& directory, bool create, const std::string& name) {
+    const int dir = openPrivateDirectory(directory, create);
+    if (dir < 0) return -1;
+    const int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    close(dir);
+    return fd;
+}
+
+std::string lowerCase(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool localHost(const std::string& host, const std::string& thisHost) {
+    const std::string h = lowerCase(host);
+    return h.empty() || h == "unix" || h == "localhost" || h == "127.0.0.1" || h == "::1" ||
+           (!thisHost.empty() && h == lowerCase(thisHost));
+}
+
+std::string hostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+// Every byte but letters, digits, '.' and '-' is written as _XX, so names cannot collide.
+std::string lockFileName(const std::string& display) {
+    std::string key = displayKey(display, hostName());
+    if (key.empty()) key = display;  // not a display name: its own spelling is all there is
     std::string name = "kswrite-";
     static const char hex[] = "0123456789abcdef";
-    for (const unsigned char c : display) {
+    for (const unsigned char c : key) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
             c == '.' || c == '-') {
             name += static_cast<char>(c);
@@ -270,6 +307,38 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+std::string displayKey(const std::string& display, const std::string& thisHost) {
+    std::string rest = display;
+    // An xcb protocol prefix ("unix/", "tcp/") names the way there, not the display.
+    if (const auto slash = rest.find('/'); slash != std::string::npos) {
+        const std::string protocol = rest.substr(0, slash);
+        if (protocol == "unix" || protocol == "tcp" || protocol == "inet" || protocol == "inet6")
+            rest.erase(0, slash + 1);
+    }
+    const auto colon = rest.rfind(':');
+    if (colon == std::string::npos) return {};
+    std::string host = rest.substr(0, colon);
+    std::string number = rest.substr(colon + 1);
+    if (const auto dot = number.find('.'); dot != std::string::npos) number.erase(dot);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
+    number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));  // "03" is 3
+    if (!host.empty() && host.back() == ':') host.pop_back();  // DECnet "host::0"
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (localHost(host, thisHost)) return ":" + number;
+    return lowerCase(host) + ":" + number;
+}
+
+void noSessionBusOnOurBehalf() {
+    if (const char* bus = std::getenv(kSessionBus); bus && *bus) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        struct stat st {};
+        const std::string userBus = std::string(runtime) + "/bus";
+        if (stat(userBus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+    }
+    if (setenv(kSessionBus, kNoBus, 1) == 0) gSessionBusHidden = true;
+}
 
 std::string ownDirectory() {
     std::vector<char> buffer(4096);
@@ -299,10 +368,14 @@ ProgramLookup findProgram(const std::string& name, const std::string& barDirecto
     return {{}, denied ? kAccessDenied : kFileNotFound};
 }
 
-PosixKernel::PosixKernel(MaximizeWindow maximize, std::string barDirectory, std::string moduleName)
+std::string defaultLockFallback() { return "/tmp/kswrite-" + std::to_string(geteuid()); }
+
+PosixKernel::PosixKernel(MaximizeWindow maximize, std::string barDirectory, std::string moduleName,
+                         std::string lockFallback)
     : maximize_(std::move(maximize)),
       barDirectory_(std::move(barDirectory)),
-      moduleName_(std::move(moduleName)) {}
+      moduleName_(std::move(moduleName)),
+      lockFallback_(std::move(lockFallback)) {}
 
 PosixKernel::~PosixKernel() {
     if (lockFd_ >= 0) close(lockFd_);
@@ -325,9 +398,10 @@ int PosixKernel::WinExec(const std::string& commandLine, int showCode) {
     std::atomic<pid_t>* slot = reserveChildSlot();
     if (slot == nullptr) return kOutOfMemory;
 
+    std::vector<char*> env = childEnvironment();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.path.c_str(), settings.actions(),
-                               settings.attributes(), argv.data(), environ);
+                               settings.attributes(), argv.data(), env.data());
     if (rc != 0) {
         slot->store(0);
         return windowsError(rc);
@@ -347,18 +421,19 @@ int PosixKernel::GetModuleHandle(const std::string& fileName) {
 int PosixKernel::GetModuleUsage(int module) {
     if (module != kModuleHandle) return 0;
     if (lockFd_ >= 0) return 1;
-    const int directory = openLockDirectory();
-    if (directory < 0) {
-        std::fprintf(stderr, "kswrite: no private directory for the single-instance lock\n");
-        return 1;
-    }
-    // Close-on-exec, so started programs never hold it; never unlinked, so it stays one file.
-    const int fd =
-        openat(directory, lockFileName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    close(directory);
+    const char* display = std::getenv("DISPLAY");
+    const std::string name = lockFileName(display ? display : "");
+    // The runtime directory only when it is as private as the fallback: a world-writable one
+    // would let anyone hold the lock and keep the bar from starting.
+    int fd = -1;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        fd = openLockIn(runtime, false, name);
+    if (fd < 0) fd = openLockIn(lockFallback_, true, name);
     if (fd < 0) {
-        std::fprintf(stderr, "kswrite: cannot open the single-instance lock: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr,
+                     "kswrite: no private directory for the single-instance lock (XDG_RUNTIME_DIR "
+                     "or %s); running without counting copies\n",
+                     lockFallback_.c_str());
         return 1;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {

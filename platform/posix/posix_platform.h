@@ -13,6 +13,13 @@ namespace ks::platform::posix {
 // Maximizes the first window of the program with this pid (supplied by the X11 layer).
 using MaximizeWindow = std::function<void(int pid)>;
 
+// Without a session bus in the environment, the D-Bus library would start one on this
+// program's behalf (dbus-launch with its own dbus-daemon) the first time anything asks for
+// it, and that bus would outlive the program. This points the process at no bus at all when
+// neither DBUS_SESSION_BUS_ADDRESS nor the user's runtime-directory bus is there; programs
+// it starts still get the environment as it was. Call it before the toolkit starts.
+void noSessionBusOnOurBehalf();
+
 // The directory of the running program (from /proc/self/exe); empty when unknown.
 std::string ownDirectory();
 
@@ -28,10 +35,20 @@ struct ProgramLookup {
 // all means the system's default path.
 ProgramLookup findProgram(const std::string& name, const std::string& barDirectory);
 
+// The display a DISPLAY value names, spelt one way: ":3" for display 3 of this machine
+// (":3", ":3.1", "unix:3", "unix/:3", "localhost:3", "127.0.0.1:3", "::1:3" and thisHost:3 are
+// all the same X server), "host:3" for another machine's (host in lower case). The screen
+// number is dropped. Empty when the value is no display name.
+std::string displayKey(const std::string& display, const std::string& thisHost);
+
+// Where the single-instance lock goes when the runtime directory cannot take it.
+std::string defaultLockFallback();
+
 class PosixKernel final : public Kernel {
   public:
     explicit PosixKernel(MaximizeWindow maximize = {}, std::string barDirectory = ownDirectory(),
-                         std::string moduleName = "kswrite.exe");
+                         std::string moduleName = "kswrite.exe",
+                         std::string lockFallback = defaultLockFallback());
     ~PosixKernel() override;
     PosixKernel(const PosixKernel&) = delete;
     PosixKernel& operator=(const PosixKernel&) = delete;
@@ -42,7 +59,10 @@ class PosixKernel final : public Kernel {
     // A non-zero handle for the bar's own module name (any case), 0 for any other.
     int GetModuleHandle(const std::string& fileName) override;
     // 1 while this copy holds the lock for this user and display, 2 while another copy does,
-    // 0 for an unknown handle. A lock that cannot be made at all counts as the only copy.
+    // 0 for an unknown handle. The lock lives in $XDG_RUNTIME_DIR when that is a private
+    // directory of this user's (not a symlink, mode 0700) that takes the file, else in the
+    // fallback, made and checked the same way. When neither can hold it, this copy counts as
+    // the only one and says so in one line on stderr.
     int GetModuleUsage(int module) override;
 
     const std::string& barDirectory() const { return barDirectory_; }
@@ -51,6 +71,7 @@ class PosixKernel final : public Kernel {
     MaximizeWindow maximize_;
     std::string barDirectory_;
     std::string moduleName_;
+    std::string lockFallback_;
     int lockFd_ = -1;
 };
 

@@ -34,11 +34,20 @@ struct Conn {
     std::uint8_t xkbEvent = 0;
     std::function<void(const xcb_generic_event_t&)> onXkb;
 
+    // Events read from the connection so far.
+    std::uint64_t eventsRead = 0;
+
     ~Conn();
     bool ok() const { return c != nullptr && xcb_connection_has_error(c) == 0; }
-    // Empties the event queue (errors of unchecked requests, MappingNotify, the keyboard
-    // extension's map events); nothing else is selected on this connection for long.
+    // Empties the event queue: errors of unchecked requests, MappingNotify, the keyboard
+    // extension's map events, and whatever a root selection brings. Runs whenever the
+    // connection has something to read, so nothing piles up between commands.
     void drain();
+    // Hands one event read elsewhere to the same handling as drain (and frees it).
+    void dispatch(xcb_generic_event_t* e);
+    // The server's time now, for requests that want a real timestamp; XCB_CURRENT_TIME when
+    // the server cannot be asked.
+    xcb_timestamp_t serverTime();
     // One round trip: everything sent before it has been processed by the server.
     void sync();
     // The window manager's check window when an EWMH window manager runs, else 0.
@@ -49,6 +58,9 @@ struct Conn {
     std::vector<xcb_window_t> topLevels();
     std::vector<xcb_atom_t> wmState(xcb_window_t w);
     bool mapped(xcb_window_t w);
+
+private:
+    xcb_window_t timeWindow_ = 0;  // an unmapped window of ours whose property changes tell the time
 };
 
 class XUser final : public User {
@@ -56,20 +68,26 @@ public:
     explicit XUser(Conn& x) : x_(x) {}
     ~XUser() override;
     Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
-    void SetActiveWindow(Hwnd window) override;
+    bool SetActiveWindow(Hwnd window) override;
+    bool SwitchesWindows() override;
     void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
     void maximizeWindowOf(int pid);
     // Whether a watch (a maximize, a stacking request) is still running.
     bool watching() const;
+    // Watches that have not ended yet, and windows whose stacking is still watched.
+    std::size_t watchCount() const;
+    std::size_t stackingWatchCount() const { return wantAbove_.size(); }
 
 private:
     bool focusWithin(xcb_window_t w);
+    bool exists(xcb_window_t w);
     void requestStacking(xcb_window_t w, bool above);
     bool stackingShown(xcb_window_t w, bool above);
     // Calls tick every intervalMs on the UI thread until it returns true, the deadline
-    // passes or the connection is lost.
-    void watch(int intervalMs, int deadlineMs, std::function<bool()> tick);
+    // passes or the connection is lost; then ended runs once.
+    void watch(int intervalMs, int deadlineMs, std::function<bool()> tick,
+               std::function<void()> ended = {});
     Conn& x_;
     std::vector<QPointer<QTimer>> timers_;
     std::unordered_map<xcb_window_t, bool> wantAbove_;  // windows whose stacking is watched

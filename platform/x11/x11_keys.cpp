@@ -466,23 +466,20 @@ bool XKeys::receiverCaughtUp() {
     const auto deadline = sentAt + kCatchUp;
     while (x_.ok()) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            const auto type = e->response_type & 0x7f;
             bool answered = false;
-            if (type == XCB_CLIENT_MESSAGE) {
+            if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
                 answered = m->type == x_.ewmh.WM_PROTOCOLS &&
                            m->data.data32[0] == x_.ewmh._NET_WM_PING &&
                            m->data.data32[1] == pingSerial_;
-            } else if (type == XCB_MAPPING_NOTIFY && x_.onMapping) {
-                x_.onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
-            } else if (x_.xkbEvent != 0 && type == x_.xkbEvent && x_.onXkb) {
-                x_.onXkb(*e);
+            }
+            if (!answered) {
+                x_.dispatch(e);  // a keymap change, say, is handled as drain handles it
+                continue;
             }
             std::free(e);
-            if (answered) {
-                caughtUpAt_ = sentAt;
-                return true;
-            }
+            caughtUpAt_ = sentAt;
+            return true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                 Clock::now());

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include "platform/x11/x11_internal.h"
 
 namespace ks::platform::x11 {
@@ -14,16 +18,48 @@ Conn::~Conn() {
     if (c) xcb_disconnect(c);
 }
 
+void Conn::dispatch(xcb_generic_event_t* e) {
+    ++eventsRead;
+    const auto type = e->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY && onMapping)
+        onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
+    else if (xkbEvent != 0 && type == xkbEvent && onXkb)
+        onXkb(*e);
+    std::free(e);
+}
+
 void Conn::drain() {
     if (!ok()) return;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-        const auto type = e->response_type & 0x7f;
-        if (type == XCB_MAPPING_NOTIFY && onMapping)
-            onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
-        else if (xkbEvent != 0 && type == xkbEvent && onXkb)
-            onXkb(*e);
-        std::free(e);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) dispatch(e);
+}
+
+xcb_timestamp_t Conn::serverTime() {
+    if (!ok()) return XCB_CURRENT_TIME;
+    if (timeWindow_ == 0) {
+        timeWindow_ = xcb_generate_id(c);
+        const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(c, 0, timeWindow_, root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     }
+    // A zero-length append changes nothing but is answered with a PropertyNotify that carries
+    // the server's time.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, 0, nullptr);
+    xcb_flush(c);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == timeWindow_) {
+                const xcb_timestamp_t t = p->time;
+                ++eventsRead;
+                std::free(e);
+                return t;
+            }
+        }
+        dispatch(e);
+    }
+    return XCB_CURRENT_TIME;
 }
 
 void Conn::sync() {
@@ -107,6 +143,30 @@ struct X11::Impl {
     Conn conn;
     std::unique_ptr<XUser> user;
     std::unique_ptr<XKeys> keys;
+    // Reads the connection in the event loop as soon as something arrives.
+    std::unique_ptr<QSocketNotifier> readable;
+    QMetaObject::Connection beforeSleep;
+
+    ~Impl() {
+        if (beforeSleep) QObject::disconnect(beforeSleep);
+    }
+
+    void readWhenEventsArrive() {
+        if (!QCoreApplication::instance()) return;  // no event loop to read in
+        readable = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(conn.c),
+                                                     QSocketNotifier::Read);
+        QObject::connect(readable.get(), &QSocketNotifier::activated, readable.get(), [this] {
+            conn.drain();
+            if (!conn.ok()) readable->setEnabled(false);
+        });
+        // A reply waited for elsewhere may have pulled events into xcb's own queue, where
+        // the socket no longer shows them: empty it before the loop sleeps.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                           readable.get(), [this] {
+                                               if (conn.ok()) conn.drain();
+                                           });
+    }
 };
 
 std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
@@ -134,6 +194,7 @@ std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
     if (!x.ok()) return fail(std::string("lost the X display ") + name);
     impl->user = std::make_unique<XUser>(x);
     impl->keys = std::make_unique<XKeys>(x);
+    impl->readWhenEventsArrive();
     return std::unique_ptr<X11>(new X11(std::move(impl)));
 }
 
@@ -146,5 +207,8 @@ void X11::maximizeWindowOf(int pid) { impl_->user->maximizeWindowOf(pid); }
 
 bool X11::maximizing() const { return impl_->user->watching(); }
 bool X11::broken() const { return !impl_->conn.ok(); }
+std::uint64_t X11::eventsRead() const { return impl_->conn.eventsRead; }
+std::size_t X11::watchCount() const { return impl_->user->watchCount(); }
+std::size_t X11::stackingWatchCount() const { return impl_->user->stackingWatchCount(); }
 
 }  // namespace ks::platform::x11

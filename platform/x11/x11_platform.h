@@ -3,6 +3,8 @@
 // sender, on an xcb connection of its own (Qt keeps its connection to itself). No X11 header
 // leaks out of this one.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,12 @@ public:
 
     // True once the X server has gone away; every call is then a quiet no-op.
     bool broken() const;
+
+    // For tests and benchmarks: events read from the connection so far, watches still
+    // running, windows whose stacking is still watched.
+    std::uint64_t eventsRead() const;
+    std::size_t watchCount() const;
+    std::size_t stackingWatchCount() const;
 
     struct Impl;
 

@@ -2,7 +2,10 @@
 
 #include <xcb/xcb_icccm.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Activation that never takes effect gives up after this.
-constexpr auto kFocusWait = std::chrono::milliseconds(300);
+// Activation that never takes effect gives up after this. It covers a switch of desktop and
+// a window coming back from its icon.
+constexpr auto kFocusWait = std::chrono::milliseconds(500);
 constexpr auto kFocusPoll = std::chrono::milliseconds(2);
 
 bool has(const std::vector<xcb_atom_t>& v, xcb_atom_t a) {
@@ -30,22 +34,33 @@ XUser::~XUser() {
     for (auto& t : timers_) delete t.data();
 }
 
-void XUser::watch(int intervalMs, int deadlineMs, std::function<bool()> tick) {
+void XUser::watch(int intervalMs, int deadlineMs, std::function<bool()> tick,
+                  std::function<void()> ended) {
+    // Watches that have ended leave their place.
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const QPointer<QTimer>& t) { return t.isNull(); }),
+                  timers_.end());
     auto* timer = new QTimer;
     timers_.emplace_back(timer);
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, tick = std::move(tick)]() {
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, tick = std::move(tick),
+                                                       ended = std::move(ended)]() {
         x_.drain();
         if (!x_.ok() || tick() || Clock::now() > deadline) {
             timer->stop();
             timer->deleteLater();
+            timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+            if (ended) ended();
         }
     });
     timer->start(intervalMs);
 }
 
-bool XUser::watching() const {
-    return std::any_of(timers_.begin(), timers_.end(), [](const auto& t) { return !t.isNull(); });
+bool XUser::watching() const { return watchCount() != 0; }
+
+std::size_t XUser::watchCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t.isNull(); }));
 }
 
 Hwnd XUser::FindWindow(const std::string& className, std::uint32_t /*title*/) {
@@ -67,6 +82,13 @@ Hwnd XUser::FindWindow(const std::string& className, std::uint32_t /*title*/) {
     return found;
 }
 
+bool XUser::exists(xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(x_.c, xcb_get_window_attributes(x_.c, w), nullptr);
+    std::free(a);
+    return a != nullptr;
+}
+
 bool XUser::focusWithin(xcb_window_t w) {
     if (!x_.ok()) return false;
     xcb_get_input_focus_reply_t* f =
@@ -86,20 +108,39 @@ bool XUser::focusWithin(xcb_window_t w) {
     return false;
 }
 
-void XUser::SetActiveWindow(Hwnd window) {
-    if (!x_.ok() || window == 0) return;
+bool XUser::SwitchesWindows() { return x_.wmCheck() != 0; }
+
+bool XUser::SetActiveWindow(Hwnd window) {
+    if (!x_.ok() || window == 0) return false;
     x_.drain();
-    // An iconized window is unmapped but still managed; the window manager brings it back
-    // when asked to activate it, as activating an icon does.
-    const bool iconic =
-        x_.wmCheck() != 0 && has(x_.wmState(window), x_.ewmh._NET_WM_STATE_HIDDEN);
-    if (!x_.mapped(window) && !iconic) return;  // gone, or not shown: nothing could take the focus
-    if (focusWithin(window)) return;
-    if (x_.wmCheck() != 0) {
-        // Source "pager": a request on the user's behalf, not focus stealing.
+    const bool wm = x_.wmCheck() != 0;
+    if (wm) {
+        // Iconized or on another desktop a managed window is unmapped or unviewable; the
+        // window manager brings it back and switches desktops when asked.
+        const auto clients = x_.clientList();
+        if (std::find(clients.begin(), clients.end(), window) == clients.end()) return false;
+    } else if (!x_.mapped(window)) {
+        return false;  // gone, or not shown: nothing could take the focus
+    }
+    if (focusWithin(window)) return true;
+    if (wm) {
+        const xcb_timestamp_t now = x_.serverTime();
+        // As a pager does: first to the window's desktop (some window managers switch on the
+        // activation alone, openbox does not and only highlights the window there) ...
+        std::uint32_t desktop = 0;
+        std::uint32_t current = 0;
+        if (xcb_ewmh_get_wm_desktop_reply(&x_.ewmh, xcb_ewmh_get_wm_desktop(&x_.ewmh, window),
+                                          &desktop, nullptr) &&
+            desktop != 0xFFFFFFFF &&
+            xcb_ewmh_get_current_desktop_reply(
+                &x_.ewmh, xcb_ewmh_get_current_desktop(&x_.ewmh, x_.screenNumber), &current,
+                nullptr) &&
+            desktop != current)
+            xcb_ewmh_request_change_current_desktop(&x_.ewmh, x_.screenNumber, desktop, now);
+        // ... then the activation, source "pager": a request on the user's behalf, which
+        // brings the window back from its icon and is not taken for focus stealing.
         xcb_ewmh_request_change_active_window(&x_.ewmh, x_.screenNumber, window,
-                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                              XCB_CURRENT_TIME, XCB_NONE);
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, now, XCB_NONE);
     } else {
         const std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(x_.c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -107,10 +148,12 @@ void XUser::SetActiveWindow(Hwnd window) {
     }
     xcb_flush(x_.c);
     const auto deadline = Clock::now() + kFocusWait;
-    while (x_.ok() && Clock::now() < deadline) {
-        if (focusWithin(window)) return;
+    while (x_.ok()) {
+        if (focusWithin(window)) return true;
+        if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(kFocusPoll);
     }
+    return false;
 }
 
 bool XUser::stackingShown(xcb_window_t w, bool above) {
@@ -157,12 +200,15 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
         wantAbove_[window] = above;
         if (watched) return;
         auto confirmed = std::make_shared<int>(0);
-        watch(50, 20000, [this, window, confirmed]() {
+        watch(
+            50, 20000,
+            [this, window, confirmed]() {
             const auto it = wantAbove_.find(window);
             if (it == wantAbove_.end()) return true;
             const bool want = it->second;
             const auto clients = x_.clientList();
-            if (std::find(clients.begin(), clients.end(), window) == clients.end()) return false;
+            if (std::find(clients.begin(), clients.end(), window) == clients.end())
+                return !exists(window);  // a window destroyed before its map ends the watch
             if (stackingShown(window, want)) {
                 if (++*confirmed >= 3) {
                     wantAbove_.erase(window);
@@ -174,7 +220,9 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
             requestStacking(window, want);
             xcb_flush(x_.c);
             return false;
-        });
+            },
+            // Timed out or lost: the window is no longer watched either way.
+            [this, window]() { wantAbove_.erase(window); });
         return;
     }
     if (auto it = wantAbove_.find(window); it != wantAbove_.end()) it->second = above;
@@ -187,6 +235,8 @@ void XUser::maximizeWindowOf(int pid) {
     if (!x_.ok() || pid <= 0) return;
     auto target = std::make_shared<xcb_window_t>(0);
     watch(100, 10000, [this, pid, target]() {
+        // A program that has ended will show no window: nothing left to wait for.
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
         if (*target == 0) {
             const auto clients = x_.clientList();
             std::vector<xcb_get_property_cookie_t> cookies;

@@ -75,9 +75,11 @@ platform::Hwnd FakeUser::FindWindow(const std::string& className, std::uint32_t 
     return it == windows.end() ? 0 : it->second;
 }
 
-void FakeUser::SetActiveWindow(platform::Hwnd window) {
-    active = window;
+bool FakeUser::SetActiveWindow(platform::Hwnd window) {
     log.add("SetActiveWindow " + std::to_string(window));
+    if (refuseFocus || window == 0) return false;
+    active = window;
+    return true;
 }
 
 void FakeUser::setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
@@ -100,6 +102,7 @@ bool FakeKeys::Send(const platform::KeyEvents& events) {
 int FakeKernel::WinExec(const std::string& commandLine, int showCode) {
     launched.emplace_back(commandLine, showCode);
     log.add("WinExec '" + commandLine + "' " + std::to_string(showCode));
+    if (onWinExec) onWinExec();
     const auto it = results.find(commandLine);
     return it == results.end() ? 33 : it->second;
 }

@@ -3,6 +3,7 @@
 // so a test can check what happened and in which order.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +32,13 @@ struct FakeUser : platform::User {
     CallLog& log;
     std::map<std::string, platform::Hwnd> windows;  // class name -> window; none: 0
     platform::Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
-    void SetActiveWindow(platform::Hwnd window) override;
+    bool SetActiveWindow(platform::Hwnd window) override;
+    bool SwitchesWindows() override { return windowManager; }
     void setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
     platform::Hwnd active = 0;
+    bool refuseFocus = false;   // activation never gives the window the focus
+    bool windowManager = true;  // one runs and takes Alt+Tab
 };
 
 struct FakeKeys : platform::KeystrokeSender {
@@ -51,6 +55,7 @@ struct FakeKernel : platform::Kernel {
     std::map<std::string, int> results;  // command line -> result; others get 33
     int copies = 1;
     std::vector<std::pair<std::string, int>> launched;
+    std::function<void()> onWinExec;  // runs inside every WinExec, after it is recorded
     int WinExec(const std::string& commandLine, int showCode) override;
     int GetModuleHandle(const std::string& fileName) override;
     int GetModuleUsage(int module) override;

@@ -197,7 +197,7 @@ bool XServer::waitForWindowManager() {
 }
 
 std::uint32_t XServer::createWindow(const std::string& instance, const std::string& cls,
-                                    bool map) {
+                                    bool map, bool takesFocus) {
     xcb_connection_t* c = probe_;
     const xcb_window_t w = xcb_generate_id(c);
     const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -206,11 +206,26 @@ std::uint32_t XServer::createWindow(const std::string& instance, const std::stri
     std::string wmClass = instance + '\0' + cls + '\0';
     xcb_icccm_set_wm_class(c, w, static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
     xcb_icccm_wm_hints_t hints{};
-    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_wm_hints_set_input(&hints, takesFocus ? 1 : 0);
     xcb_icccm_set_wm_hints(c, w, &hints);
     if (map) xcb_map_window(c, w);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return w;
+}
+
+void XServer::destroyWindow(std::uint32_t window) {
+    xcb_destroy_window(probe_, window);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+}
+
+std::string XServer::tool(const std::string& commandLine) {
+    std::string out;
+    FILE* p = ::popen(("DISPLAY=" + display_ + " " + commandLine + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    ::pclose(p);
+    return out;
 }
 
 void XServer::mapWithFreshState(std::uint32_t window) {

@@ -40,6 +40,38 @@ TEST_F(EditorLinkTest, ClassNameIsReadAfreshEveryCommand) {
     EXPECT_EQ(fake.user.active, 9u);
 }
 
+// An editor that never gets the focus (on a desktop the window manager will not switch to, or
+// refusing it): whatever the handler would type would reach another window, so nothing is.
+TEST_F(EditorLinkTest, RefusedActivationTypesNothing) {
+    fake.user.refuseFocus = true;
+    EXPECT_TRUE(link.run({"%(FS)", "{F3}"}));
+    link.run([this] { link.sendText("x"); });
+    onNewFile(link);
+    onOpenFile(link);
+    onCommand1(link, 2);
+    EXPECT_GE(fake.log.find("SetActiveWindow 42"), 0);
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_TRUE(fake.msg.shown.empty());
+    EXPECT_TRUE(fake.kernel.launched.empty());
+}
+
+TEST_F(EditorLinkTest, HandingOnUsesAltTabOnlyWhereAWindowManagerTakesIt) {
+    link.handOn();
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%{TAB}")});
+    EXPECT_EQ(fake.log.find("SetActiveWindow"), -1);
+
+    fake.keys.sent.clear();
+    fake.user.windowManager = false;
+    link.handOn();
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_EQ(fake.user.active, 42u);
+
+    fake.editorRunning(false);
+    link.handOn();  // no editor: no offer either, the user asked for nothing
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_TRUE(fake.msg.shown.empty());
+}
+
 TEST_F(EditorLinkTest, MalformedScriptTypesNothing) {
     EXPECT_FALSE(link.send("%(FS"));
     EXPECT_TRUE(fake.keys.sent.empty());
@@ -169,9 +201,17 @@ TEST_F(NewOpenTest, MissingEditorStartsWithoutAsking) {
     EXPECT_TRUE(fake.msg.shown.empty());
     EXPECT_EQ(fake.kernel.launched,
               (std::vector<std::pair<std::string, int>>{{"write.exe", 3}, {"write.exe", 3}}));
-    // Open types at once, without activating anything.
+    // No editor window holds the focus yet: typed now, "%(FO)" would land in the bar.
+    EXPECT_TRUE(fake.keys.sent.empty());
+}
+
+TEST_F(NewOpenTest, OpenTypesIntoTheStartedEditorOnceItHoldsTheFocus) {
+    // The new window is up by the time the launch returns (a fast editor).
+    fake.user.windows.clear();
+    fake.kernel.onWinExec = [this] { fake.user.windows["MSWRITE_MENU"] = 43; };
+    onOpenFile(link);
+    EXPECT_EQ(fake.user.active, 43u);
     EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%(FO)")});
-    EXPECT_EQ(fake.log.find("SetActiveWindow"), -1);
 }
 
 TEST_F(NewOpenTest, MissingEditorThatCannotStart) {

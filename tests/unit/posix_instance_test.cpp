@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -136,9 +137,12 @@ TEST_F(SingleInstance, LockOfAKilledCopyIsRecovered) {
 TEST_F(SingleInstance, OneLockPerDisplay) {
     PosixKernel first;
     ASSERT_EQ(runningCopies(first), 1);
-    setenv("DISPLAY", ":42.1", 1);  // another screen of the same display
-    PosixKernel sameDisplay;
-    EXPECT_EQ(runningCopies(sameDisplay), 2);
+    for (const char* spelling : {":42.1", ":42.0", "unix:42", "unix/:42", "localhost:42",
+                                 "127.0.0.1:42.0", ":042"}) {
+        setenv("DISPLAY", spelling, 1);  // the same display, spelt otherwise
+        PosixKernel sameDisplay;
+        EXPECT_EQ(runningCopies(sameDisplay), 2) << spelling;
+    }
     setenv("DISPLAY", ":43", 1);
     PosixKernel otherDisplay;
     EXPECT_EQ(runningCopies(otherDisplay), 1);
@@ -165,6 +169,125 @@ TEST_F(SingleInstance, FallsBackToAPrivateDirectoryInTmp) {
     EXPECT_EQ(st.st_mode & 077, 0u);
     EXPECT_TRUE(fs::remove(directory / ("kswrite-" + display + ".lock")));
 }
+
+struct DirectoryCase {
+    const char* name;
+    // Makes the runtime directory at path unusable in its own way; false when this user cannot
+    // (only root can give a directory away).
+    bool (*spoil)(const fs::path& path);
+};
+
+// Each of these runtime directories is passed over for the checked fallback.
+class UnusableRuntimeDirectory : public SingleInstance,
+                                 public ::testing::WithParamInterface<DirectoryCase> {};
+
+TEST_P(UnusableRuntimeDirectory, FallsBackToTheCheckedDirectory) {
+    const fs::path bad = runtime_ / "runtime";
+    ASSERT_TRUE(fs::create_directory(bad));
+    fs::permissions(bad, fs::perms::owner_all);
+    if (!GetParam().spoil(bad)) GTEST_SKIP() << "this user cannot make that case";
+    setenv("XDG_RUNTIME_DIR", bad.c_str(), 1);
+    const fs::path fallback = runtime_ / "fallback";
+    PosixKernel first({}, ownDirectory(), "kswrite.exe", fallback);
+    EXPECT_EQ(runningCopies(first), 1);
+    PosixKernel second({}, ownDirectory(), "kswrite.exe", fallback);
+    EXPECT_EQ(runningCopies(second), 2);
+    EXPECT_TRUE(fs::exists(fallback / "kswrite-_3a42.lock"));
+    std::error_code ignored;
+    fs::permissions(bad, fs::perms::owner_all, fs::perm_options::add, ignored);
+    EXPECT_FALSE(fs::is_regular_file(bad / "kswrite-_3a42.lock", ignored));
+    struct stat st {};
+    ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableRuntimeDirectory,
+    ::testing::Values(
+        DirectoryCase{"WorldWritable",
+                      [](const fs::path& p) {
+                          fs::permissions(p, fs::perms::all);
+                          return true;
+                      }},
+        DirectoryCase{"GroupCanEnter",
+                      [](const fs::path& p) {
+                          fs::permissions(p, fs::perms::owner_all | fs::perms::group_read |
+                                                 fs::perms::group_exec);
+                          return true;
+                      }},
+        DirectoryCase{"Symlink",
+                      [](const fs::path& p) {
+                          const fs::path target = p.string() + "-target";
+                          fs::rename(p, target);
+                          fs::create_directory_symlink(target, p);
+                          return true;
+                      }},
+        DirectoryCase{"Missing",
+                      [](const fs::path& p) {
+                          fs::remove(p);
+                          return true;
+                      }},
+        DirectoryCase{"TakesNoFile",
+                      [](const fs::path& p) {
+                          // Read-only; root writes there all the same, so for root the
+                          // file's place is taken instead.
+                          if (geteuid() == 0) return fs::create_directory(p / "kswrite-_3a42.lock");
+                          fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
+                          return true;
+                      }},
+        DirectoryCase{"SomeoneElses",
+                      [](const fs::path& p) {
+                          return geteuid() == 0 && chown(p.c_str(), 65534, 65534) == 0;
+                      }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SingleInstance, WithNoUsableDirectoryRunsWithoutTheCountAndSaysSoOnce) {
+    const fs::path open = runtime_ / "open";
+    ASSERT_TRUE(fs::create_directory(open));
+    fs::permissions(open, fs::perms::all);
+    setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+    const fs::path fallback = runtime_ / "fallback";
+    fs::create_directory_symlink(runtime_, fallback);  // a link, however private its target
+    ::testing::internal::CaptureStderr();
+    PosixKernel first({}, ownDirectory(), "kswrite.exe", fallback);
+    PosixKernel second({}, ownDirectory(), "kswrite.exe", fallback);
+    EXPECT_EQ(runningCopies(first), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(runningCopies(second), 1);  // nothing to count with
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("single-instance lock"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(open / "kswrite-_3a42.lock"));
+}
+
+struct KeyCase {
+    const char* name;
+    const char* display;
+    const char* key;
+};
+
+class DisplayKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DisplayKey, NamesTheDisplayNotItsSpelling) {
+    EXPECT_EQ(displayKey(GetParam().display, "Desk.Example"), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayKey,
+    ::testing::Values(KeyCase{"Local", ":3", ":3"}, KeyCase{"Screen", ":3.1", ":3"},
+                      KeyCase{"UnixHost", "unix:3", ":3"},
+                      KeyCase{"UnixProtocol", "unix/:3.0", ":3"},
+                      KeyCase{"Localhost", "localhost:3", ":3"},
+                      KeyCase{"Loopback", "127.0.0.1:3", ":3"},
+                      KeyCase{"LoopbackV6", "::1:3", ":3"},
+                      KeyCase{"LoopbackV6Bracketed", "[::1]:3", ":3"},
+                      KeyCase{"ThisHostAnyCase", "desk.EXAMPLE:3.2", ":3"},
+                      KeyCase{"LeadingZero", ":03", ":3"}, KeyCase{"Zero", ":0", ":0"},
+                      KeyCase{"OtherHost", "Far.Example:3", "far.example:3"},
+                      KeyCase{"TcpProtocol", "tcp/far.example:3", "far.example:3"},
+                      KeyCase{"DecNet", "far::3", "far:3"}, KeyCase{"NoColon", "3", ""},
+                      KeyCase{"NoNumber", ":", ""}, KeyCase{"NotANumber", ":x", ""},
+                      KeyCase{"Empty", "", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace ks::platform::posix

@@ -51,6 +51,13 @@ TEST_F(AutoSaveTest, DefaultSavesAtEveryFifthTick) {
     EXPECT_TRUE(fake.msg.shown.empty());
 }
 
+TEST_F(AutoSaveTest, SaveIsKeptForTheNextTickWhileTheEditorCannotBeActivated) {
+    fake.user.refuseFocus = true;
+    EXPECT_EQ(savesOver(1, 6), std::vector<int>{});
+    fake.user.refuseFocus = false;
+    EXPECT_EQ(savesOver(1, 1), std::vector<int>{1});
+}
+
 TEST_F(AutoSaveTest, EachChoiceSetsTimerTitleAndMarkAndHandsTheKeyboardBack) {
     const char* titles[] = {"AutoSa&ve 3 Minutes", "AutoSa&ve 5 Minutes", "AutoSa&ve 8 Minutes",
                             "AutoSa&ve 12 Minutes", "AutoSa&ve Is Off"};

@@ -131,6 +131,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"calc.exe", 32, false}, RunCase{"calc.exe", 31, true},
                       RunCase{"nosuch.exe", 2, true}));
 
+// Command lines reach the launch in the locale's encoding, byte for byte; text a user types
+// is not squeezed through cp1252, which has no 日 and would garble the name.
+TEST_F(RunBoxTest, TypedTextReachesTheLaunchAsUtf8) {
+    const QString name = QStringLiteral("/tmp/Brief-\u00fc-\u00e9-\u20ac-\u65e5 \u00e4.txt");
+    whileOpen([&](RunBox& b) {
+        runtext(b)->insert(name);  // as an input method would: no key has these
+        QTest::keyClick(runtext(b), Qt::Key_Return);
+    });
+    ASSERT_EQ(fake.kernel.launched.size(), 1u);
+    EXPECT_EQ(fake.kernel.launched[0].first, "/tmp/Brief-\xc3\xbc-\xc3\xa9-\xe2\x82\xac-\xe6\x97\xa5 \xc3\xa4.txt");
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%{TAB}")});
+}
+
+TEST_F(RunBoxTest, WithoutAWindowManagerTheEditorIsActivatedInsteadOfAltTab) {
+    fake.user.windowManager = false;
+    whileOpen([&](RunBox& b) { QTest::keyClick(runtext(b), Qt::Key_Escape); });
+    EXPECT_TRUE(fake.keys.sent.empty());
+    EXPECT_GE(fake.log.find("SetActiveWindow 42"), 0);
+}
+
 TEST_F(RunBoxTest, EnterOnCancelCancels) {
     whileOpen([&](RunBox& b) {
         QTest::keyClicks(runtext(b), "notepad.exe");

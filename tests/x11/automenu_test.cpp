@@ -31,9 +31,10 @@ void xdotoolKeys(const QStringList& keys) {
 // manager and XTest (xdotool), so the real keys reach whatever window is active.
 struct XdotoolUser : test::FakeUser {
     using FakeUser::FakeUser;
-    void SetActiveWindow(platform::Hwnd window) override {
-        FakeUser::SetActiveWindow(window);
+    bool SetActiveWindow(platform::Hwnd window) override {
+        const bool ok = FakeUser::SetActiveWindow(window);
         activate(window);
+        return ok;
     }
 };
 

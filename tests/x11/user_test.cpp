@@ -69,14 +69,45 @@ TEST_P(UserTest, SetActiveWindowHasGivenTheFocusWhenItReturns) {
     const auto a = window("a", "A");
     const auto b = window("b", "B");
     for (auto w : {a, b, a}) {
-        x_->user().SetActiveWindow(w);
+        EXPECT_TRUE(x_->user().SetActiveWindow(w));
         EXPECT_EQ(server_->focus(), w);
     }
 }
 
 TEST_P(UserTest, SetActiveWindowOnAWindowThatIsGoneReturns) {
-    x_->user().SetActiveWindow(0x7ffffff);
+    EXPECT_FALSE(x_->user().SetActiveWindow(0x7ffffff));
     EXPECT_FALSE(x_->broken());
+}
+
+TEST_P(UserTest, ActivationBringsTheWindowBackFromAnotherDesktopAndItsIcon) {
+    if (!wm()) GTEST_SKIP() << "desktops and icons are the window manager's";
+    const auto editor = window("write", "MSWRITE_MENU");
+    const auto other = window("other", "Other");
+    const std::string id = std::to_string(editor);
+    // Iconized first: openbox ignores iconizing a window it is not showing.
+    server_->tool("xdotool windowminimize " + id);
+    ASSERT_TRUE(ks::test::waitFor([&] { return has(server_->wmState(editor), "_NET_WM_STATE_HIDDEN"); }));
+    server_->tool("xdotool set_desktop_for_window " + id + " 1");
+    ASSERT_TRUE(ks::test::waitFor([&] {
+        return server_->tool("xprop -id " + id + " _NET_WM_DESKTOP").find("= 1") != std::string::npos;
+    }));
+    ASSERT_TRUE(x_->user().SetActiveWindow(other));
+    ASSERT_EQ(server_->tool("xdotool get_desktop"), "0\n");
+
+    EXPECT_TRUE(x_->user().SetActiveWindow(editor));
+    EXPECT_EQ(server_->focus(), editor);
+    EXPECT_EQ(server_->tool("xdotool get_desktop"), "1\n");
+    EXPECT_FALSE(has(server_->wmState(editor), "_NET_WM_STATE_HIDDEN"));
+}
+
+TEST_P(UserTest, ActivationThatNeverTakesEffectSaysSo) {
+    if (!wm()) GTEST_SKIP() << "without a window manager the focus is simply set";
+    const auto before = window("other", "Other");
+    ASSERT_TRUE(x_->user().SetActiveWindow(before));
+    const auto stubborn = server_->createWindow("stubborn", "Stubborn", true, /*takesFocus=*/false);
+    ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(stubborn); }));
+    EXPECT_FALSE(x_->user().SetActiveWindow(stubborn));
+    EXPECT_NE(server_->focus(), stubborn);
 }
 
 TEST_P(UserTest, SetWindowPosSetsTopmostAndBottom) {

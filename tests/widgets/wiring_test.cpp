@@ -1,0 +1,80 @@
+// Every item of the bar's menu tree and every control that acts has a receiver: each
+// subsystem's install() reports what it wired, and nothing the bar shows is left out.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include "app/button_bar.h"
+#include "tests/support/fake_platform.h"
+
+namespace ks::app {
+namespace {
+
+// The File Finder and Make Directory items are wired by file_utils::install; until that
+// subsystem is part of the build they are the only items expected without a receiver.
+#if __has_include("file_utils/file_utils.h")
+const QStringList kNotYetWired;
+#else
+const QStringList kNotYetWired{QStringLiteral("Filesearch"), QStringLiteral("mkdirectory")};
+#endif
+
+void collectItems(const QMenu& menu, QList<const QAction*>& out) {
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu()) {
+            collectItems(*a->menu(), out);  // a submenu's title does nothing of its own
+            continue;
+        }
+        out.push_back(a);
+    }
+}
+
+// The names of the menu items and controls that act when used but were wired by no one.
+QStringList unwired(const ButtonBar& bar) {
+    QList<const QObject*> acting;
+    QList<const QAction*> items;
+    if (const QMenu* options = bar.menu(QStringLiteral("Options"))) collectItems(*options, items);
+    for (const QAction* a : items) acting.push_back(a);
+    for (const QPushButton* b : bar.findChildren<QPushButton*>()) acting.push_back(b);
+    for (const QTimer* t : bar.findChildren<QTimer*>())
+        if (!t->objectName().isEmpty()) acting.push_back(t);
+    // The title label opens the menu on a mouse press (automenu).
+    acting.push_back(bar.findChild<QLabel*>(QStringLiteral("Label5")));
+    QStringList dead;
+    for (const QObject* o : acting)
+        if (!o || !bar.wiring().has(o)) dead << (o ? o->objectName() : QStringLiteral("(missing)"));
+    return dead;
+}
+
+struct WiringTest : ::testing::Test {
+    test::FakePlatform fake;
+    ButtonBar bar{fake.os, std::make_shared<timed::ClockText>(fake.clock)};
+};
+
+TEST_F(WiringTest, EveryMenuItemAndControlHasItsReceiver) {
+    QList<const QAction*> items;
+    collectItems(*bar.menu(QStringLiteral("Options")), items);
+    ASSERT_GT(items.size(), 90);  // the whole tree, palettes, quotes and stamps included
+    EXPECT_EQ(unwired(bar).join(QLatin1Char(' ')).toStdString(),
+              kNotYetWired.join(QLatin1Char(' ')).toStdString());
+}
+
+TEST_F(WiringTest, AnItemNobodyServesIsFound) {
+    QMenu* runners = bar.menu(QStringLiteral("Runners"));
+    ASSERT_NE(runners, nullptr);
+    runners->addAction(QStringLiteral("&Terminal"))->setObjectName(QStringLiteral("Terminal"));
+    auto* extra = new QPushButton(QStringLiteral("?"), &bar);
+    extra->setObjectName(QStringLiteral("Command3"));
+    const QStringList dead = unwired(bar);
+    EXPECT_TRUE(dead.contains(QStringLiteral("Terminal")));
+    EXPECT_TRUE(dead.contains(QStringLiteral("Command3")));
+}
+
+}  // namespace
+}  // namespace ks::app
