@@ -42,7 +42,10 @@ void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
 
 bool EditorLink::run(std::initializer_list<KeystrokeScript> scripts) {
     return run([&] {
-        for (const auto& s : scripts) send(s);
+        // A script that could not be typed whole stops the ones after it: they were written
+        // to follow it (a menu opened, a dialog filled).
+        for (const auto& s : scripts)
+            if (!send(s)) break;
     });
 }
 

@@ -86,6 +86,13 @@ TEST_F(EditorLinkTest, SendsSayWhetherTheSenderTypedThem) {
     EXPECT_EQ(fake.keys.sent.size(), 2u);
 }
 
+TEST_F(EditorLinkTest, AScriptNotTypedStopsTheScriptsAfterIt) {
+    fake.keys.deliver = false;
+    EXPECT_TRUE(link.run({"%(FO)", "%(TN)", "x~"}));
+    EXPECT_EQ(fake.log.find("Send refused"), fake.log.find("Send"));
+    EXPECT_EQ(fake.log.find("Send", fake.log.find("Send refused") + 1), -1);
+}
+
 TEST_F(EditorLinkTest, MissingEditorNoMeansNothingHappens) {
     fake.editorRunning(false);
     EXPECT_FALSE(link.run({"%(FS)"}));
