@@ -33,9 +33,15 @@ int main(int argc, char** argv) {
     qputenv("RESOURCE_NAME", "MSWRITE_MENU");
     noSessionBusOnOurBehalf();
     // The command line is the document and nothing else: Qt sees none of it, so a document
-    // named "-style" or "-platform" is a document like any other.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    // named "-style" or "-platform" is a document like any other. Qt gets only -nograb: with
+    // a keyboard grab for the menus, the keys that arrive while a menu opens go to the menu's
+    // window, and those that reach it after the menu closed again are dropped. Without it
+    // every key goes to the focused window and Qt hands it on to the menu open when the key
+    // is read, so keys typed ahead of a menu all arrive, in order.
+    char noGrab[] = "-nograb";
+    char* qtArgv[] = {argv[0], noGrab, nullptr};
+    int qtArgc = 2;
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("MSWRITE_MENU"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 

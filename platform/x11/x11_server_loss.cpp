@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,11 @@ int onIoError(Display*) {
 void endOnServerLoss(const char* line) {
     g_line = line;
     XSetIOErrorHandler(onIoError);
+    // A request written after the server closed the socket, before any connection has read
+    // the end of it, raises SIGPIPE, which would end the program without a word. Ignored, the
+    // write fails instead and the connection reports the loss. Programs the bar starts get
+    // every signal back at its default (the posix launcher resets them all).
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace ks::platform::x11

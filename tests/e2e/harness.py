@@ -7,6 +7,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -451,7 +452,23 @@ class E2ETest(unittest.TestCase):
     def desktop(self, **kw):
         d = Desktop(**kw).__enter__()
         self.addCleanup(d.close)
+        self.addCleanup(self._report, d)
         return d
+
+    def _report(self, d):
+        """After a failure, what the editor received, so the failure explains itself."""
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        failed = [t for t, _ in getattr(result, "failures", []) + getattr(result, "errors", [])
+                  if t is self or getattr(t, "test_case", None) is self]
+        if not failed:
+            return
+        lines = d.log()
+        print(f"--- editor log of {self.id()} ({len(lines)} lines, the last 300):",
+              *lines[-300:], "--- end of editor log", sep="\n", file=sys.stderr)
+        for wid in d.windows_of_class("MSWRITE_MENU"):
+            print(f"editor window {wid}:", d.net_wm_state(wid).strip(),
+                  d.run(["xprop", "-id", str(wid), "WM_STATE"]).strip().replace("\n", " "),
+                  file=sys.stderr)
 
 
 def main():

@@ -272,11 +272,20 @@ TEST_F(Launch, ChildIsDetachedWithOnlyTheStandardDescriptors) {
     const std::string proc = "/proc/" + std::to_string(pid);
     ASSERT_TRUE(eventually([&] { return readFile(proc + "/comm").value_or("") == "sleep\n"; }));
 
-    std::vector<int> descriptors;
-    for (const auto& entry : fs::directory_iterator(proc + "/fd")) {
-        descriptors.push_back(std::stoi(entry.path().filename().string()));
-    }
-    for (const int fd : descriptors) EXPECT_LT(fd, 3) << "descriptor " << fd << " leaked";
+    // Just after its exec the program may itself hold a descriptor for a moment (the loader
+    // reading a library, the locale files): a leaked one stays.
+    std::vector<std::string> extra;
+    const bool onlyStandard = eventually([&] {
+        extra.clear();
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(proc + "/fd", ec)) {
+            const std::string fd = entry.path().filename().string();
+            if (std::stoi(fd) >= 3)
+                extra.push_back(fd + " -> " + fs::read_symlink(entry, ec).string());
+        }
+        return !ec && extra.empty();
+    });
+    EXPECT_TRUE(onlyStandard) << "descriptors leaked: " << ::testing::PrintToString(extra);
 
     EXPECT_EQ(getsid(pid), pid);
     const auto status = linesOf(readFile(proc + "/status").value_or(""));
