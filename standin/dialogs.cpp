@@ -94,6 +94,29 @@ Question::Answer Question::ask(QWidget* parent, const QString& objectName, const
     return static_cast<Answer>(runDialog(q));
 }
 
+// ---- Notice
+
+Notice::Notice(const QString& text, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Write"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("text"));
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(box);
+}
+
+void Notice::show(QWidget* parent, const QString& objectName, const QString& text) {
+    Notice n(text, parent);
+    n.setObjectName(objectName);
+    runDialog(n);
+}
+
 // ---- FileDialog
 
 QList<FileType> FileDialog::types(Kind kind) {
@@ -202,6 +225,9 @@ void FileDialog::refresh() {
 void FileDialog::accept() {
     const QString name = typedName();
     if (name.isEmpty()) return;
+    // A file of that name is opened even when its name holds a wildcard character.
+    const PathResult r = paths_.resolve(name);
+    if (r.ok() && QFileInfo(r.host).isFile()) return QDialog::accept();
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
         // A mask lists the files it matches; the dialog stays.
         if (kind_ == Kind::Open) {
@@ -210,7 +236,6 @@ void FileDialog::accept() {
         }
         return;
     }
-    const PathResult r = paths_.resolve(name);
     if (r.ok() && QFileInfo(r.host).isDir()) {
         paths_.setCurrentDir(r.host);
         name_->setText(kind_ == Kind::Open ? mask_ : QString());

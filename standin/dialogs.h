@@ -30,6 +30,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A message with one OK button (Enter, Esc or O closes it), as the editor's own messages are.
+class Notice : public QDialog {
+    Q_OBJECT
+public:
+    Notice(const QString& text, QWidget* parent);
+    static void show(QWidget* parent, const QString& objectName, const QString& text);
+};
+
 struct FileType {
     QString caption;  // "Text Files (*.TXT)"
     QString mask;     // "*.TXT"

@@ -47,6 +47,8 @@ protected:
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int kDefaultPoints = 10;
+
     EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
@@ -84,6 +86,7 @@ private:
     void moveArmed(int step);
 
     bool maybeSave();
+    void openFailed(const QString& typed, const QString& message);
     bool writeTo(const QString& hostPath);
     void updateTitle();
     void status(const QString& text);
