@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ks::standin {
 
@@ -127,14 +128,16 @@ QList<FileType> FileDialog::types(Kind kind) {
                 {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT")},
                 {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
     }
-    return {{QStringLiteral("Write Files (*.WRI)"), QStringLiteral("*.WRI")},
-            {QStringLiteral("Write 3.0 Files (*.WRI)"), QStringLiteral("*.WRI")},
-            {QStringLiteral("Word for DOS (*.DOC)"), QStringLiteral("*.DOC")},
-            {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC")},
-            {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT")}};
+    // Only what the stand-in really writes. The bar's ".doc" and ".txt" buttons go two and
+    // four places down the list: text only as .DOC, and plain text (the list ends there).
+    return {{QStringLiteral("ODF Text Document (*.ODT)"), QStringLiteral("*.ODT"), DocumentFormat::Odf},
+            {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
+            {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC"), DocumentFormat::Text},
+            {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT"), DocumentFormat::Text}};
 }
 
-FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent)
+FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent,
+                       int initialType)
     : QDialog(parent), kind_(kind), paths_(paths) {
     setObjectName(kind == Kind::Open ? QStringLiteral("openDialog") : QStringLiteral("saveAsDialog"));
     setWindowTitle(kind == Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As"));
@@ -175,11 +178,7 @@ FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, Q
     grid->addWidget(type_, 4, 0);
     grid->addWidget(box, 4, 1);
 
-    if (kind == Kind::SaveAs) {
-        const QString ext = QFileInfo(initialName).suffix().toUpper();
-        if (ext == QLatin1String("TXT")) type_->setCurrentIndex(4);
-        else if (ext == QLatin1String("DOC")) type_->setCurrentIndex(2);
-    }
+    if (kind == Kind::SaveAs) type_->setCurrentIndex(std::clamp(initialType, 0, type_->count() - 1));
     mask_ = type_->currentData().toString();
     name_->setText(kind == Kind::Open ? mask_ : initialName);
     connect(type_, &QComboBox::currentIndexChanged, this, &FileDialog::typeChosen);
@@ -195,6 +194,12 @@ QString FileDialog::typedName() const { return name_->text().trimmed(); }
 QString FileDialog::extension() const {
     const QString mask = type_->currentData().toString();
     return mask == QLatin1String("*.*") ? QString() : mask.mid(1);
+}
+
+DocumentFormat FileDialog::format() const {
+    const QList<FileType> all = types(kind_);
+    const int i = type_->currentIndex();
+    return i >= 0 && i < all.size() ? all[i].format : DocumentFormat::Text;
 }
 
 void FileDialog::typeChosen(int) {

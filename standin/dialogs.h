@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "standin/document_files.h"
 #include "standin/dos_paths.h"
 
 class QComboBox;
@@ -41,6 +42,7 @@ public:
 struct FileType {
     QString caption;  // "Text Files (*.TXT)"
     QString mask;     // "*.TXT"
+    DocumentFormat format = DocumentFormat::Text;  // what Save As writes for it
 };
 
 class FileDialog : public QDialog {
@@ -48,7 +50,9 @@ class FileDialog : public QDialog {
 public:
     enum class Kind { Open, SaveAs };
     // paths is the editor's own: changing directory in the dialog changes it for the editor.
-    FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent);
+    // A Save As dialog starts on initialType (an index into types()).
+    FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent,
+               int initialType = 0);
 
     static QList<FileType> types(Kind kind);
 
@@ -57,6 +61,7 @@ public:
     QListWidget* fileList() const { return files_; }
     QString typedName() const;
     QString extension() const;  // ".TXT" of the chosen type, empty for "*.*"
+    DocumentFormat format() const;  // of the chosen type
 
     void accept() override;
 

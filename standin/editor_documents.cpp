@@ -1,19 +1,36 @@
-// Documents: new, open, save and save as, and the questions they ask.
+// Documents: new, open, save and save as, and the questions they ask. A document read through
+// the word-processor library is never written back over its own file: this editor cannot
+// write that format, so Save asks for a new name and type.
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QTextBlock>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <set>
+#include <algorithm>
 
-#include "platform/cp1252.h"
 #include "standin/dialogs.h"
 #include "standin/editor_window.h"
 
 namespace ks::standin {
+
+namespace {
+
+// Positions in the Save As type list (FileDialog::types).
+constexpr int kOdfType = 0;
+constexpr int kHtmlType = 1;
+constexpr int kDocTextType = 2;
+constexpr int kTextType = 3;
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+}  // namespace
 
 bool EditorWindow::maybeSave() {
     if (!text_->document()->isModified()) return true;
@@ -37,6 +54,8 @@ void EditorWindow::newDocument() {
     text_->document()->clearUndoRedoStacks();
     text_->document()->setModified(false);
     file_.clear();
+    format_ = DocumentFormat::Text;
+    formatName_.clear();
     crlf_ = true;
     utf8_ = true;
     updateTitle();
@@ -78,43 +97,44 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
         return false;
     }
     const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString content = utf8.decode(bytes);
-    utf8_ = !utf8.hasError();
-    if (!utf8_) content = cp1252::toQString(bytes.toStdString());
-    crlf_ = bytes.contains("\r\n") || !bytes.contains('\n');
-    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-    // A form feed opening a line is a page break before that paragraph.
-    QStringList lines = content.split(QLatin1Char('\n'));
-    std::set<int> breaks;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].startsWith(QLatin1Char('\f'))) {
-            breaks.insert(i);
-            lines[i].remove(0, 1);
-        }
+    // Read into a document of its own, so a file that cannot be read leaves the current one.
+    auto* doc = new QTextDocument(text_);
+    doc->setDefaultFont(text_->document()->defaultFont());
+    const ReadResult read = readDocument(bytes, *doc);
+    if (read.status != ReadResult::Status::Read) {
+        delete doc;
+        openFailed(typed, read.status == ReadResult::Status::Encrypted
+                              ? QStringLiteral("Cannot open %1: the %2 document is protected by a password.")
+                                    .arg(typed, read.formatName)
+                              : QStringLiteral("Cannot read %1.\nIt is neither a document this editor can read "
+                                               "nor plain text.")
+                                    .arg(typed));
+        return false;
     }
-    text_->clear();
+    const QPointer<QTextDocument> old = text_->document();
+    text_->setDocument(doc);
+    if (old && old != doc) old->deleteLater();
     text_->setCurrentCharFormat(QTextCharFormat());  // a new document starts in plain text
-    text_->setPlainText(lines.join(QLatin1Char('\n')));
-    if (!breaks.empty()) {
-        QTextBlock b = text_->document()->begin();
-        for (int i = 0; b.isValid(); b = b.next(), ++i) {
-            if (!breaks.count(i)) continue;
-            QTextCursor c(b);
-            QTextBlockFormat fmt;
-            fmt.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            c.mergeBlockFormat(fmt);
-        }
-    }
-    text_->document()->clearUndoRedoStacks();
-    text_->document()->setModified(false);
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
     text_->moveCursor(QTextCursor::Start);
-    file_ = QFileInfo(host).absoluteFilePath();
-    paths_.setCurrentDir(QFileInfo(file_).absolutePath());
+
+    format_ = read.format;
+    formatName_ = read.formatName;
+    utf8_ = read.utf8;
+    crlf_ = read.crlf;
+    file_ = info.absoluteFilePath();
+    paths_.setCurrentDir(info.absolutePath());
     updateTitle();
     command(QStringLiteral("opened"), file_);
-    status(QStringLiteral("Opened ") + paths_.dosName(file_));
+    if (format_ == DocumentFormat::Imported) {
+        command(QStringLiteral("format"), formatName_);
+        status(QStringLiteral("Opened %1 (%2 document; Save asks for a new name and type)")
+                   .arg(paths_.dosName(file_), formatName_));
+    } else {
+        status(QStringLiteral("Opened ") + paths_.dosName(file_));
+    }
     return true;
 }
 
@@ -124,48 +144,58 @@ void EditorWindow::openFailed(const QString& typed, const QString& message) {
     Notice::show(this, QStringLiteral("openFailed"), message);
 }
 
-bool EditorWindow::writeTo(const QString& hostPath) {
-    QString out;
-    for (QTextBlock b = text_->document()->begin(); b.isValid(); b = b.next()) {
-        if (b != text_->document()->begin()) out += crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
-        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out += QLatin1Char('\f');
-        out += b.text();
-    }
-    // A document read as cp1252 is written back as cp1252 unless it now holds a character
-    // cp1252 has no byte for; then it becomes UTF-8 rather than losing that character.
-    bool cp = !utf8_;
-    if (cp)
-        for (char32_t c : out.toUcs4()) cp = cp && cp1252::fromUnicode(c) >= 0;
-    const QByteArray bytes = cp ? QByteArray::fromStdString(cp1252::fromQString(out)) : out.toUtf8();
-    utf8_ = !cp;
-
-    QSaveFile f(hostPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
+    bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
+    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath);
+    if (!w.ok) {
         command(QStringLiteral("save-failed"), hostPath);
-        status(QStringLiteral("Cannot save %1: %2").arg(hostPath, f.errorString()));
+        status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));
         return false;
     }
+    if (format == DocumentFormat::Text) utf8_ = utf8;
     text_->document()->setModified(false);
     command(QStringLiteral("save"), hostPath);
-    status(QStringLiteral("Saved ") + paths_.dosName(hostPath));
+    status(QStringLiteral("Saved %1 as %2").arg(paths_.dosName(hostPath), formatName(format)));
     return true;
 }
 
 bool EditorWindow::save() {
     if (file_.isEmpty()) return saveAs();
-    return writeTo(file_);
+    if (format_ == DocumentFormat::Imported) {
+        command(QStringLiteral("save-as-new"), file_);
+        status(QStringLiteral("%1 is a %2 document, which this editor cannot write: save it under a new "
+                              "name and type")
+                   .arg(QFileInfo(file_).fileName(), formatName_));
+        return saveAs();
+    }
+    return writeTo(file_, format_);
 }
 
 bool EditorWindow::saveAs() {
     command(QStringLiteral("saveas-dialog"));
-    const QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
+    QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
+    int type = kTextType;
+    switch (format_) {
+    case DocumentFormat::Odf: type = kOdfType; break;
+    case DocumentFormat::Html: type = kHtmlType; break;
+    case DocumentFormat::Text:
+        type = QFileInfo(initial).suffix().compare(QLatin1String("DOC"), Qt::CaseInsensitive) == 0 ? kDocTextType
+                                                                                                     : kTextType;
+        break;
+    case DocumentFormat::Imported:
+        // HTML keeps the formatting, and this editor reads it back.
+        type = kHtmlType;
+        initial = QFileInfo(initial).completeBaseName() + FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
+        break;
+    }
     if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());
-    FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this);
+    FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this, type);
     if (runDialog(dlg) != QDialog::Accepted) {
         command(QStringLiteral("saveas-cancelled"));
         return false;
     }
     const QString typed = dlg.typedName();
+    const DocumentFormat format = dlg.format();
     command(QStringLiteral("saveas"), typed);
     QString name = typed;
     const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
@@ -178,15 +208,28 @@ bool EditorWindow::saveAs() {
         return false;
     }
     const QString host = r.host;
-    if (QFileInfo::exists(host) && QFileInfo(host).absoluteFilePath() != file_) {
+    const bool own = sameFile(host, file_);
+    if (own && format_ == DocumentFormat::Imported) {
+        command(QStringLiteral("save-refused"), host);
+        const QString why = QStringLiteral("%1 is the %2 document this text came from, and this editor cannot "
+                                           "write %2 documents.\nSave it under another name.")
+                                .arg(paths_.dosName(host), formatName_);
+        status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        Notice::show(this, QStringLiteral("saveRefused"), why);
+        return false;
+    }
+    // Only the document's own file in its own format is replaced without asking.
+    if (QFileInfo::exists(host) && !(own && format == format_)) {
         command(QStringLiteral("ask-replace"), host);
         const auto answer = Question::ask(this, QStringLiteral("replaceFile"),
                                           QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)),
                                           false);
         if (answer != Question::Yes) return false;
     }
-    if (!writeTo(host)) return false;
+    if (!writeTo(host, format)) return false;
     file_ = QFileInfo(host).absoluteFilePath();
+    format_ = format;
+    formatName_.clear();
     paths_.setCurrentDir(QFileInfo(file_).absolutePath());
     updateTitle();
     return true;
@@ -200,4 +243,5 @@ void EditorWindow::closeEvent(QCloseEvent* e) {
     command(QStringLiteral("exit"));
     e->accept();
 }
+
 }  // namespace ks::standin
