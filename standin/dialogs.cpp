@@ -278,6 +278,7 @@ bool PageSetup::landscape() const { return landscape_->isChecked(); }
 
 namespace {
 QPointer<QDialog> g_current;
+std::function<void()> g_returned;
 }
 
 int runDialog(QDialog& dialog) {
@@ -291,9 +292,14 @@ int runDialog(QDialog& dialog) {
     dialog.activateWindow();
     loop.exec(QEventLoop::DialogExec);
     g_current = outer;
+    if (g_returned) g_returned();
     return dialog.result();
 }
 
 QDialog* currentDialog() { return g_current.data(); }
+
+bool dialogClosing() { return g_current && !g_current->isVisible(); }
+
+void setDialogReturnedHook(std::function<void()> hook) { g_returned = std::move(hook); }
 
 }  // namespace ks::standin

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <QString>
 
 #include "standin/document_files.h"
@@ -102,5 +103,11 @@ bool dialogMnemonic(QWidget* dialog, QChar letter);
 // forwards them to currentDialog().
 int runDialog(QDialog& dialog);
 QDialog* currentDialog();
+// A dialog has finished but its runDialog has not returned: the X server hands over queued keys
+// in one batch, so keys typed after the one that closed it arrive now, and they belong to
+// whatever comes next (the next dialog, or the editor), not to the closed dialog.
+bool dialogClosing();
+// Called each time runDialog returns.
+void setDialogReturnedHook(std::function<void()> hook);
 
 }  // namespace ks::standin

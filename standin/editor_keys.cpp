@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <map>
 
 #include "standin/dialogs.h"
@@ -55,6 +56,10 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this)) return false;
+    if (event != replaying_ && event != lastEvent_ && (!held_.empty() || dialogClosing())) {
+        hold(*static_cast<QKeyEvent*>(event));
+        return true;
+    }
     if (QDialog* dialog = currentDialog(); dialog && !belongsTo(watched, dialog) &&
                                            !QApplication::activePopupWidget()) {
         // Typed ahead of the dialog: it belongs to the dialog, as the keyboard queue would have
@@ -64,7 +69,10 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
                             k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
                             k->isAutoRepeat(), k->count());
         QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        const QEvent* outer = replaying_;
+        replaying_ = &forwarded;  // already in its place in the key order
         QCoreApplication::sendEvent(target, &forwarded);
+        replaying_ = outer;
         return true;
     }
     if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
@@ -76,6 +84,39 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     log_.line(EditorLog::keyLine(*k));
     if (type == QEvent::KeyRelease) return false;
     return routeKey(static_cast<QWidget*>(watched), k);
+}
+
+void EditorWindow::hold(const QKeyEvent& k) {
+    held_.push_back(std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(),
+                                                k.nativeVirtualKey(), k.nativeModifiers(), k.text(),
+                                                k.isAutoRepeat(), k.count()));
+    if (!dialogClosing() && !replayScheduled_) {
+        replayScheduled_ = true;
+        QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+    }
+}
+
+// One held key per event-loop turn, the next one scheduled before this one is delivered: a
+// key that opens a dialog runs that dialog's loop inside sendEvent, and the keys after it
+// must reach the dialog from there.
+void EditorWindow::replayHeld() {
+    replayScheduled_ = false;
+    if (held_.empty() || dialogClosing()) return;
+    const std::unique_ptr<QKeyEvent> k = std::move(held_.front());
+    held_.pop_front();
+    if (!held_.empty()) {
+        replayScheduled_ = true;
+        QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+    }
+    QWidget* target = QApplication::activePopupWidget();
+    if (target && target->focusWidget()) target = target->focusWidget();
+    if (!target) target = QApplication::focusWidget();
+    if (!target) target = currentDialog() ? currentDialog() : static_cast<QWidget*>(this);
+    // Delivered through this filter, which logs and routes it.
+    const QEvent* outer = replaying_;
+    replaying_ = k.get();
+    QCoreApplication::sendEvent(target, k.get());
+    replaying_ = outer;
 }
 
 bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {

@@ -5,7 +5,9 @@
 // every key event and routes those keys itself rather than through Qt's shortcut map.
 
 #include <QMainWindow>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTextEdit>
@@ -61,6 +63,7 @@ public:
     MenuBar* menus() const { return bar_; }
     const QString& fileName() const { return file_; }  // host path; empty when untitled
     DocumentFormat documentFormat() const { return format_; }
+    bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
 
@@ -84,6 +87,8 @@ private:
     QAction* action(const QString& name) const;
 
     bool routeKey(QWidget* receiver, QKeyEvent* key);
+    void hold(const QKeyEvent& key);
+    void replayHeld();
     bool openMenuByLetter(QChar letter);
     void moveArmed(int step);
 
@@ -116,6 +121,11 @@ private:
     const QEvent* lastEvent_ = nullptr;
     QPointer<QObject> lastReceiver_;
     const QEvent* redispatched_ = nullptr;
+    // Keys that arrived while a dialog was closing, in order, delivered once the next thing is
+    // on screen; later keys queue behind them.
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
+    bool replayScheduled_ = false;
+    const QEvent* replaying_ = nullptr;
 };
 
 }  // namespace ks::standin
