@@ -33,6 +33,11 @@ bool isModifierKey(int key) {
 
 bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
 
+bool sameKey(const QKeyEvent& k, const EditorWindow::KeySeen& seen) {
+    return k.type() == seen.type && k.key() == seen.key && k.modifiers() == seen.modifiers &&
+           k.text() == seen.text && k.timestamp() == seen.timestamp;
+}
+
 bool belongsTo(const QObject* object, const QObject* owner) {
     for (const QObject* p = object; p; p = p->parent())
         if (p == owner) return true;
@@ -56,7 +61,12 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this)) return false;
-    if (event != replaying_ && event != lastEvent_ && (!held_.empty() || dialogClosing())) {
+    // The same event propagating to a parent. Qt builds each key event in the same place, so
+    // the address alone does not tell a new event from the last one.
+    if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
+        belongsTo(lastReceiver_, watched) && sameKey(*static_cast<QKeyEvent*>(event), lastKey_))
+        return false;
+    if (event != replaying_ && (!held_.empty() || dialogClosing())) {
         hold(*static_cast<QKeyEvent*>(event));
         return true;
     }
@@ -75,12 +85,10 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         replaying_ = outer;
         return true;
     }
-    if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
-        belongsTo(lastReceiver_, watched))
-        return false;  // the same event propagating to a parent
     lastEvent_ = event;
     lastReceiver_ = watched;
     auto* k = static_cast<QKeyEvent*>(event);
+    lastKey_ = {k->type(), k->key(), k->modifiers(), k->text(), k->timestamp()};
     log_.line(EditorLog::keyLine(*k));
     if (type == QEvent::KeyRelease) return false;
     return routeKey(static_cast<QWidget*>(watched), k);

@@ -4,6 +4,7 @@
 // mnemonic and Ctrl shortcut works with Shift held as well; one application-wide filter logs
 // every key event and routes those keys itself rather than through Qt's shortcut map.
 
+#include <QEvent>
 #include <QMainWindow>
 #include <deque>
 #include <functional>
@@ -67,6 +68,14 @@ public:
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
 
+    struct KeySeen {
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        quint64 timestamp = 0;
+    };
+
     // Menu commands (also reached by the menus).
     void newDocument();
     void openDocument();
@@ -120,6 +129,7 @@ private:
     // Propagation hands one key event to several receivers; it is logged and routed once.
     const QEvent* lastEvent_ = nullptr;
     QPointer<QObject> lastReceiver_;
+    KeySeen lastKey_;
     const QEvent* redispatched_ = nullptr;
     // Keys that arrived while a dialog was closing, in order, delivered once the next thing is
     // on screen; later keys queue behind them.

@@ -1,6 +1,7 @@
 // ks_type_keys SCRIPT [TEXT SCRIPT]...: types into the window that has the focus, through the
 // bar's own XTest sender, alternately a keystroke script and literal text (UTF-8, any
-// characters), as the File Finder types its load scripts. The end-to-end tests use it.
+// characters), as the File Finder types its load scripts. The end-to-end tests use it. All of
+// it goes in one Send, so the keys it has to bind are bound before the first key is typed.
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ks_type_keys: %s\n", error.c_str());
         return 1;
     }
+    ks::platform::KeyEvents all;
     for (int i = 1; i < argc; ++i) {
         ks::platform::KeyEvents events;
         if (i % 2 == 1) {
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
             const QList<uint> ucs = QString::fromUtf8(argv[i]).toUcs4();
             events = ks::editor_link::literalEvents(std::u32string(ucs.begin(), ucs.end()));
         }
-        if (!events.empty()) x->keys().Send(events);
+        all.insert(all.end(), events.begin(), events.end());
     }
+    if (!all.empty()) x->keys().Send(all);
     return 0;
 }
