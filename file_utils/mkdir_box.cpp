@@ -52,7 +52,7 @@ QString driveName(const char* prefix) {
 }  // namespace
 
 MkDirBox::MkDirBox(editor_link::EditorLink& editor, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       editor_(editor) {
@@ -155,14 +155,14 @@ QPoint MkDirBox::position() const {
 }
 
 void MkDirBox::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    QWidget::showEvent(event);
     if (frameSettled_) return;
     frameSettled_ = true;
     bar::whenFramed(*this, [this] { return position(); });
 }
 
 void MkDirBox::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
+    QWidget::paintEvent(event);
     QPainter painter(this);
     for (std::size_t i : {3u, 4u, 0u, 1u, 2u}) bar::raisedFrame(painter, *rows_[i].make);
     bar::raisedFrame(painter, *cancel_);
@@ -207,7 +207,7 @@ void MkDirBox::keyPressEvent(QKeyEvent* event) {
         cancel_->click();
         return;
     }
-    QDialog::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
@@ -224,7 +224,7 @@ bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor) {

@@ -2,7 +2,7 @@
 // MkDirBox, the form MKDIR: makes a directory on drive A: to E: from a path typed into the
 // drive's row, with a directory list beside the rows to verify the result. Modeless.
 
-#include <QDialog>
+#include <QWidget>
 #include <QPoint>
 #include <array>
 
@@ -28,7 +28,9 @@ inline QPoint mkDirBoxPosition(int screenWidth, int screenHeight, int outerWidth
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2};
 }
 
-class MkDirBox : public QDialog {
+// A window of the dialog kind rather than a QDialog: a QDialog makes some button its
+// default, and this box has none (Enter presses only a Make button that has the focus).
+class MkDirBox : public QWidget {
     Q_OBJECT
 public:
     MkDirBox(editor_link::EditorLink& editor, QWidget* parent = nullptr);
