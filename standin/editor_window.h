@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include "standin/document_files.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_log.h"
 
@@ -47,6 +48,8 @@ protected:
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int kDefaultPoints = 10;
+
     EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
@@ -57,6 +60,7 @@ public:
     TextArea* textArea() const { return text_; }
     MenuBar* menus() const { return bar_; }
     const QString& fileName() const { return file_; }  // host path; empty when untitled
+    DocumentFormat documentFormat() const { return format_; }
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
 
@@ -84,7 +88,8 @@ private:
     void moveArmed(int step);
 
     bool maybeSave();
-    bool writeTo(const QString& hostPath);
+    void openFailed(const QString& typed, const QString& message);
+    bool writeTo(const QString& hostPath, DocumentFormat format);
     void updateTitle();
     void status(const QString& text);
     void command(const QString& name, const QString& argument = {});
@@ -100,6 +105,8 @@ private:
     MenuBar* bar_;
     TextArea* text_;
     QString file_;
+    DocumentFormat format_ = DocumentFormat::Text;
+    QString formatName_;  // the library's name for an imported document's format
     bool landscape_ = false;
     bool crlf_ = true;
     bool utf8_ = true;
