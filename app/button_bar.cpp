@@ -16,6 +16,7 @@
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "editor_link/command_table.h"
+#include "file_utils/file_utils.h"
 #include "launchers/launchers.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
@@ -140,6 +141,7 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     bar::install(*this, *editor_);
     commands::install(*this, *editor_);
     launchers::install(*this, *editor_);
+    file_utils::install(*this, *editor_);
 }
 
 ButtonBar::~ButtonBar() = default;

@@ -20,6 +20,8 @@ bool EditorLink::send(const KeystrokeScript& script) {
 
 void EditorLink::sendText(const std::string& literal) { os_.keys.Send(literalEvents(literal)); }
 
+void EditorLink::sendText(std::u32string_view literal) { os_.keys.Send(literalEvents(literal)); }
+
 void EditorLink::offerToStart() {
     if (os_.msg.MsgBox(kNotRunning, 52, kNotRunningTitle) != platform::IDYES) return;
     if (!started(launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) cantStartMessage();

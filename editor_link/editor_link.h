@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "editor_link/keystroke_script.h"
 #include "platform/platform.h"
@@ -31,6 +32,8 @@ public:
     // Malformed scripts are rejected whole; returns false then and nothing is typed.
     bool send(const KeystrokeScript& script);
     void sendText(const std::string& literal);
+    // Text of any characters typed as itself; those cp1252 lacks go as Unicode keys.
+    void sendText(std::u32string_view literal);
     void offerToStart();
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();
