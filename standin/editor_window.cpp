@@ -68,16 +68,12 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     resize(640, 480);
 
     qApp->installEventFilter(this);
-    // The text keeps the keyboard focus under a dialog (see runDialog); its caret would say
-    // that typing goes there.
-    setDialogHooks([this] { text_->setCursorWidth(0); },
-                   [this] {
-                       if (!currentDialog()) text_->setCursorWidth(1);
-                       if (!held_.empty() && !replayScheduled_) {
-                           replayScheduled_ = true;
-                           QTimer::singleShot(0, this, &EditorWindow::replayHeld);
-                       }
-                   });
+    setDialogReturnedHook([this] {
+        if (!held_.empty() && !replayScheduled_) {
+            replayScheduled_ = true;
+            QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+        }
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         const bool active = s == Qt::ApplicationActive;
         if (active == active_) return;
@@ -89,7 +85,7 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
 }
 
 EditorWindow::~EditorWindow() {
-    setDialogHooks({}, {});
+    setDialogReturnedHook({});
     qApp->removeEventFilter(this);
 }
 

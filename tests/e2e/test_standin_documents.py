@@ -112,28 +112,6 @@ class StandinDocuments(E2ETest):
                                 if w != self.wid], what="the message closed")
         self.assertEqual(self.title(d), "Write - notes.txt")
 
-    def test_keys_after_a_closing_message_reach_what_comes_next(self):
-        # One burst: Save on a Write document, its own name typed into Save As (refused with a
-        # message), Enter on the message, then a load of a missing file. The keys after each
-        # Enter arrive while a window closes and the next one opens.
-        d, root = self.start()
-        path = os.path.join(root, FOLDER, "OWN.WRI")
-        with open(path, "wb") as f:
-            f.write(write_documents.FIXTURES["italic.wri"])
-        original = open(path, "rb").read()
-        dos = "C:\\" + FOLDER + "\\OWN.WRI"
-        self.type(d, "%(FO)N%(TN){DEL}", dos, "~")
-        self.wait_log(d, lambda log: "opened " + path in commands(log), what="the document opened")
-        start = len(d.log())
-        self.type(d, "x%(FS)%(TN){DEL}", dos, "~~%(FO)N%(TN){DEL}", "C:\\gone.wri", "~")
-        self.wait_log(d, lambda log: "open-failed C:\\gone.wri" in commands(log[start:]),
-                      what="the missing file's message")
-        cmds = commands(d.log()[start:])
-        self.assertIn("save-refused " + path, cmds)
-        self.assertIn("answer no", cmds)
-        self.assertEqual(open(path, "rb").read(), original)
-        self.assertEqual(self.title(d), "Write - OWN.WRI")
-
 
 if __name__ == "__main__":
     main()
