@@ -293,3 +293,26 @@ TEST_F(StandinDocuments, SaveAsOdfWritesAnOdfTextPackage) {
     EXPECT_EQ(read(QStringLiteral("letter.TXT")), QByteArray("twelve twenty-four twelve"));
 }
 
+
+// Every cut of a document and every byte of its header changed: read or refused, never a
+// crash or a hang (run under the sanitizers too).
+TEST(StandinDocumentFiles, DamagedDocumentsAreReadOrRefused) {
+    for (const char* name : {"paragraphs.wri", "pagebreak.wri", "alignment.wri"}) {
+        const QByteArray whole = fixture(QString::fromLatin1(name));
+        ASSERT_FALSE(whole.isEmpty());
+        int read = 0;
+        for (qsizetype n = 0; n <= whole.size(); ++n) {
+            QTextDocument doc;
+            read += ks::standin::readDocument(whole.left(n), doc).status == ks::standin::ReadResult::Status::Read;
+        }
+        EXPECT_GE(read, 2) << name;  // the empty file (plain text) and the whole document
+        for (qsizetype at = 0; at < 128; ++at) {
+            for (const char value : {'\x00', '\x7f', '\xff'}) {
+                QByteArray bytes = whole;
+                bytes[at] = value;
+                QTextDocument doc;
+                ks::standin::readDocument(bytes, doc);
+            }
+        }
+    }
+}
