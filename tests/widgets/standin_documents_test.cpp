@@ -126,6 +126,16 @@ TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
              }
              EXPECT_EQ(breaks, 1);
          }},
+        {"position.wri", QStringLiteral("E=mc2 H2O"),
+         [](StandinDocuments& t) {
+             const QString text = t.doc()->toPlainText();
+             QTextCursor c(t.doc());
+             c.setPosition(static_cast<int>(text.indexOf(QLatin1Char('2'))) + 1);
+             EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+             c.setPosition(static_cast<int>(text.lastIndexOf(QLatin1Char('2'))) + 1);
+             EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+             EXPECT_EQ(t.formatOf(QStringLiteral("E=mc")).verticalAlignment(), QTextCharFormat::AlignNormal);
+         }},
         {"objects.wri", QStringLiteral("a document that may hold objects"), [](StandinDocuments&) {}},
     };
     for (const Case& c : cases) {
