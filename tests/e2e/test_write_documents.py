@@ -9,7 +9,7 @@ import sys
 HERE = os.path.dirname(__file__)
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
-from harness import E2ETest, commands, main, wait_until  # noqa: E402
+from harness import BIN, E2ETest, commands, main, wait_until  # noqa: E402
 import write_documents  # noqa: E402
 
 FINDER = "Keystrip/Write File Finder"
@@ -64,6 +64,37 @@ class WriteDocuments(E2ETest):
         d.wait_log(lambda log: "saveas-cancelled" in commands(log[start:]), what="Save As cancelled")
         self.assertEqual(open(path, "rb").read(), original)
         self.assertEqual(sorted(os.listdir(docs)), ["LETTER.WRI"])
+
+    def test_save_current_and_load_saves_the_changed_document_first(self):
+        d = self.desktop()
+        root = os.path.join(d.tmp, "c")
+        docs = os.path.join(root, "docs")
+        os.makedirs(docs)
+        notes = os.path.join(docs, "notes.txt")
+        with open(notes, "w", encoding="utf-8") as f:
+            f.write("notes")
+        path = os.path.join(docs, "LETTER.WRI")
+        with open(path, "wb") as f:
+            f.write(write_documents.FIXTURES["paragraphs.wri"])
+        bar = d.start_bar(args=[notes], env={"KSWRITE_DRIVES": "c=" + root}, cwd=docs)
+        d.wait_log(lambda log: "opened " + notes in commands(log), what="the notes opened")
+        d.run(["xdotool", "windowactivate", "--sync", str(d.editor_window())])
+        d.run([os.path.join(BIN, "..", "tests", "ks_type_keys"), "^{END}!"], check=True)
+        d.wait_log(lambda log: "typed U+0021" in log, what="the change typed")
+
+        # "Save current; load selected": the question is answered Y, the notes are saved, then
+        # the Write document opens.
+        bar.choose("f")
+        box, _ = bar.wait_box(FINDER)
+        wait_until(lambda: d.active_window() == box, what="the finder active")
+        start = len(d.log())
+        d.key("alt+v")
+        d.wait_log(lambda log: "opened " + path in commands(log[start:]), what="the document opened")
+        cmds = commands(d.log()[start:])
+        self.assertIn("answer yes", cmds)
+        self.assertLess(cmds.index("save " + notes), cmds.index("opened " + path))
+        with open(notes, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "notes!")
 
 
 if __name__ == "__main__":
