@@ -17,11 +17,17 @@ namespace ks::standin {
 
 namespace {
 
-// Positions in the Save As type list (FileDialog::types).
-constexpr int kOdfType = 0;
-constexpr int kHtmlType = 1;
-constexpr int kDocTextType = 2;
-constexpr int kTextType = 3;
+// The Save As type that writes format: the one with mask when several do, else the last.
+int saveType(DocumentFormat format, const QString& mask = {}) {
+    const QList<FileType> types = FileDialog::types(FileDialog::Kind::SaveAs);
+    int last = 0;
+    for (int i = 0; i < types.size(); ++i) {
+        if (types[i].format != format) continue;
+        if (types[i].mask.compare(mask, Qt::CaseInsensitive) == 0) return i;
+        last = i;
+    }
+    return last;
+}
 
 bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
@@ -174,18 +180,17 @@ bool EditorWindow::save() {
 bool EditorWindow::saveAs() {
     command(QStringLiteral("saveas-dialog"));
     QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
-    int type = kTextType;
+    const QString suffix = QStringLiteral("*.") + QFileInfo(initial).suffix();
+    int type = saveType(DocumentFormat::Text);
     switch (format_) {
-    case DocumentFormat::Odf: type = kOdfType; break;
-    case DocumentFormat::Html: type = kHtmlType; break;
-    case DocumentFormat::Text:
-        type = QFileInfo(initial).suffix().compare(QLatin1String("DOC"), Qt::CaseInsensitive) == 0 ? kDocTextType
-                                                                                                     : kTextType;
-        break;
+    case DocumentFormat::Odf:
+    case DocumentFormat::Html:
+    case DocumentFormat::Text: type = saveType(format_, suffix); break;
     case DocumentFormat::Imported:
         // HTML keeps the formatting, and this editor reads it back.
-        type = kHtmlType;
-        initial = QFileInfo(initial).completeBaseName() + FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
+        type = saveType(DocumentFormat::Html);
+        initial = QFileInfo(initial).completeBaseName() +
+                  FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
         break;
     }
     if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());

@@ -18,15 +18,13 @@ QString str(const RVNGPropertyList& p, const char* key) {
     return v ? QString::fromUtf8(v->getStr().cstr()) : QString();
 }
 
-// A length property in points (librevenge gives inches, points or twips with their unit).
+// A length property in points: librevenge gives font sizes in points and other lengths in
+// inches.
 double points(const RVNGPropertyList& p, const char* key) {
     const librevenge::RVNGProperty* v = p[key];
     if (!v) return 0;
-    const QString s = QString::fromUtf8(v->getStr().cstr());
-    const double n = v->getDouble();
-    if (s.endsWith(QLatin1String("pt"))) return n;
-    if (s.endsWith(QLatin1String("in"))) return n * 72;
-    return n * 72;  // unitless lengths are inches in librevenge
+    const bool inPoints = QString::fromUtf8(v->getStr().cstr()).endsWith(QLatin1String("pt"));
+    return inPoints ? v->getDouble() : v->getDouble() * 72;
 }
 
 // Builds the document from the library's callbacks. Headers and footers have no place in a

@@ -326,3 +326,34 @@ TEST(StandinDocumentFiles, DamagedDocumentsAreReadOrRefused) {
         }
     }
 }
+
+TEST_F(StandinDocuments, SaveAsStartsOnTheTypeTheDocumentIsIn) {
+    struct Case {
+        const char* file;  // nullptr: untitled
+        QByteArray bytes;
+        QString name;
+        QString type;
+    } cases[] = {
+        {nullptr, {}, QString(), QStringLiteral("Text Files (*.TXT)")},
+        {"notes.txt", "text", QStringLiteral("notes.txt"), QStringLiteral("Text Files (*.TXT)")},
+        {"plain.wri", "text", QStringLiteral("plain.wri"), QStringLiteral("Text Files (*.TXT)")},
+        {"old.DOC", "text", QStringLiteral("old.DOC"), QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
+        {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.HTM"), QStringLiteral("HTML Document (*.HTM)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "untitled");
+        if (c.file) {
+            write(QString::fromLatin1(c.file), c.bytes);
+            load(QString::fromLatin1(c.file));
+        }
+        typist.keys("%(FA)")
+            .then([&] {
+                auto* dlg = window->findChild<FileDialog*>();
+                ASSERT_NE(dlg, nullptr);
+                EXPECT_EQ(dlg->nameBox()->text(), c.name);
+                EXPECT_EQ(dlg->typeList()->currentText(), c.type);
+                dlg->reject();
+            })
+            .run();
+    }
+}
