@@ -180,6 +180,13 @@ class FileUtils(E2ETest):
         self.answer("A lucky break!", "Return")
         wait_until(lambda: d.active_window() == box, what="the box active again")
 
+        # An empty box names the drive's root, which exists: nothing is made.
+        d.key("alt+c")
+        d.key("ctrl+a", "BackSpace", "Tab", "space")
+        self.answer("A lucky break!", "Return")
+        wait_until(lambda: d.active_window() == box, what="the box active again")
+        self.assertEqual(sorted(os.listdir(c)), ["DOCS", "LETTERS"])
+
         # The D row, with ".." climbing further than the root: it stays on D:.
         d.key("alt+d")
         d.run(["xdotool", "type", "--delay", "20", "..\\..\\X"], check=True)
