@@ -18,9 +18,11 @@ MKDIR = "Make Directory"
 PROGRAM_TITLE = "Keystrip/Write 4.2"
 
 # Below DOCS, depth first, each directory's own matches first; names with script characters.
+# One name cp1252 cannot spell: typed as Unicode keys.
 TREE = ["DOCS/a.wri", "DOCS/p%^+~(){}.wri", "DOCS/z.WRI", "DOCS/Sub/b.wri", "DOCS/Sub/c.txt",
-        "top.wri"]
-LISTED = ["C:\\DOCS\\a.wri", "C:\\DOCS\\p%^+~(){}.wri", "C:\\DOCS\\z.WRI", "C:\\DOCS\\Sub\\b.wri"]
+        "DOCS/Sub/\u0436\u0443\u043a.wri", "top.wri"]
+LISTED = ["C:\\DOCS\\a.wri", "C:\\DOCS\\p%^+~(){}.wri", "C:\\DOCS\\z.WRI", "C:\\DOCS\\Sub\\b.wri",
+          "C:\\DOCS\\Sub\\\u0436\u0443\u043a.wri"]
 
 
 def write_tree(root, files):
@@ -92,7 +94,7 @@ class FileUtils(E2ETest):
             host = os.path.join(root, *want[3:].split("\\"))
             self.assertEqual(opened[-1], "opened " + host)
         # The document's text is in the editor and its title names it.
-        wait_until(lambda: "b.wri" in d.run(["xdotool", "getwindowname",
+        wait_until(lambda: "\u0436\u0443\u043a.wri" in d.run(["xdotool", "getwindowname",
                                               str(d.editor_window())]),
                    what="the editor's title naming the document")
 
