@@ -278,22 +278,34 @@ bool PageSetup::landscape() const { return landscape_->isChecked(); }
 
 namespace {
 QPointer<QDialog> g_current;
+std::function<void()> g_shown;
+std::function<void()> g_returned;
 }
 
 int runDialog(QDialog& dialog) {
     const QPointer<QDialog> outer = g_current;
     g_current = &dialog;
     dialog.setWindowModality(Qt::NonModal);
+    dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
     dialog.show();
     dialog.raise();
-    dialog.activateWindow();
+    if (g_shown) g_shown();
     loop.exec(QEventLoop::DialogExec);
     g_current = outer;
+    if (g_returned) g_returned();
     return dialog.result();
 }
 
 QDialog* currentDialog() { return g_current.data(); }
+
+bool dialogClosing() { return g_current && !g_current->isVisible(); }
+
+void setDialogHooks(std::function<void()> shown, std::function<void()> returned) {
+    g_shown = std::move(shown);
+    g_returned = std::move(returned);
+}
 
 }  // namespace ks::standin

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <QString>
 
 #include "standin/document_files.h"
@@ -99,8 +100,17 @@ bool dialogMnemonic(QWidget* dialog, QChar letter);
 // Runs a dialog until it is closed. Keys typed ahead arrive at the window that had the focus
 // before the dialog was on screen; a keyboard-driven editor hands them to the dialog rather
 // than dropping them, so the dialog is not made modal (which would drop them) and the editor
-// forwards them to currentDialog().
+// forwards them to currentDialog(). Nor does the dialog take the X input focus: when a
+// focused window closes, the server drops the keys that come before the window manager has
+// focused the next one, and a script's keys come that fast. So the editor's window keeps the
+// focus throughout and every key reaches the dialog through it.
 int runDialog(QDialog& dialog);
 QDialog* currentDialog();
+// A dialog has finished but its runDialog has not returned: the X server hands over queued keys
+// in one batch, so keys typed after the one that closed it arrive now, and they belong to
+// whatever comes next (the next dialog, or the editor), not to the closed dialog.
+bool dialogClosing();
+// Called each time runDialog has shown its dialog, and each time it returns.
+void setDialogHooks(std::function<void()> shown, std::function<void()> returned);
 
 }  // namespace ks::standin

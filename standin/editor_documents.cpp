@@ -130,7 +130,7 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     command(QStringLiteral("opened"), file_);
     if (format_ == DocumentFormat::Imported) {
         command(QStringLiteral("format"), formatName_);
-        status(QStringLiteral("Opened %1 (%2 document; Save asks for a new name and type)")
+        status(QStringLiteral("Opened %1 (%2: Save asks for a new name)")
                    .arg(paths_.dosName(file_), formatName_));
     } else {
         status(QStringLiteral("Opened ") + paths_.dosName(file_));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <map>
 
 #include "standin/dialogs.h"
@@ -32,6 +33,11 @@ bool isModifierKey(int key) {
 
 bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
 
+bool sameKey(const QKeyEvent& k, const EditorWindow::KeySeen& seen) {
+    return k.type() == seen.type && k.key() == seen.key && k.modifiers() == seen.modifiers &&
+           k.text() == seen.text && k.timestamp() == seen.timestamp;
+}
+
 bool belongsTo(const QObject* object, const QObject* owner) {
     for (const QObject* p = object; p; p = p->parent())
         if (p == owner) return true;
@@ -55,6 +61,15 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this)) return false;
+    // The same event propagating to a parent. Qt builds each key event in the same place, so
+    // the address alone does not tell a new event from the last one.
+    if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
+        belongsTo(lastReceiver_, watched) && sameKey(*static_cast<QKeyEvent*>(event), lastKey_))
+        return false;
+    if (event != replaying_ && (!held_.empty() || dialogClosing())) {
+        hold(*static_cast<QKeyEvent*>(event));
+        return true;
+    }
     if (QDialog* dialog = currentDialog(); dialog && !belongsTo(watched, dialog) &&
                                            !QApplication::activePopupWidget()) {
         // Typed ahead of the dialog: it belongs to the dialog, as the keyboard queue would have
@@ -64,18 +79,52 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
                             k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
                             k->isAutoRepeat(), k->count());
         QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        const QEvent* outer = replaying_;
+        replaying_ = &forwarded;  // already in its place in the key order
         QCoreApplication::sendEvent(target, &forwarded);
+        replaying_ = outer;
         return true;
     }
-    if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
-        belongsTo(lastReceiver_, watched))
-        return false;  // the same event propagating to a parent
     lastEvent_ = event;
     lastReceiver_ = watched;
     auto* k = static_cast<QKeyEvent*>(event);
+    lastKey_ = {k->type(), k->key(), k->modifiers(), k->text(), k->timestamp()};
     log_.line(EditorLog::keyLine(*k));
     if (type == QEvent::KeyRelease) return false;
     return routeKey(static_cast<QWidget*>(watched), k);
+}
+
+void EditorWindow::hold(const QKeyEvent& k) {
+    held_.push_back(std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(),
+                                                k.nativeVirtualKey(), k.nativeModifiers(), k.text(),
+                                                k.isAutoRepeat(), k.count()));
+    if (!dialogClosing() && !replayScheduled_) {
+        replayScheduled_ = true;
+        QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+    }
+}
+
+// One held key per event-loop turn, the next one scheduled before this one is delivered: a
+// key that opens a dialog runs that dialog's loop inside sendEvent, and the keys after it
+// must reach the dialog from there.
+void EditorWindow::replayHeld() {
+    replayScheduled_ = false;
+    if (held_.empty() || dialogClosing()) return;
+    const std::unique_ptr<QKeyEvent> k = std::move(held_.front());
+    held_.pop_front();
+    if (!held_.empty()) {
+        replayScheduled_ = true;
+        QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+    }
+    QWidget* target = QApplication::activePopupWidget();
+    if (target && target->focusWidget()) target = target->focusWidget();
+    if (!target) target = QApplication::focusWidget();
+    if (!target) target = currentDialog() ? currentDialog() : static_cast<QWidget*>(this);
+    // Delivered through this filter, which logs and routes it.
+    const QEvent* outer = replaying_;
+    replaying_ = k.get();
+    QCoreApplication::sendEvent(target, k.get());
+    replaying_ = outer;
 }
 
 bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {

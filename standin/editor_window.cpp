@@ -7,6 +7,9 @@
 #include <QStatusBar>
 #include <QStyleOptionMenuItem>
 #include <QTextDocument>
+#include <QTimer>
+
+#include "standin/dialogs.h"
 
 namespace ks::standin {
 
@@ -65,6 +68,16 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     resize(640, 480);
 
     qApp->installEventFilter(this);
+    // The text keeps the keyboard focus under a dialog (see runDialog); its caret would say
+    // that typing goes there.
+    setDialogHooks([this] { text_->setCursorWidth(0); },
+                   [this] {
+                       if (!currentDialog()) text_->setCursorWidth(1);
+                       if (!held_.empty() && !replayScheduled_) {
+                           replayScheduled_ = true;
+                           QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+                       }
+                   });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         const bool active = s == Qt::ApplicationActive;
         if (active == active_) return;
@@ -75,7 +88,10 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     command(QStringLiteral("started"), QString::number(QCoreApplication::applicationPid()));
 }
 
-EditorWindow::~EditorWindow() { qApp->removeEventFilter(this); }
+EditorWindow::~EditorWindow() {
+    setDialogHooks({}, {});
+    qApp->removeEventFilter(this);
+}
 
 // ---- documents
 

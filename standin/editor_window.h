@@ -4,8 +4,11 @@
 // mnemonic and Ctrl shortcut works with Shift held as well; one application-wide filter logs
 // every key event and routes those keys itself rather than through Qt's shortcut map.
 
+#include <QEvent>
 #include <QMainWindow>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTextEdit>
@@ -61,8 +64,17 @@ public:
     MenuBar* menus() const { return bar_; }
     const QString& fileName() const { return file_; }  // host path; empty when untitled
     DocumentFormat documentFormat() const { return format_; }
+    bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
+
+    struct KeySeen {
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        quint64 timestamp = 0;
+    };
 
     // Menu commands (also reached by the menus).
     void newDocument();
@@ -84,6 +96,8 @@ private:
     QAction* action(const QString& name) const;
 
     bool routeKey(QWidget* receiver, QKeyEvent* key);
+    void hold(const QKeyEvent& key);
+    void replayHeld();
     bool openMenuByLetter(QChar letter);
     void moveArmed(int step);
 
@@ -115,7 +129,13 @@ private:
     // Propagation hands one key event to several receivers; it is logged and routed once.
     const QEvent* lastEvent_ = nullptr;
     QPointer<QObject> lastReceiver_;
+    KeySeen lastKey_;
     const QEvent* redispatched_ = nullptr;
+    // Keys that arrived while a dialog was closing, in order, delivered once the next thing is
+    // on screen; later keys queue behind them.
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
+    bool replayScheduled_ = false;
+    const QEvent* replaying_ = nullptr;
 };
 
 }  // namespace ks::standin

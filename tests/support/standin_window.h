@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -84,6 +86,50 @@ public:
         QCoreApplication::processEvents();
     }
     QPointer<QWidget> home;  // the editor window
+
+    // Delivers the queued keys the way the X server hands over a backlog: all of them queued
+    // at once for the window that has the focus now, so the keys after one that opens or
+    // closes a dialog arrive while that happens. Checks are not run.
+    void burst() {
+        bool delivered = false;
+        class Done : public QObject {
+        public:
+            explicit Done(bool& flag) : flag_(flag) {}
+            bool event(QEvent* e) override {
+                if (e->type() != QEvent::User) return QObject::event(e);
+                flag_ = true;
+                return true;
+            }
+            bool& flag_;
+        } done(delivered);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : home.data();
+        Qt::KeyboardModifiers mods;
+        for (const Item& k : queue_) {
+            if (k.check) continue;
+            if (k.modifier) {
+                if (k.key == Qt::Key_Shift) mods.setFlag(Qt::ShiftModifier, k.press);
+                if (k.key == Qt::Key_Control) mods.setFlag(Qt::ControlModifier, k.press);
+                if (k.key == Qt::Key_Alt) mods.setFlag(Qt::AltModifier, k.press);
+            }
+            QCoreApplication::postEvent(target, new QKeyEvent(k.press ? QEvent::KeyPress : QEvent::KeyRelease,
+                                                              k.key, mods, k.text));
+        }
+        queue_.clear();
+        QCoreApplication::postEvent(&done, new QEvent(QEvent::User));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a dialog left open after a burst of keys";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QDialog*>(w) && w->isVisible()) w->close();
+        });
+        watchdog.start(10000);
+        while (!delivered) QTest::qWait(1);
+        // Keys held while a dialog closed are handed on one per event-loop turn.
+        auto* editor = qobject_cast<EditorWindow*>(home.data());
+        while (editor && editor->keysPending()) QTest::qWait(1);
+        QCoreApplication::processEvents();
+    }
 
     void type(const std::string& script) {
         keys(script);

@@ -292,3 +292,4 @@ TEST_F(StandinDocuments, SaveAsOdfWritesAnOdfTextPackage) {
     typist.type("%(FA)%(T){DOWN}{DOWN}{DOWN}{DOWN}%(N){DEL}letter~");
     EXPECT_EQ(read(QStringLiteral("letter.TXT")), QByteArray("twelve twenty-four twelve"));
 }
+

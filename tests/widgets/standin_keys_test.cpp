@@ -200,6 +200,27 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
     EXPECT_EQ(read(QStringLiteral("Brief-ü-€-日-Ω/😀 x%^+~(){}.wri")), QByteArray("third"));
 }
 
+// On a real display the whole script is queued before the editor reads the first key: the keys
+// after the answer letter arrive while the question is closing, before the Open dialog exists.
+TEST_F(StandinKeys, LoadScriptsWorkWhenTheKeysArriveAllAtOnce) {
+    write(QStringLiteral("doc.txt"), "old");
+    write(QStringLiteral("ü %^+~(){}.wri"), "next");
+    write(QStringLiteral("third.wri"), "third");
+    ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.txt"))));
+    typist.type("^{END} more");
+    typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("C:\\ü %^+~(){}.wri")).keys("~").burst();
+    EXPECT_EQ(read(QStringLiteral("doc.txt")), QByteArray("old more"));
+    EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - ü %^+~(){}.wri"));
+
+    typist.type("changed");
+    typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("C:\\third.wri")).keys("~").burst();
+    EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("third"));
+    EXPECT_EQ(read(QStringLiteral("ü %^+~(){}.wri")), QByteArray("next"));
+    // Nothing was typed into the text on the way.
+    EXPECT_EQ(log().filter(QRegularExpression(QStringLiteral("^typed "))).size(), 12);  // " more", "changed"
+}
+
 TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
     write(QStringLiteral("doc.wri"), "old");
     write(QStringLiteral("next.wri"), "next");
