@@ -165,8 +165,14 @@ class FileUtils(E2ETest):
         self.start({"c": c, "d": dd}, cwd=c)
         d, bar = self.d, self.bar
         box = self.open_box("k", MKDIR)
-        time.sleep(0.3)
+        # Read the screen only once the box stands still at its place.
+        def still():
+            first = d.geometry(box)
+            time.sleep(0.2)
+            return first == d.geometry(box)
+        wait_until(still, what="the box standing still")
         shown_before = self.verify_rows_bottom(box)
+        self.assertGreater(shown_before, 0, "the Verify list shows its directory")
 
         # The C row's path box has the focus: type, Tab to its Make, press it.
         d.run(["xdotool", "type", "--delay", "20", "LETTERS"], check=True)
