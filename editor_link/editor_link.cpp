@@ -20,7 +20,10 @@ bool EditorLink::send(const KeystrokeScript& script) {
 
 void EditorLink::sendText(const std::string& literal) { os_.keys.Send(literalEvents(literal)); }
 
-void EditorLink::sendText(std::u32string_view literal) { os_.keys.Send(literalEvents(literal)); }
+bool EditorLink::sendText(std::u32string_view literal) {
+    os_.keys.Send(literalEvents(literal));
+    return true;
+}
 
 void EditorLink::offerToStart() {
     if (os_.msg.MsgBox(kNotRunning, 52, kNotRunningTitle) != platform::IDYES) return;

@@ -32,8 +32,9 @@ public:
     // Malformed scripts are rejected whole; returns false then and nothing is typed.
     bool send(const KeystrokeScript& script);
     void sendText(const std::string& literal);
-    // Text of any characters typed as itself; those cp1252 lacks go as Unicode keys.
-    void sendText(std::u32string_view literal);
+    // Text of any characters typed as itself; those cp1252 lacks go as Unicode keys. Whether
+    // it was handed over.
+    bool sendText(std::u32string_view literal);
     void offerToStart();
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();

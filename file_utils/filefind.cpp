@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <utility>
 
@@ -265,12 +266,12 @@ std::string Filefind::selectedPath() const {
 void Filefind::load(bool save) {
     const std::string path = selectedPath();
     editor_.run([&] {
-        editor_.send(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}");
         // The path as shown: every character of it typed as itself, whatever the script
-        // syntax would make of it.
-        editor_.sendText(shown(path).toStdU32String());
-        editor_.send("~");
-        editor_.send("%{TAB}");
+        // syntax would make of it. A piece not typed stops the rest: no Enter into a name
+        // typed in part.
+        editor_.send(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}") &&
+            editor_.sendText(shown(path).toStdU32String()) && editor_.send("~") &&
+            editor_.send("%{TAB}");
     });
     accept();
 }

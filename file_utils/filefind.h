@@ -5,7 +5,6 @@
 #include <QAbstractListModel>
 #include <QDialog>
 #include <QPoint>
-#include <QPointer>
 #include <QTimer>
 #include <string>
 #include <vector>

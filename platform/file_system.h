@@ -34,7 +34,8 @@ class DirectoryWalk {
 public:
     virtual ~DirectoryWalk() = default;
     // The next directory and the names of the ordinary files in it that match the mask,
-    // sorted case-insensitively; false when the walk is done.
+    // sorted case-insensitively; false when the walk is done. Every directory reached is
+    // reported, with or without matches, so a caller can stop between any two.
     virtual bool Next(DosPath* dir, std::vector<std::string>* names) = 0;
 };
 

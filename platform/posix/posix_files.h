@@ -2,10 +2,12 @@
 // The file system of the file dialogs on the host: drive letters mapped to host directories
 // (KSWRITE_DRIVES, by default C: is /).
 //
-// Below a drive's root no symlink is ever followed: every name is opened with O_NOFOLLOW, so
-// nothing outside a drive's directory is reached, whatever is typed or linked. A name typed in
-// another case finds the one on disk (the exact name first, else the first that differs only
-// in ASCII case, in listing order).
+// Below a drive's root no directory symlink is ever followed: every directory on a path is
+// opened with O_NOFOLLOW, so no directory outside a drive's directory is reached, whatever is
+// typed or linked. A symlink to an ordinary file is found by a walk like the file (as find
+// -xtype f would); Kill removes such a link, never what it points to. A directory name typed
+// in another case finds the one on disk (the exact name first, else the first that differs
+// only in ASCII case, in listing order).
 
 #include <string>
 #include <vector>

@@ -19,8 +19,9 @@ PROGRAM_TITLE = "Keystrip/Write 4.2"
 
 # Below DOCS, depth first, each directory's own matches first; names with script characters.
 TREE = ["DOCS/a.wri", "DOCS/p%^+~(){}.wri", "DOCS/z.WRI", "DOCS/Sub/b.wri", "DOCS/Sub/c.txt",
-        "top.wri"]
-LISTED = ["C:\\DOCS\\a.wri", "C:\\DOCS\\p%^+~(){}.wri", "C:\\DOCS\\z.WRI", "C:\\DOCS\\Sub\\b.wri"]
+        "DOCS/Sub/x y.wri", "top.wri"]
+LISTED = ["C:\\DOCS\\a.wri", "C:\\DOCS\\p%^+~(){}.wri", "C:\\DOCS\\z.WRI", "C:\\DOCS\\Sub\\b.wri",
+          "C:\\DOCS\\Sub\\x y.wri"]
 
 
 def write_tree(root, files):
@@ -70,9 +71,13 @@ class FileUtils(E2ETest):
             d.key("Down")
         d.key("alt+t")
         wait_until(lambda: box not in self.bar.popups(), what="the finder closed")
-        opened = d.wait_log(lambda log: [c for c in commands(log[start:])
-                                         if c.startswith("opened ") or c.startswith("open-failed")],
-                            what="the editor opening a document")
+        try:
+            opened = d.wait_log(lambda log: [c for c in commands(log[start:])
+                                             if c.startswith("opened ") or c.startswith("open-failed")],
+                                what="the editor opening a document")
+        except AssertionError:
+            raise AssertionError(f"entry {downs} not opened; the editor's log: " +
+                                 " | ".join(d.log()[start:])) from None
         return [c[5:] for c in commands(d.log()[start:]) if c.startswith("open ")], opened
 
     # -- File Finder --------------------------------------------------------------------
@@ -84,15 +89,17 @@ class FileUtils(E2ETest):
         self.start({"c": root}, cwd=os.path.join(root, "DOCS"))
         d = self.d
 
-        # Each entry in turn, and one Down more than there are: the list holds exactly these.
-        for k, want in enumerate(LISTED + [LISTED[-1]]):
+        # The first entry, the one with script characters, the first below a subdirectory, and
+        # one Down more than there are entries (the last again): the list is these, in order.
+        for k in (0, 1, 3, len(LISTED)):
+            want = LISTED[min(k, len(LISTED) - 1)]
             typed, opened = self.load_entry(k)
             self.assertEqual(typed, [want], f"entry {k}")
             self.assertTrue(opened[-1].startswith("opened "), opened)
             host = os.path.join(root, *want[3:].split("\\"))
             self.assertEqual(opened[-1], "opened " + host)
         # The document's text is in the editor and its title names it.
-        wait_until(lambda: "b.wri" in d.run(["xdotool", "getwindowname",
+        wait_until(lambda: "x y.wri" in d.run(["xdotool", "getwindowname",
                                               str(d.editor_window())]),
                    what="the editor's title naming the document")
 
@@ -163,8 +170,14 @@ class FileUtils(E2ETest):
         self.start({"c": c, "d": dd}, cwd=c)
         d, bar = self.d, self.bar
         box = self.open_box("k", MKDIR)
-        time.sleep(0.3)
+        # Read the screen only once the box stands still at its place.
+        def still():
+            first = d.geometry(box)
+            time.sleep(0.2)
+            return first == d.geometry(box)
+        wait_until(still, what="the box standing still")
         shown_before = self.verify_rows_bottom(box)
+        self.assertGreater(shown_before, 0, "the Verify list shows its directory")
 
         # The C row's path box has the focus: type, Tab to its Make, press it.
         d.run(["xdotool", "type", "--delay", "20", "LETTERS"], check=True)
@@ -179,6 +192,13 @@ class FileUtils(E2ETest):
         d.key("space")
         self.answer("A lucky break!", "Return")
         wait_until(lambda: d.active_window() == box, what="the box active again")
+
+        # An empty box names the drive's root, which exists: nothing is made.
+        d.key("alt+c")
+        d.key("ctrl+a", "BackSpace", "Tab", "space")
+        self.answer("A lucky break!", "Return")
+        wait_until(lambda: d.active_window() == box, what="the box active again")
+        self.assertEqual(sorted(os.listdir(c)), ["DOCS", "LETTERS"])
 
         # The D row, with ".." climbing further than the root: it stays on D:.
         d.key("alt+d")

@@ -258,12 +258,12 @@ platform::DosPath FakeFileSystem::canonical(const std::string& typed) const {
         s = s.substr(2);
         if (s.empty() || s[0] != '\\') {
             // A drive's own current directory is its root here, but for the drive of cwd.
-            const std::string cur = const_cast<FakeFileSystem*>(this)->CurDir();
+            const std::string cur = currentDir();
             if (!cur.empty() && upper(cur.substr(0, 1)) == upper(std::string(1, drive)))
                 s = cur.substr(2) + "\\" + s;
         }
     } else {
-        const std::string cur = const_cast<FakeFileSystem*>(this)->CurDir();
+        const std::string cur = currentDir();
         if (cur.empty()) return {};
         drive = cur[0];
         if (s.empty() || s[0] != '\\') s = cur.substr(2) + "\\" + s;
@@ -303,7 +303,9 @@ std::vector<char> FakeFileSystem::Drives() {
     return out;
 }
 
-platform::DosPath FakeFileSystem::CurDir() {
+platform::DosPath FakeFileSystem::CurDir() { return currentDir(); }
+
+platform::DosPath FakeFileSystem::currentDir() const {
     if (!cwd.empty()) return cwd;
     for (const auto& [letter, ready] : drives)
         if (ready) return std::string(1, static_cast<char>(std::toupper(letter))) + ":\\";

@@ -156,6 +156,7 @@ struct FakeFileSystem : platform::FileSystem {
     // Upper-cased path -> path as added.
     std::map<std::string, platform::DosPath> dirs, files;
     int driveState(char letter) const;  // 0, 68 or 71
+    platform::DosPath currentDir() const;
     // The canonical form of a path ("c:/a/../B" -> "C:\\B"), no lookup; empty when no drive.
     platform::DosPath canonical(const std::string& typed) const;
     std::vector<platform::DosPath> children(const std::map<std::string, platform::DosPath>& in,

@@ -57,6 +57,42 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"Latin1ByteExact", "caf\xe9.wri", "CAF\xe9.WRI", true}),
     [](const testing::TestParamInfo<MaskCase>& i) { return std::string(i.param.name); });
 
+// A plain recursive reference of the same rules, against which the backtracking matcher is
+// checked on many short random masks and names.
+std::size_t refCharLength(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+    if (i + n > s.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+bool reference(std::string_view m, std::string_view s) {
+    if (m.empty()) return s.empty();
+    if (m[0] == '*') {
+        for (std::size_t i = 0; i <= s.size(); ++i)
+            if (reference(m.substr(1), s.substr(i))) return true;
+        return false;
+    }
+    if (s.empty()) return false;
+    if (m[0] == '?') return reference(m.substr(1), s.substr(refCharLength(s, 0)));
+    const auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return low(m[0]) == low(s[0]) && reference(m.substr(1), s.substr(1));
+}
+
+TEST(MatchMaskAgainstReference, RandomShortCases) {
+    const char alphabet[] = {'a', 'A', 'b', '.', '*', '?', '\xc3', '\xa9', '\xff'};
+    unsigned seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 50000; ++i) {
+        std::string mask, name;
+        for (unsigned n = next() % 7; n > 0; --n) mask += alphabet[next() % 9];
+        for (unsigned n = next() % 9; n > 0; --n) name += alphabet[next() % 9];
+        if (mask == "*.*") continue;
+        ASSERT_EQ(matchMask(mask, name), reference(mask, name)) << "mask " << mask << " name " << name;
+    }
+}
+
 struct PathCase {
     const char* name;
     std::string typed;

@@ -289,6 +289,20 @@ TEST_F(PosixFiles, WalkDeepCombReopensAncestors) {
     EXPECT_LT(maxFds, 120);
 }
 
+// The dialog may drop a walk at any directory (cancel, closing): nothing stays open.
+TEST_F(PosixFiles, WalkStoppedHalfwayLeavesNoFd) {
+    buildChain(root, 300, true);
+    const int before = openFds();
+    auto w = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(w, nullptr);
+    DosPath dir;
+    Names names;
+    for (int i = 0; i < 250; ++i) ASSERT_TRUE(w->Next(&dir, &names));
+    EXPECT_GT(openFds(), before);
+    w.reset();
+    EXPECT_EQ(openFds(), before);
+}
+
 TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
     buildTree();
     EXPECT_EQ(fs->Drives(), (std::vector<char>{'c', 'd', 'e'}));
