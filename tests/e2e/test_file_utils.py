@@ -5,8 +5,10 @@ directory on the row's drive, shows it in its Verify list, never leaves the driv
 and leaves the bar's buttons working."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -85,7 +87,7 @@ class FileUtils(E2ETest):
     def test_finder_lists_the_tree_loads_a_document_and_deletes_only_the_one_confirmed(self):
         root = os.path.join(tempfile_dir(), "c")
         write_tree(root, TREE)
-        self.addCleanup(lambda: subprocess.run(["rm", "-rf", os.path.dirname(root)]))
+        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
         self.start({"c": root}, cwd=os.path.join(root, "DOCS"))
         d = self.d
 
@@ -163,7 +165,7 @@ class FileUtils(E2ETest):
 
     def test_make_directory_makes_on_the_rows_drive_and_never_leaves_it(self):
         base = tempfile_dir()
-        self.addCleanup(lambda: subprocess.run(["rm", "-rf", base]))
+        self.addCleanup(shutil.rmtree, base, True)
         c, dd = os.path.join(base, "c"), os.path.join(base, "d")
         os.makedirs(os.path.join(c, "DOCS"))
         os.makedirs(dd)
@@ -243,7 +245,6 @@ class FileUtils(E2ETest):
 
 
 def tempfile_dir():
-    import tempfile
     return tempfile.mkdtemp(prefix="ks-e2e-files-")
 
 
