@@ -17,6 +17,7 @@
 #include "commands/commands.h"
 #include "editor_link/command_table.h"
 #include "kswrite_version.h"
+#include "file_utils/file_utils.h"
 #include "launchers/launchers.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
@@ -142,6 +143,7 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     wiring_.add(bar::install(*this, *editor_));
     wiring_.add(commands::install(*this, *editor_));
     wiring_.add(launchers::install(*this, *editor_));
+    wiring_.add(file_utils::install(*this, *editor_));
 }
 
 ButtonBar::~ButtonBar() = default;

@@ -21,6 +21,21 @@ bool EditorLink::sendText(const std::string& literal) {
     return os_.keys.Send(literalEvents(literal));
 }
 
+bool EditorLink::sendText(std::u32string_view literal) {
+    return os_.keys.Send(literalEvents(literal));
+}
+
+bool EditorLink::sendAround(const KeystrokeScript& before, std::u32string_view literal,
+                            const KeystrokeScript& after) {
+    ParsedScript head = parseScript(before);
+    const ParsedScript tail = parseScript(after);
+    if (!head.ok() || !tail.ok()) return false;
+    const platform::KeyEvents text = literalEvents(literal);
+    head.events.insert(head.events.end(), text.begin(), text.end());
+    head.events.insert(head.events.end(), tail.events.begin(), tail.events.end());
+    return os_.keys.Send(head.events);
+}
+
 void EditorLink::offerToStart() {
     if (os_.msg.MsgBox(kNotRunning, 52, kNotRunningTitle) != platform::IDYES) return;
     if (!started(launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) cantStartMessage();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "editor_link/keystroke_script.h"
 #include "platform/platform.h"
@@ -33,6 +34,14 @@ public:
     // type whole, is not typed at all.
     bool send(const KeystrokeScript& script);
     bool sendText(const std::string& literal);
+    // Text of any characters typed as itself; those cp1252 lacks go as Unicode keys. Whether
+    // it was handed over.
+    bool sendText(std::u32string_view literal);
+    // A script, literal text and a script as one hand-over. Sent one by one, the text could
+    // wait for keycodes to be bound while the editor's dialogs open, and keys that reach the
+    // server while the focus moves between windows are lost.
+    bool sendAround(const KeystrokeScript& before, std::u32string_view literal,
+                    const KeystrokeScript& after);
     void offerToStart();
     // Hands the keyboard on with Alt+Tab where a window manager takes that key; without one
     // the key would land in the bar, so the editor is activated instead (no offer).

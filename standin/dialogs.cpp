@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ks::standin {
 
@@ -94,6 +95,29 @@ Question::Answer Question::ask(QWidget* parent, const QString& objectName, const
     return static_cast<Answer>(runDialog(q));
 }
 
+// ---- Notice
+
+Notice::Notice(const QString& text, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Write"));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("text"));
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(box);
+}
+
+void Notice::show(QWidget* parent, const QString& objectName, const QString& text) {
+    Notice n(text, parent);
+    n.setObjectName(objectName);
+    runDialog(n);
+}
+
 // ---- FileDialog
 
 QList<FileType> FileDialog::types(Kind kind) {
@@ -104,14 +128,16 @@ QList<FileType> FileDialog::types(Kind kind) {
                 {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT")},
                 {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
     }
-    return {{QStringLiteral("Write Files (*.WRI)"), QStringLiteral("*.WRI")},
-            {QStringLiteral("Write 3.0 Files (*.WRI)"), QStringLiteral("*.WRI")},
-            {QStringLiteral("Word for DOS (*.DOC)"), QStringLiteral("*.DOC")},
-            {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC")},
-            {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT")}};
+    // Only what the stand-in really writes. The bar's ".doc" and ".txt" buttons go two and
+    // four places down the list: text only as .DOC, and plain text (the list ends there).
+    return {{QStringLiteral("ODF Text Document (*.ODT)"), QStringLiteral("*.ODT"), DocumentFormat::Odf},
+            {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
+            {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC"), DocumentFormat::Text},
+            {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT"), DocumentFormat::Text}};
 }
 
-FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent)
+FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent,
+                       int initialType)
     : QDialog(parent), kind_(kind), paths_(paths) {
     setObjectName(kind == Kind::Open ? QStringLiteral("openDialog") : QStringLiteral("saveAsDialog"));
     setWindowTitle(kind == Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As"));
@@ -152,11 +178,7 @@ FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, Q
     grid->addWidget(type_, 4, 0);
     grid->addWidget(box, 4, 1);
 
-    if (kind == Kind::SaveAs) {
-        const QString ext = QFileInfo(initialName).suffix().toUpper();
-        if (ext == QLatin1String("TXT")) type_->setCurrentIndex(4);
-        else if (ext == QLatin1String("DOC")) type_->setCurrentIndex(2);
-    }
+    if (kind == Kind::SaveAs) type_->setCurrentIndex(std::clamp(initialType, 0, type_->count() - 1));
     mask_ = type_->currentData().toString();
     name_->setText(kind == Kind::Open ? mask_ : initialName);
     connect(type_, &QComboBox::currentIndexChanged, this, &FileDialog::typeChosen);
@@ -172,6 +194,12 @@ QString FileDialog::typedName() const { return name_->text().trimmed(); }
 QString FileDialog::extension() const {
     const QString mask = type_->currentData().toString();
     return mask == QLatin1String("*.*") ? QString() : mask.mid(1);
+}
+
+DocumentFormat FileDialog::format() const {
+    const QList<FileType> all = types(kind_);
+    const int i = type_->currentIndex();
+    return i >= 0 && i < all.size() ? all[i].format : DocumentFormat::Text;
 }
 
 void FileDialog::typeChosen(int) {
@@ -202,6 +230,9 @@ void FileDialog::refresh() {
 void FileDialog::accept() {
     const QString name = typedName();
     if (name.isEmpty()) return;
+    // A file of that name is opened even when its name holds a wildcard character.
+    const PathResult r = paths_.resolve(name);
+    if (r.ok() && QFileInfo(r.host).isFile()) return QDialog::accept();
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
         // A mask lists the files it matches; the dialog stays.
         if (kind_ == Kind::Open) {
@@ -210,7 +241,6 @@ void FileDialog::accept() {
         }
         return;
     }
-    const PathResult r = paths_.resolve(name);
     if (r.ok() && QFileInfo(r.host).isDir()) {
         paths_.setCurrentDir(r.host);
         name_->setText(kind_ == Kind::Open ? mask_ : QString());
@@ -248,6 +278,7 @@ bool PageSetup::landscape() const { return landscape_->isChecked(); }
 
 namespace {
 QPointer<QDialog> g_current;
+std::function<void()> g_returned;
 }
 
 int runDialog(QDialog& dialog) {
@@ -261,9 +292,14 @@ int runDialog(QDialog& dialog) {
     dialog.activateWindow();
     loop.exec(QEventLoop::DialogExec);
     g_current = outer;
+    if (g_returned) g_returned();
     return dialog.result();
 }
 
 QDialog* currentDialog() { return g_current.data(); }
+
+bool dialogClosing() { return g_current && !g_current->isVisible(); }
+
+void setDialogReturnedHook(std::function<void()> hook) { g_returned = std::move(hook); }
 
 }  // namespace ks::standin

@@ -6,8 +6,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <QString>
 
+#include "standin/document_files.h"
 #include "standin/dos_paths.h"
 
 class QComboBox;
@@ -30,9 +32,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A message with one OK button (Enter, Esc or O closes it), as the editor's own messages are.
+class Notice : public QDialog {
+    Q_OBJECT
+public:
+    Notice(const QString& text, QWidget* parent);
+    static void show(QWidget* parent, const QString& objectName, const QString& text);
+};
+
 struct FileType {
     QString caption;  // "Text Files (*.TXT)"
     QString mask;     // "*.TXT"
+    DocumentFormat format = DocumentFormat::Text;  // what Save As writes for it
 };
 
 class FileDialog : public QDialog {
@@ -40,7 +51,9 @@ class FileDialog : public QDialog {
 public:
     enum class Kind { Open, SaveAs };
     // paths is the editor's own: changing directory in the dialog changes it for the editor.
-    FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent);
+    // A Save As dialog starts on initialType (an index into types()).
+    FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent,
+               int initialType = 0);
 
     static QList<FileType> types(Kind kind);
 
@@ -49,6 +62,7 @@ public:
     QListWidget* fileList() const { return files_; }
     QString typedName() const;
     QString extension() const;  // ".TXT" of the chosen type, empty for "*.*"
+    DocumentFormat format() const;  // of the chosen type
 
     void accept() override;
 
@@ -89,5 +103,11 @@ bool dialogMnemonic(QWidget* dialog, QChar letter);
 // forwards them to currentDialog().
 int runDialog(QDialog& dialog);
 QDialog* currentDialog();
+// A dialog has finished but its runDialog has not returned: the X server hands over queued keys
+// in one batch, so keys typed after the one that closed it arrive now, and they belong to
+// whatever comes next (the next dialog, or the editor), not to the closed dialog.
+bool dialogClosing();
+// Called each time runDialog returns.
+void setDialogReturnedHook(std::function<void()> hook);
 
 }  // namespace ks::standin

@@ -4,12 +4,16 @@
 // mnemonic and Ctrl shortcut works with Shift held as well; one application-wide filter logs
 // every key event and routes those keys itself rather than through Qt's shortcut map.
 
+#include <QEvent>
 #include <QMainWindow>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTextEdit>
 
+#include "standin/document_files.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_log.h"
 
@@ -47,6 +51,8 @@ protected:
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int kDefaultPoints = 10;
+
     EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
@@ -57,8 +63,18 @@ public:
     TextArea* textArea() const { return text_; }
     MenuBar* menus() const { return bar_; }
     const QString& fileName() const { return file_; }  // host path; empty when untitled
+    DocumentFormat documentFormat() const { return format_; }
+    bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
+
+    struct KeySeen {
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        quint64 timestamp = 0;
+    };
 
     // Menu commands (also reached by the menus).
     void newDocument();
@@ -80,11 +96,14 @@ private:
     QAction* action(const QString& name) const;
 
     bool routeKey(QWidget* receiver, QKeyEvent* key);
+    void hold(const QKeyEvent& key);
+    void replayHeld();
     bool openMenuByLetter(QChar letter);
     void moveArmed(int step);
 
     bool maybeSave();
-    bool writeTo(const QString& hostPath);
+    void openFailed(const QString& typed, const QString& message);
+    bool writeTo(const QString& hostPath, DocumentFormat format);
     void updateTitle();
     void status(const QString& text);
     void command(const QString& name, const QString& argument = {});
@@ -100,6 +119,8 @@ private:
     MenuBar* bar_;
     TextArea* text_;
     QString file_;
+    DocumentFormat format_ = DocumentFormat::Text;
+    QString formatName_;  // the library's name for an imported document's format
     bool landscape_ = false;
     bool crlf_ = true;
     bool utf8_ = true;
@@ -108,7 +129,13 @@ private:
     // Propagation hands one key event to several receivers; it is logged and routed once.
     const QEvent* lastEvent_ = nullptr;
     QPointer<QObject> lastReceiver_;
+    KeySeen lastKey_;
     const QEvent* redispatched_ = nullptr;
+    // Keys that arrived while a dialog was closing, in order, delivered once the next thing is
+    // on screen; later keys queue behind them.
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
+    bool replayScheduled_ = false;
+    const QEvent* replaying_ = nullptr;
 };
 
 }  // namespace ks::standin

@@ -254,9 +254,9 @@ class Desktop:
 
     # -- the bar and the editor -----------------------------------------------------------
 
-    def start_bar(self, args=(), env=None, wait_editor=True):
+    def start_bar(self, args=(), env=None, wait_editor=True, cwd=None):
         bar = Bar(self, self.spawn([os.path.join(BIN, "kswrite"), *args], name="kswrite",
-                                   env=env, stderr=subprocess.PIPE))
+                                   env=env, stderr=subprocess.PIPE, cwd=cwd))
         bar.wait_shown()
         if wait_editor:
             wait_until(lambda: self.windows_of_class("MSWRITE_MENU"), what="the editor")

@@ -1,6 +1,8 @@
 #include "tests/support/fake_platform.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <stdexcept>
 
 #include "editor_link/keystroke_script.h"
@@ -131,6 +133,7 @@ int FakeMessageBoxes::MsgBox(const std::string& text, int style, const std::stri
     const std::string shownTitle = title.empty() ? platform::kProgramTitle : title;
     shown.push_back({text, style, shownTitle});
     log.add("MsgBox " + std::to_string(style) + " [" + shownTitle + "] " + text);
+    if (onShow) onShow(shown.back());
     if (!answers.empty()) {
         const int a = answers.front();
         answers.pop_front();
@@ -153,6 +156,215 @@ void FakeClipboard::Clear() {
 void FakeProgram::End() {
     ended = true;
     log.add("End");
+}
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool lessNoCase(const std::string& a, const std::string& b) { return upper(a) < upper(b); }
+
+bool match(std::string_view mask, std::string_view name) {
+    if (mask == "*.*") return true;
+    if (mask.empty()) return name.empty();
+    if (mask[0] == '*')
+        return match(mask.substr(1), name) || (!name.empty() && match(mask, name.substr(1)));
+    if (name.empty()) return false;
+    const bool same = mask[0] == '?' || upper(std::string(1, mask[0])) == upper(std::string(1, name[0]));
+    return same && match(mask.substr(1), name.substr(1));
+}
+
+std::string parentOf(const std::string& path) {
+    const auto cut = path.rfind('\\');
+    return cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
+}
+
+std::string leafOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+std::string joined(const std::string& dir, const std::string& name) {
+    return dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+class FakeWalk : public platform::DirectoryWalk {
+public:
+    FakeWalk(FakeFileSystem& fs, platform::DosPath start, std::string mask)
+        : fs_(fs), mask_(std::move(mask)) {
+        todo_.push_back(std::move(start));
+    }
+    bool Next(platform::DosPath* dir, std::vector<std::string>* names) override {
+        // The tree may change between calls, as a real disk can: what is gone is skipped.
+        while (!todo_.empty()) {
+            const platform::DosPath d = todo_.back();
+            todo_.pop_back();
+            if (!fs_.hasDir(d) || fs_.driveState(d[0]) != 0) continue;
+            names->clear();
+            for (const auto& f : fs_.children(fs_.files, d))
+                if (match(mask_, leafOf(f))) names->push_back(leafOf(f));
+            const auto subs = fs_.children(fs_.dirs, d);
+            todo_.insert(todo_.end(), subs.rbegin(), subs.rend());
+            *dir = d;
+            ++fs_.nexts;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    FakeFileSystem& fs_;
+    std::string mask_;
+    std::vector<platform::DosPath> todo_;
+};
+
+}  // namespace
+
+void FakeFileSystem::addDrive(char letter, bool ready) {
+    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    drives[l] = ready;
+    const std::string root = std::string(1, static_cast<char>(std::toupper(l))) + ":\\";
+    dirs[root] = root;
+}
+
+void FakeFileSystem::addDir(const platform::DosPath& path) {
+    const std::string c = canonical(path);
+    if (c.size() > 3) addDir(parentOf(c));
+    if (!dirs.count(upper(c))) dirs[upper(c)] = parentOf(c) == c ? c : joined(dirs[upper(parentOf(c))], leafOf(c));
+}
+
+void FakeFileSystem::addFile(const platform::DosPath& path) {
+    const std::string c = canonical(path);
+    addDir(parentOf(c));
+    files[upper(c)] = joined(dirs[upper(parentOf(c))], leafOf(c));
+}
+
+bool FakeFileSystem::hasDir(const platform::DosPath& path) const { return dirs.count(upper(canonical(path))) > 0; }
+bool FakeFileSystem::hasFile(const platform::DosPath& path) const { return files.count(upper(canonical(path))) > 0; }
+
+void FakeFileSystem::removeDir(const platform::DosPath& path) {
+    const std::string key = upper(canonical(path));
+    for (auto* m : {&dirs, &files})
+        for (auto it = m->begin(); it != m->end();)
+            it = it->first == key || it->first.rfind(key + "\\", 0) == 0 ? m->erase(it) : std::next(it);
+}
+
+int FakeFileSystem::driveState(char letter) const {
+    const auto it = drives.find(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+    if (it == drives.end()) return platform::ERR_DEVICE_UNAVAILABLE;
+    return it->second ? 0 : platform::ERR_DISK_NOT_READY;
+}
+
+platform::DosPath FakeFileSystem::canonical(const std::string& typed) const {
+    std::string s = typed;
+    std::replace(s.begin(), s.end(), '/', '\\');
+    char drive = 0;
+    std::vector<std::string> names;
+    if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
+        drive = s[0];
+        s = s.substr(2);
+        if (s.empty() || s[0] != '\\') {
+            // A drive's own current directory is its root here, but for the drive of cwd.
+            const std::string cur = currentDir();
+            if (!cur.empty() && upper(cur.substr(0, 1)) == upper(std::string(1, drive)))
+                s = cur.substr(2) + "\\" + s;
+        }
+    } else {
+        const std::string cur = currentDir();
+        if (cur.empty()) return {};
+        drive = cur[0];
+        if (s.empty() || s[0] != '\\') s = cur.substr(2) + "\\" + s;
+    }
+    std::size_t at = 0;
+    while (at <= s.size()) {
+        const std::size_t end = std::min(s.find('\\', at), s.size());
+        const std::string name = s.substr(at, end - at);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        at = end + 1;
+    }
+    std::string out = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) + ":";
+    if (names.empty()) return out + "\\";
+    for (const auto& n : names) out += "\\" + n;
+    return out;
+}
+
+std::vector<platform::DosPath> FakeFileSystem::children(
+    const std::map<std::string, platform::DosPath>& in, const platform::DosPath& dir) const {
+    std::vector<platform::DosPath> out;
+    const std::string key = upper(canonical(dir));
+    const std::string prefix = key.back() == '\\' ? key : key + "\\";
+    for (auto it = in.lower_bound(prefix); it != in.end() && it->first.rfind(prefix, 0) == 0; ++it)
+        if (it->first.size() > prefix.size() && it->first.find('\\', prefix.size()) == std::string::npos)
+            out.push_back(it->second);
+    std::sort(out.begin(), out.end(), lessNoCase);
+    return out;
+}
+
+std::vector<char> FakeFileSystem::Drives() {
+    std::vector<char> out;
+    for (const auto& [letter, ready] : drives) out.push_back(letter);
+    return out;
+}
+
+platform::DosPath FakeFileSystem::CurDir() { return currentDir(); }
+
+platform::DosPath FakeFileSystem::currentDir() const {
+    if (!cwd.empty()) return cwd;
+    for (const auto& [letter, ready] : drives)
+        if (ready) return std::string(1, static_cast<char>(std::toupper(letter))) + ":\\";
+    return {};
+}
+
+int FakeFileSystem::ResolveDir(const std::string& typed, platform::DosPath* out) {
+    const std::string c = canonical(typed);
+    if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
+    if (const int state = driveState(c[0])) return state;
+    const auto it = dirs.find(upper(c));
+    if (it == dirs.end()) return platform::ERR_PATH_NOT_FOUND;
+    *out = it->second;
+    return 0;
+}
+
+int FakeFileSystem::SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) {
+    platform::DosPath c;
+    if (const int code = ResolveDir(dir, &c)) return code;
+    *out = children(dirs, c);
+    return 0;
+}
+
+std::unique_ptr<platform::DirectoryWalk> FakeFileSystem::Walk(const platform::DosPath& start,
+                                                              const std::string& mask) {
+    log.add("Walk " + start + " " + mask);
+    platform::DosPath c;
+    if (ResolveDir(start, &c) != 0) return nullptr;
+    return std::make_unique<FakeWalk>(*this, c, mask);
+}
+
+int FakeFileSystem::Kill(const platform::DosPath& path) {
+    log.add("Kill " + path);
+    if (killResult) return *killResult;
+    const std::string c = canonical(path);
+    if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
+    if (const int state = driveState(c[0])) return state;
+    if (!files.erase(upper(c))) return 53;  // file not found
+    return 0;
+}
+
+int FakeFileSystem::MkDir(const platform::DosPath& path) {
+    log.add("MkDir " + path);
+    if (mkdirResult) return *mkdirResult;
+    const std::string c = canonical(path);
+    if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
+    if (const int state = driveState(c[0])) return state;
+    if (dirs.count(upper(c)) || files.count(upper(c))) return platform::ERR_PATH_ACCESS;
+    if (!dirs.count(upper(parentOf(c)))) return platform::ERR_PATH_NOT_FOUND;
+    addDir(c);
+    return 0;
 }
 
 FakePlatform::FakePlatform() { editorRunning(true); }

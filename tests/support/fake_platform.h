@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,6 +88,7 @@ struct FakeMessageBoxes : platform::MessageBoxes {
     CallLog& log;
     std::deque<int> answers;  // taken in order; when empty: IDOK, or IDNO for Yes/No boxes
     std::vector<ShownBox> shown;
+    std::function<void(const ShownBox&)> onShow;  // while the box is up
     int MsgBox(const std::string& text, int style, const std::string& title) override;
 };
 
@@ -104,7 +107,12 @@ struct FakeClipboard : platform::Clipboard {
 
 struct FakePump : platform::EventPump {
     int pumped = 0;
-    void DoEvents() override { ++pumped; }
+    std::function<void()> onDoEvents;  // runs inside DoEvents, as a pending event would
+    void DoEvents() override {
+        ++pumped;
+        // A copy, so the hook may replace itself while it runs.
+        if (auto hook = onDoEvents) hook();
+    }
 };
 
 struct FakeScreen : platform::Screen {
@@ -121,24 +129,43 @@ struct FakeProgram : platform::Program {
     void End() override;
 };
 
-// An in-memory tree of drives, directories and files; records what it is asked to change.
+// An in-memory tree of drives, directories and files; records what it is asked to change
+// ("Kill C:\\A.WRI", "MkDir c:\\DOCS", "Walk C:\\ *.wri"). Paths are found without regard
+// to ASCII case and reported in the case they were added with.
 struct FakeFileSystem : platform::FileSystem {
     explicit FakeFileSystem(CallLog& l) : log(l) {}
     CallLog& log;
-    std::vector<char> Drives() override { return {}; }
-    platform::DosPath CurDir() override { return {}; }
-    int ResolveDir(const std::string&, platform::DosPath*) override {
-        return platform::ERR_DEVICE_UNAVAILABLE;
-    }
-    int SubDirs(const platform::DosPath&, std::vector<platform::DosPath>*) override {
-        return platform::ERR_DEVICE_UNAVAILABLE;
-    }
-    std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath&,
-                                                  const std::string&) override {
-        return nullptr;
-    }
-    int Kill(const platform::DosPath&) override { return platform::ERR_DEVICE_UNAVAILABLE; }
-    int MkDir(const platform::DosPath&) override { return platform::ERR_DEVICE_UNAVAILABLE; }
+
+    std::map<char, bool> drives;  // lower-case letter -> ready
+    platform::DosPath cwd;        // CurDir; empty: the root of the first ready drive
+    std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
+    int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
+
+    // A ready drive with its root; a directory or file with every missing parent.
+    void addDrive(char letter, bool ready = true);
+    void addDir(const platform::DosPath& path);
+    void addFile(const platform::DosPath& path);
+    bool hasDir(const platform::DosPath& path) const;
+    bool hasFile(const platform::DosPath& path) const;
+    void removeDir(const platform::DosPath& path);  // with everything below it
+
+    std::vector<char> Drives() override;
+    platform::DosPath CurDir() override;
+    int ResolveDir(const std::string& typed, platform::DosPath* canonical) override;
+    int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
+    std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
+                                                  const std::string& mask) override;
+    int Kill(const platform::DosPath& path) override;
+    int MkDir(const platform::DosPath& path) override;
+
+    // Upper-cased path -> path as added.
+    std::map<std::string, platform::DosPath> dirs, files;
+    int driveState(char letter) const;  // 0, 68 or 71
+    platform::DosPath currentDir() const;
+    // The canonical form of a path ("c:/a/../B" -> "C:\\B"), no lookup; empty when no drive.
+    platform::DosPath canonical(const std::string& typed) const;
+    std::vector<platform::DosPath> children(const std::map<std::string, platform::DosPath>& in,
+                                            const platform::DosPath& dir) const;
 };
 
 // All fakes together, with the editor window present (class "MSWRITE_MENU", window 42).

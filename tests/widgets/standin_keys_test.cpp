@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <unistd.h>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -19,207 +21,19 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 
-#include "editor_link/keystroke_script.h"
 #include "standin/dialogs.h"
-#include "standin/editor_window.h"
+#include "tests/support/standin_window.h"
 
 // Readable failures.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using ks::standin::DriveMap;
 using ks::standin::EditorWindow;
-using ks::platform::Key;
-using ks::platform::KeyEvent;
+using ks::test::StandinWindowTest;
 
 namespace {
 
-struct QtKey {
-    bool press;
-    int key;
-    QString text;
-    bool modifier;
-};
-
-int qtKeyOf(Key k) {
-    switch (k) {
-    case Key::Alt: return Qt::Key_Alt;
-    case Key::Ctrl: return Qt::Key_Control;
-    case Key::Shift: return Qt::Key_Shift;
-    case Key::F3: return Qt::Key_F3;
-    case Key::F4: return Qt::Key_F4;
-    case Key::F5: return Qt::Key_F5;
-    case Key::F10: return Qt::Key_F10;
-    case Key::Down: return Qt::Key_Down;
-    case Key::Left: return Qt::Key_Left;
-    case Key::Home: return Qt::Key_Home;
-    case Key::End: return Qt::Key_End;
-    case Key::Del: return Qt::Key_Delete;
-    case Key::Enter: return Qt::Key_Return;
-    case Key::Tab: return Qt::Key_Tab;
-    case Key::Char:
-    case Key::Unicode: break;
-    }
-    return 0;
-}
-
-// Types scripts one key event per event-loop turn, so a key that opens a modal dialog does
-// not stop the keys after it: those reach the dialog, as they would on a real display.
-// Checks queued with then() run in order between the keys, inside whatever dialog is open.
-class Typist {
-public:
-    Typist& keys(const std::string& script) { return add(ks::editor_link::parseScript(script).events); }
-    Typist& text(const QString& literal) {
-        return add(ks::editor_link::literalEvents(literal.toLatin1().toStdString()));
-    }
-    Typist& then(std::function<void()> check) {
-        queue_.push_back({false, 0, {}, false, std::move(check)});
-        return *this;
-    }
-    // Runs the queue; a dialog left open past a generous deadline is closed so the test
-    // fails rather than hangs.
-    void run() {
-        done_ = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [this] {
-            queue_.clear();
-            ADD_FAILURE() << "keys still pending or a dialog left open";
-            while (QWidget* w = QApplication::activePopupWidget()) w->close();
-            while (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        watchdog.start(10000);
-        QTimer::singleShot(0, [this] { step(); });
-        while (!done_) QTest::qWait(1);
-        QCoreApplication::processEvents();
-    }
-    QPointer<QWidget> home;  // the editor window
-
-    void type(const std::string& script) {
-        keys(script);
-        run();
-    }
-
-private:
-    struct Item {
-        bool press;
-        int key;
-        QString text;
-        bool modifier;
-        std::function<void()> check;
-    };
-
-    Typist& add(const ks::platform::KeyEvents& events) {
-        EXPECT_FALSE(events.empty());
-        for (const KeyEvent& e : events) {
-            if (e.key != Key::Char) {
-                const bool press = e.action != KeyEvent::Action::Release;
-                const bool mod = ks::platform::isModifier(e.key);
-                const QString text = e.key == Key::Enter ? QStringLiteral("\r")
-                                     : e.key == Key::Tab ? QStringLiteral("\t")
-                                                         : QString();
-                queue_.push_back({press, qtKeyOf(e.key), text, mod, {}});
-                if (e.action == KeyEvent::Action::Tap) queue_.push_back({false, qtKeyOf(e.key), text, false, {}});
-                continue;
-            }
-            const QChar c = QChar(static_cast<char16_t>(e.ch));
-            const bool shifted = c.isUpper() || QStringLiteral("~!@#$%^&*()_+{}|:\"<>?").contains(c);
-            const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
-            if (shifted) queue_.push_back({true, Qt::Key_Shift, {}, true, {}});
-            queue_.push_back({true, key, QString(c), false, {}});
-            queue_.push_back({false, key, QString(c), false, {}});
-            if (shifted) queue_.push_back({false, Qt::Key_Shift, {}, true, {}});
-        }
-        return *this;
-    }
-
-    void step() {
-        if (queue_.empty()) {
-            done_ = true;
-            return;
-        }
-        Item k = queue_.front();
-        queue_.pop_front();
-        QTimer::singleShot(0, [this] { step(); });
-        if (k.check) {
-            k.check();
-            return;
-        }
-        if (k.modifier) {
-            if (k.key == Qt::Key_Shift) mods_.setFlag(Qt::ShiftModifier, k.press);
-            if (k.key == Qt::Key_Control) mods_.setFlag(Qt::ControlModifier, k.press);
-            if (k.key == Qt::Key_Alt) mods_.setFlag(Qt::AltModifier, k.press);
-        }
-        QWidget* target = QApplication::activePopupWidget();
-        if (target && target->focusWidget()) target = target->focusWidget();
-        if (!target) target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeModalWidget();
-        if (!target) target = QApplication::activeWindow();
-        // The offscreen platform may not have handed activation back to the main window yet
-        // when a dialog has just closed; a window manager would have.
-        if (!target && home) {
-            home->activateWindow();
-            target = home->focusWidget() ? home->focusWidget() : home.data();
-        }
-        if (target) QTest::simulateEvent(target, k.press, k.key, mods_, k.text, false, 0);
-    }
-
-    std::deque<Item> queue_;
-    Qt::KeyboardModifiers mods_;
-    bool done_ = true;
-};
-
-class StandinKeys : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        openWindow(drivesWith({}));
-    }
-    // C: is the test's directory; extra drives as given.
-    DriveMap drivesWith(std::initializer_list<std::pair<QChar, QString>> extra) {
-        DriveMap drives;
-        drives.roots[QLatin1Char('c')] = dir.path();
-        for (const auto& [letter, root] : extra) drives.roots[letter] = root;
-        return drives;
-    }
-    void openWindow(const DriveMap& drives) {
-        window = std::make_unique<EditorWindow>(dir.filePath(QStringLiteral("log.txt")), drives);
-        window->paths().setCurrentDir(dir.path());
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->textArea()->setFocus();
-        typist.home = window.get();
-    }
-    void TearDown() override {
-        if (window) window->textArea()->document()->setModified(false);
-        window.reset();
-    }
-
-    QStringList log() const {
-        QFile f(dir.filePath(QStringLiteral("log.txt")));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // The commands carried out, without the start and focus lines.
-    QStringList commands() const {
-        return log().filter(QRegularExpression(QStringLiteral("^cmd (?!started|focus-)")));
-    }
-    bool logged(const QString& line) const { return log().contains(line); }
-
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const QString& name) {
-        QFile f(QDir::isAbsolutePath(name) ? name : dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<EditorWindow> window;
-    Typist typist;
-};
+class StandinKeys : public StandinWindowTest {};
 
 }  // namespace
 
@@ -316,13 +130,16 @@ TEST_F(StandinKeys, OrientationThroughPrintSetup) {
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
 }
 
-// The File Finder's load scripts, with and without a pending question, with a path that
-// holds every character the script syntax would otherwise read.
+// The File Finder's load scripts, with and without a pending question, with paths that hold
+// every character the script syntax would otherwise read and characters cp1252 cannot carry.
 TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    QDir(dir.path()).mkdir(QStringLiteral("Brief-ü-€-日-Ω"));
     write(QStringLiteral("sub/a%^+~(x){y}.WRI"), "first\r\nfile");
     write(QStringLiteral("sub/B.WRI"), "second");
+    write(QStringLiteral("Brief-ü-€-日-Ω/😀 x%^+~(){}.wri"), "third");
     const QString path1 = QStringLiteral("C:\\sub\\a%^+~(x){y}.WRI");
+    const QString path3 = QStringLiteral("C:\\Brief-ü-€-日-Ω\\😀 x%^+~(){}.wri");
 
     struct Case {
         const char* answer;
@@ -334,15 +151,31 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
         {"N", false, path1, QStringLiteral("first\nfile"), QStringLiteral("Write - a%^+~(x){y}.WRI")},
         {"N", true, QStringLiteral("C:\\SUB\\b.wri"), QStringLiteral("second"), QStringLiteral("Write - B.WRI")},
         {"Y", false, path1, QStringLiteral("first\nfile"), QStringLiteral("Write - a%^+~(x){y}.WRI")},
+        {"N", true, path3, QStringLiteral("third"), QStringLiteral("Write - 😀 x%^+~(){}.wri")},
+        {"Y", false, path3, QStringLiteral("third"), QStringLiteral("Write - 😀 x%^+~(){}.wri")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + c.answer);
         if (c.modified) typist.type("changed");
         const qsizetype before = commands().size();
         ks::standin::FileDialog* dlg = nullptr;
-        typist.keys(std::string("%(FO)") + c.answer + "%(TN){DEL}")
+        typist.keys(std::string("%(FO)") + c.answer)
             .then([&] {
                 dlg = window->findChild<ks::standin::FileDialog*>();
                 ASSERT_NE(dlg, nullptr) << log().join(QLatin1Char('|')).toStdString();
+                // Asked nothing, the answer letter replaced the selected mask in the name box.
+                EXPECT_EQ(dlg->nameBox()->text(),
+                          c.modified ? QStringLiteral("*.WRI") : QString::fromLatin1(c.answer));
+            })
+            .keys("%(TN)")
+            .then([&] {
+                ASSERT_NE(dlg, nullptr);
+                EXPECT_EQ(dlg->focusWidget(), dlg->nameBox());
+                EXPECT_EQ(dlg->nameBox()->selectedText(), dlg->nameBox()->text());
+            })
+            .keys("{DEL}")
+            .then([&] {
+                ASSERT_NE(dlg, nullptr);
                 EXPECT_EQ(dlg->nameBox()->text(), QString());
             })
             .text(c.path)
@@ -357,34 +190,80 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
         const QStringList cmds = commands().mid(before);
         EXPECT_TRUE(cmds.contains(QStringLiteral("cmd open ") + c.path)) << cmds.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(cmds.filter(QStringLiteral("ask-save")).size(), c.modified ? 1 : 0);
+        ASSERT_FALSE(cmds.isEmpty());
         EXPECT_TRUE(cmds.last().startsWith(QStringLiteral("cmd opened "))) << cmds.last().toStdString();
         EXPECT_EQ(window->findChild<ks::standin::FileDialog*>(), nullptr);
     }
-    // The discarded change was written nowhere.
+    // The discarded changes were written nowhere.
     EXPECT_EQ(read(QStringLiteral("sub/a%^+~(x){y}.WRI")), QByteArray("first\r\nfile"));
     EXPECT_EQ(read(QStringLiteral("sub/B.WRI")), QByteArray("second"));
+    EXPECT_EQ(read(QStringLiteral("Brief-ü-€-日-Ω/😀 x%^+~(){}.wri")), QByteArray("third"));
+}
+
+// On a real display the whole script is queued before the editor reads the first key: the keys
+// after the answer letter arrive while the question is closing, before the Open dialog exists.
+TEST_F(StandinKeys, LoadScriptsWorkWhenTheKeysArriveAllAtOnce) {
+    write(QStringLiteral("doc.txt"), "old");
+    write(QStringLiteral("ü %^+~(){}.wri"), "next");
+    write(QStringLiteral("third.wri"), "third");
+    ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.txt"))));
+    typist.type("^{END} more");
+    typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("C:\\ü %^+~(){}.wri")).keys("~").burst();
+    EXPECT_EQ(read(QStringLiteral("doc.txt")), QByteArray("old more"));
+    EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - ü %^+~(){}.wri"));
+
+    typist.type("changed");
+    typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("C:\\third.wri")).keys("~").burst();
+    EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("third"));
+    EXPECT_EQ(read(QStringLiteral("ü %^+~(){}.wri")), QByteArray("next"));
+    // Nothing was typed into the text on the way.
+    EXPECT_EQ(log().filter(QRegularExpression(QStringLiteral("^typed "))).size(), 12);  // " more", "changed"
 }
 
 TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
     write(QStringLiteral("doc.wri"), "old");
     write(QStringLiteral("next.wri"), "next");
+    // The save replaces the file as a whole: a second link to the old file keeps the old text.
+    ASSERT_TRUE(::link(QFile::encodeName(dir.filePath(QStringLiteral("doc.wri"))).constData(),
+                       QFile::encodeName(dir.filePath(QStringLiteral("old.lnk"))).constData()) == 0);
     ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.wri"))));
     typist.type("^{END} more^B");
     typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("NEXT.WRI")).keys("~").run();
     EXPECT_EQ(read(QStringLiteral("doc.wri")), QByteArray("old more"));
+    EXPECT_EQ(read(QStringLiteral("old.lnk")), QByteArray("old"));
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
     EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(), QFont::Normal);  // not carried over
     EXPECT_TRUE(logged(QStringLiteral("cmd opened ") + dir.filePath(QStringLiteral("next.wri"))));
 }
 
-TEST_F(StandinKeys, OpenFailureIsLoggedAndKeepsTheDocument) {
+TEST_F(StandinKeys, OpenFailureShowsTheEditorsMessageAndKeepsTheDocument) {
     typist.type("kept");
     window->textArea()->document()->setModified(false);
-    typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("C:\\NONE.WRI")).keys("~").run();
-    typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("Q:\\X.WRI")).keys("~").run();
-    EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("kept"));
-    EXPECT_TRUE(logged(QStringLiteral("cmd open-failed C:\\NONE.WRI")));
-    EXPECT_TRUE(logged(QStringLiteral("cmd open-failed Q:\\X.WRI")));
+    struct Case {
+        QString path;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("C:\\NONE.WRI"), QStringLiteral("Cannot find file C:\\NONE.WRI.\nCheck the path and file name.")},
+        {QStringLiteral("C:\\Ω%~{x}\\NONE.WRI"), QStringLiteral("Cannot find file C:\\Ω%~{x}\\NONE.WRI.\nCheck the path and file name.")},
+        {QStringLiteral("Q:\\X.WRI"), QStringLiteral("Cannot open Q:\\X.WRI: drive Q: not available.")},
+    };
+    for (const Case& c : cases) {
+        typist.keys("%(FO)N%(TN){DEL}")
+            .text(c.path)
+            .keys("~")
+            .then([&] {
+                auto* notice = window->findChild<ks::standin::Notice*>(QStringLiteral("openFailed"));
+                ASSERT_NE(notice, nullptr) << c.path.toStdString();
+                EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("text"))->text(), c.message);
+            })
+            .keys("~")
+            .run();
+        EXPECT_EQ(window->findChild<ks::standin::Notice*>(), nullptr);
+        EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("kept"));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - (Untitled)"));
+        EXPECT_TRUE(logged(QStringLiteral("cmd open-failed ") + c.path));
+    }
     EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("drive Q: not available")));
 }
 

@@ -16,14 +16,6 @@
 namespace ks::app {
 namespace {
 
-// The File Finder and Make Directory items are wired by file_utils::install; until that
-// subsystem is part of the build they are the only items expected without a receiver.
-#if __has_include("file_utils/file_utils.h")
-const QStringList kNotYetWired;
-#else
-const QStringList kNotYetWired{QStringLiteral("Filesearch"), QStringLiteral("mkdirectory")};
-#endif
-
 void collectItems(const QMenu& menu, QList<const QAction*>& out) {
     for (const QAction* a : menu.actions()) {
         if (a->isSeparator()) continue;
@@ -61,8 +53,7 @@ TEST_F(WiringTest, EveryMenuItemAndControlHasItsReceiver) {
     QList<const QAction*> items;
     collectItems(*bar.menu(QStringLiteral("Options")), items);
     ASSERT_GT(items.size(), 90);  // the whole tree, palettes, quotes and stamps included
-    EXPECT_EQ(unwired(bar).join(QLatin1Char(' ')).toStdString(),
-              kNotYetWired.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(unwired(bar).join(QLatin1Char(' ')).toStdString(), "");
 }
 
 TEST_F(WiringTest, AnItemNobodyServesIsFound) {

@@ -1,0 +1,364 @@
+#include "file_utils/filefind.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <utility>
+
+#include "bar/frame_painter.h"
+#include "bar/placement.h"
+#include "editor_link/editor_link.h"
+#include "file_utils/dir_list.h"
+#include "file_utils/form_util.h"
+#include "platform/fonts.h"
+
+namespace ks::file_utils {
+
+namespace {
+
+constexpr int kClientWidth = 6075;
+constexpr int kClientHeight = 6195;
+constexpr int kBatchMs = 25;
+
+QPushButton* button(QWidget* form, const char* name, const char* caption, int l, int t, int w,
+                    int h) {
+    auto* b = new QPushButton(q(caption), form);
+    b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(plain(caption));
+    setTwips(b, l, t, w, h);
+    return b;
+}
+
+QLabel* label(QWidget* form, const char* name, const char* caption, QWidget* buddy, int l, int t,
+              int w, int h) {
+    auto* lb = new QLabel(q(caption), form);
+    lb->setObjectName(QLatin1String(name));
+    if (buddy) lb->setBuddy(buddy);
+    setTwips(lb, l, t, w, h);
+    return lb;
+}
+
+std::string joined(const platform::DosPath& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+}  // namespace
+
+std::string deleteQuestion(const std::string& shownPath) {
+    return "Are you certain you want to delete " + shownPath + " from your hard disk?";
+}
+
+int MatchModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(paths_.size());
+}
+
+QVariant MatchModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return shown_[row];
+    if (role == kBytesRole) return QByteArray::fromStdString(paths_[row]);
+    return {};
+}
+
+void MatchModel::clear() {
+    beginResetModel();
+    paths_.clear();
+    shown_.clear();
+    endResetModel();
+}
+
+void MatchModel::append(std::vector<std::string>&& paths) {
+    if (paths.empty()) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
+    shown_.reserve(shown_.size() + paths.size());
+    for (auto& p : paths) {
+        shown_.push_back(shown(p));
+        paths_.push_back(std::move(p));
+    }
+    endInsertRows();
+}
+
+Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      editor_(editor) {
+    platform::FileSystem& files = editor_.os().files;
+    setObjectName(QStringLiteral("Filefind"));
+    setWindowTitle(q(kFilefindCaption));
+    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
+    setFont(fonts::font("MS Sans Serif", 8.25));
+    lightGrey(this);
+
+    text1_ = new QLineEdit(QStringLiteral("*.wri"), this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("Filter"));
+    setTwips(text1_, 90, 330, 1935, 300);
+    text1_->installEventFilter(this);
+
+    drive1_ = new DriveList(files, this);
+    drive1_->setObjectName(QStringLiteral("Drive1"));
+    drive1_->setAccessibleName(QStringLiteral("Drive"));
+    setTwips(drive1_, 765, 690, 1275, 315);
+
+    dir1_ = new DirList(files, this);
+    dir1_->setObjectName(QStringLiteral("Dir1"));
+    dir1_->setAccessibleName(QStringLiteral("Search Directory"));
+    setTwips(dir1_, 90, 1275, 1935, 3180);
+
+    cmdGo_ = button(this, "CmdGo", "&Start Search", 96, 4656, 1932, 420);
+    cmdGo_->setDefault(true);
+    cmdCancel_ = button(this, "CmdCancel", "&Quit Search", 96, 5160, 1932, 420);
+    cmdCancel_->setEnabled(false);
+
+    matches_ = new MatchModel(this);
+    list1_ = new QListView(this);
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setAccessibleName(QStringLiteral("Matching Files"));
+    list1_->setModel(matches_);
+    list1_->setUniformItemSizes(true);
+    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTwips(list1_, 2115, 330, 3855, 4125);
+
+    command3_ = button(this, "Command3", "Sa&ve current; load selected", 2115, 4650, 3855, 420);
+    command2_ = button(this, "Command2", "Don'&t save current; load selected", 2112, 5160, 3852, 420);
+    cmdExit_ = button(this, "CmdExit", "E&xit File Search", 96, 5664, 1932, 420);
+
+    // The walker of the original form; the walk itself goes through the file system.
+    dir2_ = new DirList(files, this);
+    dir2_->setObjectName(QStringLiteral("Dir2"));
+    setTwips(dir2_, 6000, 6165, 1575, 255);
+    dir2_->hide();
+
+    label4_ = label(this, "Label4", "MSWRITE_MENU", nullptr, 6600, 5490, 855, 225);
+    fileDel_ = button(this, "FileDel", "&Delete selected", 2112, 5664, 3852, 420);
+
+    picture1_ = new QWidget(this);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    setTwips(picture1_, 96, 4536, 5868, 12);
+
+    label(this, "Label1", "&Filter:", text1_, 90, 90, 495, 195);
+    label(this, "Label2", "Dr&ive: ", drive1_, 90, 735, 588, 192);
+    label(this, "Label3", "Sear&ch Directory:", dir1_, 90, 1050, 1500, 195);
+    label(this, "Label8", "&Matching Files:", list1_, 2112, 90, 2052, 192);
+
+    QWidget* order[] = {text1_,    drive1_,   dir1_,    cmdGo_,   cmdCancel_,
+                        list1_,    command3_, command2_, cmdExit_, fileDel_};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    const platform::DosPath here = files.CurDir();
+    if (!here.empty() && dir1_->setPath(here) == 0) drive1_->setDrive(dir1_->path()[0]);
+
+    batch_.setSingleShot(true);
+    batch_.setInterval(kBatchMs);
+    connect(&batch_, &QTimer::timeout, this, &Filefind::flush);
+    connect(cmdGo_, &QPushButton::clicked, this, &Filefind::search);
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { cancel_ = true; });
+    connect(command2_, &QPushButton::clicked, this, [this] { load(false); });
+    connect(command3_, &QPushButton::clicked, this, [this] { load(true); });
+    connect(cmdExit_, &QPushButton::clicked, this, &Filefind::exitClicked);
+    connect(fileDel_, &QPushButton::clicked, this, &Filefind::deleteClicked);
+    connect(drive1_, &DriveList::driveChosen, this, &Filefind::driveChosen);
+}
+
+Filefind::~Filefind() = default;
+
+void Filefind::load() {
+    move(position());
+    bar::frameDepth = 1;
+    search();
+}
+
+QPoint Filefind::position() const {
+    const QSize outer = bar::outerSize(*this);
+    const QPoint at = filefindPosition(editor_.os().screen.WidthTwips(),
+                                       editor_.os().screen.HeightTwips(),
+                                       units::twips(outer.width()), units::twips(outer.height()));
+    return {units::px(at.x()), units::px(at.y())};
+}
+
+void Filefind::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (frameSettled_) return;
+    frameSettled_ = true;
+    bar::whenFramed(*this, [this] { return position(); });
+}
+
+void Filefind::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    for (QWidget* w : {cmdGo_, cmdCancel_, cmdExit_, command3_, command2_, fileDel_})
+        bar::raisedFrame(painter, *w);
+    for (QWidget* w : std::initializer_list<QWidget*>{text1_, dir1_, drive1_, list1_, picture1_})
+        bar::sunkenFrame(painter, *w);
+}
+
+void Filefind::done(int result) {
+    closed_ = true;
+    batch_.stop();
+    QDialog::done(result);
+}
+
+void Filefind::setSearching(bool on) {
+    searching_ = on;
+    // Cancel first, so the focus leaving a control disabled here has somewhere to go.
+    cmdCancel_->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdGo_, text1_, drive1_, dir1_})
+        w->setEnabled(!on);
+}
+
+void Filefind::search() {
+    if (searching_ || closed_) return;
+    setSearching(true);
+    list1_->hide();
+    batch_.stop();
+    pending_.clear();
+    matches_->clear();
+    list1_->show();
+    cancel_ = false;
+
+    const std::string mask = text1_->text().toStdString();
+    std::unique_ptr<platform::DirectoryWalk> walk;
+    if (!dir1_->path().empty()) walk = editor_.os().files.Walk(dir1_->path(), mask);
+    if (walk) {
+        const QPointer<Filefind> alive(this);
+        platform::DosPath dir;
+        std::vector<std::string> names;
+        for (bool first = true;; first = false) {
+            if (!first) {
+                // Between directories, and only there, the user's events run: a click on
+                // Quit Search, a repaint, or the dialog being closed or even destroyed.
+                editor_.os().pump.DoEvents();
+                if (!alive || closed_) return;
+                if (cancel_) break;
+            }
+            if (!walk->Next(&dir, &names)) break;
+            for (const std::string& name : names) pending_.push_back(joined(dir, name));
+            if (!pending_.empty() && !batch_.isActive()) batch_.start();
+        }
+    }
+    batch_.stop();
+    flush();
+    setSearching(false);
+    focusMatches();
+}
+
+void Filefind::flush() { matches_->append(std::exchange(pending_, {})); }
+
+void Filefind::focusMatches() {
+    // What "%M{DOWN}" typed into the dialog does: the match list's access key, then Down.
+    list1_->setFocus(Qt::ShortcutFocusReason);
+    if (matches_->rowCount() > 0)
+        list1_->selectionModel()->setCurrentIndex(matches_->index(0),
+                                                  QItemSelectionModel::ClearAndSelect);
+}
+
+std::string Filefind::selectedPath() const {
+    const QModelIndexList rows = list1_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? std::string() : matches_->path(rows.first().row());
+}
+
+void Filefind::load(bool save) {
+    const std::string path = selectedPath();
+    editor_.run([&] {
+        // The path as shown: every character of it typed as itself, whatever the script
+        // syntax would make of it. All of it or none: no Enter into a name typed in part.
+        if (editor_.sendAround(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}",
+                               shown(path).toStdU32String(), "~"))
+            editor_.handOn();
+    });
+    accept();
+}
+
+void Filefind::exitClicked() {
+    accept();
+    editor_.run();
+    editor_.handOn();
+}
+
+void Filefind::deleteClicked() {
+    const std::string path = selectedPath();
+    platform::MessageBoxes& msg = editor_.os().msg;
+    if (path.empty()) {
+        msg.MsgBox(kNoneToDelete, 0, "");
+        return;
+    }
+    if (msg.MsgBox(deleteQuestion(cp1252::fromQString(shown(path))), 4, "") != platform::IDYES)
+        return;
+    // A file that cannot be deleted is not reported: the fresh list shows what is there.
+    editor_.os().files.Kill(path);
+    if (closed_) return;
+    cmdGo_->click();  // what "%(S)" does: nothing while a search runs
+}
+
+void Filefind::driveChosen(char letter) {
+    const std::string drive{letter, ':'};
+    int code = dir1_->setPath(drive);
+    if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
+        editor_.os().msg.MsgBox(kNotReady, 48, "");
+        // Once more, for a disk put in meanwhile; then the lists stay where they were.
+        code = dir1_->setPath(drive);
+    }
+    if (code != 0 && !dir1_->path().empty()) drive1_->setDrive(dir1_->path()[0]);
+}
+
+void Filefind::keyPressEvent(QKeyEvent* event) {
+    // Esc is the exit button's key; the window frame's close button closes without it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdExit_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Filefind::filterKey(QKeyEvent* event) {
+    const QString t = event->text();
+    if (t != QLatin1String("\\") && t != QLatin1String(":")) return false;
+    editor_.os().msg.MsgBox(kPathInFilter, 48, "");
+    if (t == QLatin1String("\\") && !closed_) {
+        // What "%(F)%(M)*.wri%(F)%(M)" does to the dialog: the mask typed into the match
+        // list finds no entry, so the focus ends on the list, the filter as it was.
+        text1_->setFocus(Qt::ShortcutFocusReason);
+        list1_->setFocus(Qt::ShortcutFocusReason);
+    }
+    return true;
+}
+
+bool Filefind::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text1_) {
+        if (event->type() == QEvent::KeyPress) return filterKey(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Moving to the box selects the mask so typing replaces it; coming back from a
+            // message box does not.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                QPointer<QLineEdit> box(text1_);
+                QTimer::singleShot(0, this, [box] {
+                    if (box) box->selectAll();
+                });
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void openFilefind(QWidget* owner, editor_link::EditorLink& editor) {
+    // The first search lets the bar's events run before the finder is modal; a second
+    // finder is not opened from inside it.
+    static bool opening = false;
+    if (opening) return;
+    opening = true;
+    {
+        Filefind box(editor, owner);
+        box.load();
+        box.exec();
+    }
+    opening = false;
+}
+
+}  // namespace ks::file_utils

@@ -1,0 +1,117 @@
+#pragma once
+// Filefind, the form FILEFIND: searches the directory tree below a directory for files that
+// match a mask, and loads the one chosen into the editor or deletes it.
+
+#include <QAbstractListModel>
+#include <QDialog>
+#include <QPoint>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace ks::editor_link {
+class EditorLink;
+}
+
+namespace ks::file_utils {
+
+class DirList;
+class DriveList;
+
+inline constexpr const char* kFilefindCaption = "Keystrip/Write File Finder";
+inline constexpr const char* kPathInFilter =
+    "You can't put path information in this box. Please start over with just the file mask; "
+    "use the Drive and Search Directory boxes to specify drive and directory.";
+inline constexpr const char* kNoneToDelete = "No file selected for deletion.";
+
+// "Are you certain you want to delete " + path + " from your hard disk?"
+std::string deleteQuestion(const std::string& shownPath);
+
+// Where the finder stands, in twips: centred across, at a third of the free height down.
+inline QPoint filefindPosition(int screenWidth, int screenHeight, int outerWidth,
+                               int outerHeight) {
+    return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 3};
+}
+
+// The match list: full DOS paths in the order found, shown from their bytes.
+class MatchModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void clear();
+    void append(std::vector<std::string>&& paths);
+    const std::string& path(int row) const { return paths_[static_cast<std::size_t>(row)]; }
+
+private:
+    std::vector<std::string> paths_;
+    std::vector<QString> shown_;
+};
+
+class Filefind : public QDialog {
+    Q_OBJECT
+public:
+    Filefind(editor_link::EditorLink& editor, QWidget* parent = nullptr);
+    ~Filefind() override;
+
+    // The load event: placed by its outer size, frame depth 1, the first search.
+    void load();
+    // Whether a search is walking now.
+    bool searching() const { return searching_; }
+    // The real bytes of the selected match; empty when none is selected.
+    std::string selectedPath() const;
+
+    void done(int result) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void search();
+    void flush();
+    void setSearching(bool on);
+    void focusMatches();
+    QPoint position() const;
+    void load(bool save);
+    void exitClicked();
+    void deleteClicked();
+    void driveChosen(char letter);
+    bool filterKey(QKeyEvent* event);
+
+    editor_link::EditorLink& editor_;
+    QLineEdit* text1_ = nullptr;
+    DriveList* drive1_ = nullptr;
+    DirList* dir1_ = nullptr;
+    DirList* dir2_ = nullptr;
+    QListView* list1_ = nullptr;
+    MatchModel* matches_ = nullptr;
+    QPushButton* cmdGo_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    QPushButton* cmdExit_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QPushButton* fileDel_ = nullptr;
+    QWidget* picture1_ = nullptr;
+    QLabel* label4_ = nullptr;
+
+    bool cancel_ = false;     // the cancel flag, set by CmdCancel
+    bool closed_ = false;     // closed in any way: a running search ends at once
+    bool searching_ = false;
+    bool frameSettled_ = false;
+    std::vector<std::string> pending_;  // found, not yet in the list
+    QTimer batch_;
+};
+
+// The Filesearch item: a fresh finder, loaded and shown modally; it is gone when this returns.
+void openFilefind(QWidget* owner, editor_link::EditorLink& editor);
+
+}  // namespace ks::file_utils

@@ -1,0 +1,245 @@
+#include "file_utils/mkdir_box.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+#include "bar/frame_painter.h"
+#include "bar/placement.h"
+#include "editor_link/editor_link.h"
+#include "file_utils/dir_list.h"
+#include "file_utils/form_util.h"
+#include "file_utils/mkdir_rules.h"
+#include "platform/fonts.h"
+
+namespace ks::file_utils {
+
+namespace {
+
+constexpr int kClientWidth = 8370;
+constexpr int kClientHeight = 2955;
+
+struct RowSpec {
+    const char* label;
+    const char* caption;
+    int labelLeft, labelTop, labelWidth;
+    const char* box;
+    const char* button;
+    const char* prefix;
+    int top;
+};
+
+constexpr std::array<RowSpec, 5> kRows{{
+    {"Label3", "&C:\\", 180, 180, 315, "Text1", "mkc", "c:\\", 150},
+    {"Label4", "&D:\\", 150, 540, 345, "Text2", "mkd", "d:\\", 510},
+    {"Label5", "&E:\\", 180, 900, 315, "Text3", "mke", "e:\\", 870},
+    {"Label1", "&A:\\", 180, 1500, 315, "Text4", "mka", "a:\\", 1470},
+    {"Label2", "&B:\\", 180, 1890, 315, "Text5", "mkb", "b:\\", 1830},
+}};
+
+QString arrayName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// "c:\\" -> "C:"
+QString driveName(const char* prefix) {
+    return QString(QLatin1Char(prefix[0])).toUpper() + QLatin1Char(':');
+}
+
+}  // namespace
+
+MkDirBox::MkDirBox(editor_link::EditorLink& editor, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      editor_(editor) {
+    platform::FileSystem& files = editor_.os().files;
+    setObjectName(QStringLiteral("MkDirBox"));
+    setWindowTitle(q(kMkDirCaption));
+    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
+    setFont(fonts::font("MS Sans Serif", 8.25));
+    lightGrey(this);
+
+    std::vector<QWidget*> order;
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        const RowSpec& s = kRows[i];
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QLatin1String(s.box));
+        box->setFont(fonts::font("MS Sans Serif", 8.25));
+        box->setAccessibleName(QStringLiteral("Path on %1").arg(driveName(s.prefix)));
+        setTwips(box, 540, s.top, 4545, 285);
+        box->installEventFilter(this);
+
+        auto* btn = new QPushButton(QStringLiteral("Make"), this);
+        btn->setObjectName(QLatin1String(s.button));
+        btn->setAccessibleName(QStringLiteral("Make on %1").arg(driveName(s.prefix)));
+        btn->setAutoDefault(true);
+        setTwips(btn, 5190, s.top, 1155, 285);
+        btn->installEventFilter(this);
+
+        auto* label = new QLabel(q(s.caption), this);
+        label->setObjectName(QLatin1String(s.label));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setBuddy(box);
+        setTwips(label, s.labelLeft, s.labelTop, s.labelWidth, 225);
+
+        rows_[i] = {s.prefix, box, btn};
+        order.push_back(box);
+        order.push_back(btn);
+        connect(btn, &QPushButton::clicked, this, [this, i] { make(rows_[i]); });
+    }
+
+    cancel_ = new QPushButton(q("E&xit"), this);
+    cancel_->setObjectName(QStringLiteral("Cancel"));
+    cancel_->setAccessibleName(QStringLiteral("Exit"));
+    cancel_->setAutoDefault(true);
+    setTwips(cancel_, 5190, 2460, 1155, 345);
+    order.push_back(cancel_);
+
+    auto* help = new QLabel(q(kHelpText), this);
+    help->setObjectName(QStringLiteral("Label6"));
+    help->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    help->setWordWrap(true);
+    QPalette blue = help->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    help->setPalette(blue);
+    setTwips(help, 750, 2430, 3675, 435);
+
+    for (int i = 0; i < 2; ++i) {
+        linea_[i] = new QWidget(this);
+        linea_[i]->setObjectName(arrayName("Linea", i));
+        setTwips(linea_[i], 120, i == 0 ? 1320 : 2280, 6255, 15);
+    }
+
+    dir1_ = new DirList(files, this);
+    dir1_->setObjectName(QStringLiteral("Dir1"));
+    dir1_->setAccessibleName(QStringLiteral("Verify"));
+    setTwips(dir1_, 6510, 420, 1725, 1830);
+    order.push_back(dir1_);
+
+    drive1_ = new DriveList(files, this);
+    drive1_->setObjectName(QStringLiteral("Drive1"));
+    drive1_->setAccessibleName(QStringLiteral("Drive"));
+    setTwips(drive1_, 6510, 2460, 1725, 315);
+    order.push_back(drive1_);
+
+    auto* ver = new QLabel(q("&Verify"), this);
+    ver->setObjectName(QStringLiteral("lblVer"));
+    ver->setBuddy(dir1_);
+    setTwips(ver, 6510, 150, 1665, 225);
+
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    rows_[0].box->setFocus();
+
+    const platform::DosPath here = files.CurDir();
+    if (!here.empty() && dir1_->setPath(here) == 0) drive1_->setDrive(dir1_->path()[0]);
+
+    connect(cancel_, &QPushButton::clicked, this, &MkDirBox::exitClicked);
+    connect(drive1_, &DriveList::driveChosen, this, &MkDirBox::driveChosen);
+}
+
+void MkDirBox::load() {
+    move(position());
+    bar::frameDepth = 1;
+}
+
+QPoint MkDirBox::position() const {
+    const QSize outer = bar::outerSize(*this);
+    const QPoint at = mkDirBoxPosition(editor_.os().screen.WidthTwips(),
+                                       editor_.os().screen.HeightTwips(),
+                                       units::twips(outer.width()), units::twips(outer.height()));
+    return {units::px(at.x()), units::px(at.y())};
+}
+
+void MkDirBox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (frameSettled_) return;
+    frameSettled_ = true;
+    bar::whenFramed(*this, [this] { return position(); });
+}
+
+void MkDirBox::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    for (std::size_t i : {3u, 4u, 0u, 1u, 2u}) bar::raisedFrame(painter, *rows_[i].make);
+    bar::raisedFrame(painter, *cancel_);
+    for (const Row& r : rows_) bar::sunkenFrame(painter, *r.box);
+    // Around a strip one pixel high the sunken frame is an etched line.
+    for (QWidget* w : linea_) bar::sunkenFrame(painter, *w);
+    bar::sunkenFrame(painter, *dir1_);
+    bar::sunkenFrame(painter, *drive1_);
+}
+
+void MkDirBox::make(const Row& row) {
+    platform::MessageBoxes& msg = editor_.os().msg;
+    const std::string path = mkdirPath(row.prefix, row.box->text().toStdString());
+    if (path.empty()) {
+        msg.MsgBox(kDriveInBox, 48, kColonTitle);
+    } else if (const auto m = mkdirMessage(editor_.os().files.MkDir(path))) {
+        msg.MsgBox(m->text, m->style, m->title);
+    }
+    dir1_->refresh();
+}
+
+void MkDirBox::exitClicked() {
+    editor_link::EditorLink& editor = editor_;
+    close();
+    editor.run();
+}
+
+void MkDirBox::driveChosen(char letter) {
+    const int code = dir1_->setPath(std::string{letter, ':'});
+    if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
+        editor_.os().msg.MsgBox(kNotReady, 48, "");
+        dir1_->refresh();
+        drive1_->refresh();
+    }
+    // The drive list shows the drive of the directory the Verify list kept.
+    if (code != 0 && !dir1_->path().empty()) drive1_->setDrive(dir1_->path()[0]);
+}
+
+void MkDirBox::keyPressEvent(QKeyEvent* event) {
+    // Esc is the Exit button's key; the window frame's close button closes without it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QLatin1String(":")) {
+        for (const Row& r : rows_) {
+            if (watched == r.box) {
+                editor_.os().msg.MsgBox(kDriveInBox, 48, kColonTitle);
+                return true;
+            }
+            if (watched == r.make) {
+                editor_.os().msg.MsgBox(kDriveAtButton, 48, kColonTitle);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor) {
+    // A box closed a moment ago waits for its deletion; it is not the one to bring back.
+    for (MkDirBox* open : owner->findChildren<MkDirBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!open->isVisible()) continue;
+        if (open->isMinimized()) open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* box = new MkDirBox(editor, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->load();
+    box->show();
+}
+
+}  // namespace ks::file_utils

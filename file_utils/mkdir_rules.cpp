@@ -1,0 +1,33 @@
+#include "file_utils/mkdir_rules.h"
+
+#include "platform/file_system.h"
+
+namespace ks::file_utils {
+
+std::string mkdirPath(std::string_view prefix, std::string_view text) {
+    if (text.find(':') != std::string_view::npos) return {};
+    return std::string(prefix) + std::string(text);
+}
+
+std::optional<Message> mkdirMessage(int code) {
+    using namespace platform;
+    switch (code) {
+        case ERR_PATH_ACCESS:
+            return Message{"That directory name already exists on this disk.", 48,
+                           "A lucky break!"};
+        case ERR_PATH_NOT_FOUND:
+        case ERR_DISK_NOT_READY:
+        case ERR_DEVICE_UNAVAILABLE:
+        // A refusal by the file system is no "already exists", and no success either.
+        case ERR_PERMISSION_DENIED:
+            return Message{"Can't make this path or find a directory. Is it spelled correctly? "
+                           "Is the drive door closed? Is there a disk in the drive?",
+                           48, "A slight problem..."};
+        case ERR_DISK_FULL:
+            return Message{"The disk is full.", 16, "This is a problem."};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace ks::file_utils

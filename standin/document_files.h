@@ -1,0 +1,50 @@
+#pragma once
+// What the stand-in reads and writes. Reading finds the type from the content: a document the
+// word-processor library recognises (Write 3.x above all), HTML this editor wrote, or plain
+// text. Writing offers only what really comes out right: ODF text, HTML and plain text.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QTextDocument;
+
+namespace ks::standin {
+
+enum class DocumentFormat {
+    Text,      // plain text, UTF-8 or cp1252
+    Html,      // the HTML this editor writes
+    Odf,       // ODF text (written only)
+    Imported,  // read through the library (Write 3.x, ...): never written
+};
+
+struct ReadResult {
+    enum class Status { Read, NotReadable, Encrypted };
+    Status status = Status::NotReadable;
+    DocumentFormat format = DocumentFormat::Text;
+    QString formatName;  // the library's format of an imported document, "Write 3.x"
+    bool utf8 = true;    // plain text: its encoding
+    bool crlf = true;    // plain text: its line ends
+};
+
+// Reads bytes into doc, a fresh document; on any status but Read doc is to be discarded.
+ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc);
+
+// Plain text is text without NUL and without control characters other than TAB, LF, FF and
+// CR: UTF-8 when it is valid UTF-8, else cp1252 when every byte is a cp1252 character.
+bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8);
+
+struct WriteResult {
+    bool ok = false;
+    QString error;
+};
+
+// Writes doc to hostPath atomically (a temporary file renamed over it on success). utf8 says
+// the plain text's encoding and is updated: cp1252 text that gained a character cp1252 cannot
+// carry becomes UTF-8 rather than losing it.
+WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
+                          const QString& hostPath);
+
+QString formatName(DocumentFormat format);
+
+}  // namespace ks::standin

@@ -1,0 +1,252 @@
+// Documents: new, open, save and save as, and the questions they ask. A document read through
+// the word-processor library is never written back over its own file: this editor cannot
+// write that format, so Save asks for a new name and type.
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "standin/dialogs.h"
+#include "standin/editor_window.h"
+
+namespace ks::standin {
+
+namespace {
+
+// The Save As type that writes format: the one with mask when several do, else the last.
+int saveType(DocumentFormat format, const QString& mask = {}) {
+    const QList<FileType> types = FileDialog::types(FileDialog::Kind::SaveAs);
+    int last = 0;
+    for (int i = 0; i < types.size(); ++i) {
+        if (types[i].format != format) continue;
+        if (types[i].mask.compare(mask, Qt::CaseInsensitive) == 0) return i;
+        last = i;
+    }
+    return last;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+}  // namespace
+
+bool EditorWindow::maybeSave() {
+    if (!text_->document()->isModified()) return true;
+    command(QStringLiteral("ask-save"));
+    const QString name = file_.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(file_).fileName();
+    const auto answer = Question::ask(this, QStringLiteral("saveChanges"),
+                                      QStringLiteral("Save current changes to %1?").arg(name));
+    command(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
+                                      : answer == Question::No ? QStringLiteral("no")
+                                                               : QStringLiteral("cancel"));
+    if (answer == Question::Cancel) return false;
+    if (answer == Question::No) return true;
+    return save();
+}
+
+void EditorWindow::newDocument() {
+    if (!maybeSave()) return;
+    command(QStringLiteral("new"));
+    text_->clear();
+    text_->setCurrentCharFormat(QTextCharFormat());
+    text_->document()->clearUndoRedoStacks();
+    text_->document()->setModified(false);
+    file_.clear();
+    format_ = DocumentFormat::Text;
+    formatName_.clear();
+    crlf_ = true;
+    utf8_ = true;
+    updateTitle();
+    status(QStringLiteral("New document"));
+}
+
+void EditorWindow::openDocument() {
+    if (!maybeSave()) return;
+    command(QStringLiteral("open-dialog"));
+    FileDialog dlg(FileDialog::Kind::Open, paths_, QString(), this);
+    if (runDialog(dlg) != QDialog::Accepted) {
+        command(QStringLiteral("open-cancelled"));
+        return;
+    }
+    openPath(dlg.typedName(), true);
+}
+
+bool EditorWindow::openPath(const QString& typed, bool dos) {
+    command(QStringLiteral("open"), typed);
+    QString host;
+    if (dos || DosPaths::looksDos(typed)) {
+        const PathResult r = paths_.resolve(typed);
+        if (!r.ok()) {
+            openFailed(typed, QStringLiteral("Cannot open %1: %2.").arg(typed, r.error));
+            return false;
+        }
+        host = r.host;
+    } else {
+        host = QDir::cleanPath(QDir(paths_.currentDir()).absoluteFilePath(typed));
+    }
+    const QFileInfo info(host);
+    if (!info.exists()) {
+        openFailed(typed, QStringLiteral("Cannot find file %1.\nCheck the path and file name.").arg(typed));
+        return false;
+    }
+    QFile f(host);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+        openFailed(typed, QStringLiteral("Cannot open file %1.").arg(typed));
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+
+    // Read into a document of its own, so a file that cannot be read leaves the current one.
+    auto* doc = new QTextDocument(text_);
+    doc->setDefaultFont(text_->document()->defaultFont());
+    const ReadResult read = readDocument(bytes, *doc);
+    if (read.status != ReadResult::Status::Read) {
+        delete doc;
+        openFailed(typed, read.status == ReadResult::Status::Encrypted
+                              ? QStringLiteral("Cannot open %1: the %2 document is protected by a password.")
+                                    .arg(typed, read.formatName)
+                              : QStringLiteral("Cannot read %1.\nIt is neither a document this editor can read "
+                                               "nor plain text.")
+                                    .arg(typed));
+        return false;
+    }
+    const QPointer<QTextDocument> old = text_->document();
+    text_->setDocument(doc);
+    if (old && old != doc) old->deleteLater();
+    text_->setCurrentCharFormat(QTextCharFormat());  // a new document starts in plain text
+    doc->clearUndoRedoStacks();
+    doc->setModified(false);
+    text_->moveCursor(QTextCursor::Start);
+
+    format_ = read.format;
+    formatName_ = read.formatName;
+    utf8_ = read.utf8;
+    crlf_ = read.crlf;
+    file_ = info.absoluteFilePath();
+    paths_.setCurrentDir(info.absolutePath());
+    updateTitle();
+    command(QStringLiteral("opened"), file_);
+    if (format_ == DocumentFormat::Imported) {
+        command(QStringLiteral("format"), formatName_);
+        status(QStringLiteral("Opened %1 (%2: Save asks for a new name)")
+                   .arg(paths_.dosName(file_), formatName_));
+    } else {
+        status(QStringLiteral("Opened ") + paths_.dosName(file_));
+    }
+    return true;
+}
+
+void EditorWindow::openFailed(const QString& typed, const QString& message) {
+    command(QStringLiteral("open-failed"), typed);
+    status(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    Notice::show(this, QStringLiteral("openFailed"), message);
+}
+
+bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
+    bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
+    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath);
+    if (!w.ok) {
+        command(QStringLiteral("save-failed"), hostPath);
+        status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));
+        return false;
+    }
+    if (format == DocumentFormat::Text) utf8_ = utf8;
+    text_->document()->setModified(false);
+    command(QStringLiteral("save"), hostPath);
+    status(QStringLiteral("Saved %1 as %2").arg(paths_.dosName(hostPath), formatName(format)));
+    return true;
+}
+
+bool EditorWindow::save() {
+    if (file_.isEmpty()) return saveAs();
+    if (format_ == DocumentFormat::Imported) {
+        command(QStringLiteral("save-as-new"), file_);
+        status(QStringLiteral("%1 is a %2 document, which this editor cannot write: save it under a new "
+                              "name and type")
+                   .arg(QFileInfo(file_).fileName(), formatName_));
+        return saveAs();
+    }
+    return writeTo(file_, format_);
+}
+
+bool EditorWindow::saveAs() {
+    command(QStringLiteral("saveas-dialog"));
+    QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
+    const QString suffix = QStringLiteral("*.") + QFileInfo(initial).suffix();
+    int type = saveType(DocumentFormat::Text);
+    switch (format_) {
+    case DocumentFormat::Odf:
+    case DocumentFormat::Html:
+    case DocumentFormat::Text: type = saveType(format_, suffix); break;
+    case DocumentFormat::Imported:
+        // HTML keeps the formatting, and this editor reads it back.
+        type = saveType(DocumentFormat::Html);
+        initial = QFileInfo(initial).completeBaseName() +
+                  FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
+        break;
+    }
+    if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());
+    FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this, type);
+    if (runDialog(dlg) != QDialog::Accepted) {
+        command(QStringLiteral("saveas-cancelled"));
+        return false;
+    }
+    const QString typed = dlg.typedName();
+    const DocumentFormat format = dlg.format();
+    command(QStringLiteral("saveas"), typed);
+    QString name = typed;
+    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    if (name.lastIndexOf(QLatin1Char('.')) <= std::max(sep, colon)) name += dlg.extension();
+    const PathResult r = paths_.resolve(name);
+    if (!r.ok()) {
+        command(QStringLiteral("save-failed"), typed);
+        status(QStringLiteral("Cannot save %1: %2").arg(typed, r.error));
+        return false;
+    }
+    const QString host = r.host;
+    const bool own = sameFile(host, file_);
+    if (own && format_ == DocumentFormat::Imported) {
+        command(QStringLiteral("save-refused"), host);
+        const QString why = QStringLiteral("%1 is the %2 document this text came from, and this editor cannot "
+                                           "write %2 documents.\nSave it under another name.")
+                                .arg(paths_.dosName(host), formatName_);
+        status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        Notice::show(this, QStringLiteral("saveRefused"), why);
+        return false;
+    }
+    // Only the document's own file in its own format is replaced without asking.
+    if (QFileInfo::exists(host) && !(own && format == format_)) {
+        command(QStringLiteral("ask-replace"), host);
+        const auto answer = Question::ask(this, QStringLiteral("replaceFile"),
+                                          QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)),
+                                          false);
+        if (answer != Question::Yes) return false;
+    }
+    if (!writeTo(host, format)) return false;
+    file_ = QFileInfo(host).absoluteFilePath();
+    format_ = format;
+    formatName_.clear();
+    paths_.setCurrentDir(QFileInfo(file_).absolutePath());
+    updateTitle();
+    return true;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* e) {
+    if (!maybeSave()) {
+        e->ignore();
+        return;
+    }
+    command(QStringLiteral("exit"));
+    e->accept();
+}
+
+}  // namespace ks::standin

@@ -1,0 +1,101 @@
+"""From the bar: the File Finder finds a Write document (made by the project's own generator),
+"Don't save current; load selected" opens it in the stand-in editor, its text reads back
+through the editor's copy command (the bar's "Copy All" button), and the bar's Save leaves the
+document on disk untouched."""
+
+import os
+import sys
+
+HERE = os.path.dirname(__file__)
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
+from harness import BIN, E2ETest, commands, main, wait_until  # noqa: E402
+import write_documents  # noqa: E402
+
+FINDER = "Keystrip/Write File Finder"
+SAVE = (0, 870, 525, 255)        # " Save ": "%(FS)"
+COPY_ALL = (0, 3030, 828, 252)   # "^{END}^+{HOME}%(EC)"
+
+
+class WriteDocuments(E2ETest):
+    def test_finder_loads_a_write_document_and_save_leaves_it(self):
+        d = self.desktop()
+        root = os.path.join(d.tmp, "c")
+        docs = os.path.join(root, "Briefe %^+~(){}")
+        os.makedirs(docs)
+        path = os.path.join(docs, "LETTER.WRI")
+        with open(path, "wb") as f:
+            f.write(write_documents.FIXTURES["bold.wri"])
+        original = open(path, "rb").read()
+        bar = d.start_bar(env={"KSWRITE_DRIVES": "c=" + root}, cwd=docs)
+        d.wait_log(lambda log: "cmd focus-in" in log, what="the editor focused")
+        editor = d.editor_window()
+
+        # The finder opens filled, its only match selected; Alt+T loads it without saving.
+        bar.choose("f")
+        box, _ = bar.wait_box(FINDER)
+        wait_until(lambda: d.active_window() == box, what="the finder active")
+        start = len(d.log())
+        d.key("alt+t")
+        wait_until(lambda: box not in bar.popups(), what="the finder closed")
+        try:
+            d.wait_log(lambda log: "opened " + path in commands(log[start:]), what="the document opened")
+        except AssertionError:
+            raise AssertionError("the document never opened; the editor's log: " + " | ".join(
+                line for line in d.log()[start:] if not line.startswith("release"))) from None
+        self.assertIn("format Write 3.x", commands(d.log()[start:]))
+        wait_until(lambda: d.run(["xdotool", "getwindowname", str(editor)]).strip() ==
+                   "Write - LETTER.WRI", what="the title naming the document")
+
+        # Its text as written, through the editor's own copy command.
+        bar.click(*COPY_ALL)
+        read = lambda: d.run(["xclip", "-selection", "clipboard", "-o"])
+        wait_until(lambda: read() == "plain bold plain", what="the text in the clipboard")
+
+        # Save: the editor asks for a new name instead of writing over the Write document.
+        start = len(d.log())
+        bar.click(*SAVE)
+        d.wait_log(lambda log: "saveas-dialog" in commands(log[start:]), what="Save As")
+        self.assertIn("save-as-new " + path, commands(d.log()[start:]))
+        d.screenshot(os.path.join(d.tmp, "save-as.png"))
+        wait_until(lambda: d.active_window() != box, what="the finder gone")
+        d.run(["xdotool", "windowactivate", "--sync", str(editor)])
+        d.key("Escape")
+        d.wait_log(lambda log: "saveas-cancelled" in commands(log[start:]), what="Save As cancelled")
+        self.assertEqual(open(path, "rb").read(), original)
+        self.assertEqual(sorted(os.listdir(docs)), ["LETTER.WRI"])
+
+    def test_save_current_and_load_saves_the_changed_document_first(self):
+        d = self.desktop()
+        root = os.path.join(d.tmp, "c")
+        docs = os.path.join(root, "docs")
+        os.makedirs(docs)
+        notes = os.path.join(docs, "notes.txt")
+        with open(notes, "w", encoding="utf-8") as f:
+            f.write("notes")
+        path = os.path.join(docs, "LETTER.WRI")
+        with open(path, "wb") as f:
+            f.write(write_documents.FIXTURES["paragraphs.wri"])
+        bar = d.start_bar(args=[notes], env={"KSWRITE_DRIVES": "c=" + root}, cwd=docs)
+        d.wait_log(lambda log: "opened " + notes in commands(log), what="the notes opened")
+        d.run(["xdotool", "windowactivate", "--sync", str(d.editor_window())])
+        d.run([os.path.join(BIN, "..", "tests", "ks_type_keys"), "^{END}!"], check=True)
+        d.wait_log(lambda log: "typed U+0021" in log, what="the change typed")
+
+        # "Save current; load selected": the question is answered Y, the notes are saved, then
+        # the Write document opens.
+        bar.choose("f")
+        box, _ = bar.wait_box(FINDER)
+        wait_until(lambda: d.active_window() == box, what="the finder active")
+        start = len(d.log())
+        d.key("alt+v")
+        d.wait_log(lambda log: "opened " + path in commands(log[start:]), what="the document opened")
+        cmds = commands(d.log()[start:])
+        self.assertIn("answer yes", cmds)
+        self.assertLess(cmds.index("save " + notes), cmds.index("opened " + path))
+        with open(notes, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "notes!")
+
+
+if __name__ == "__main__":
+    main()

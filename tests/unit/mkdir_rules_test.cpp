@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "file_utils/mkdir_rules.h"
+#include "platform/file_system.h"
+
+namespace ks::file_utils {
+namespace {
+
+struct PathCase {
+    const char* name;
+    const char* prefix;
+    const char* text;
+    const char* path;  // "" when nothing is to be made
+};
+
+class MkDirPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(MkDirPath, RowPrefixAndTextUnchanged) {
+    const PathCase& c = GetParam();
+    EXPECT_EQ(mkdirPath(c.prefix, c.text), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MkDirPath,
+    ::testing::Values(PathCase{"Plain", "c:\\", "LETTERS", "c:\\LETTERS"},
+                      PathCase{"Nested", "d:\\", "LETTERS\\1993", "d:\\LETTERS\\1993"},
+                      PathCase{"KeptAsTyped", "a:\\", " x/..\\Y ", "a:\\ x/..\\Y "},
+                      PathCase{"Empty", "e:\\", "", "e:\\"},
+                      PathCase{"PastedDrive", "c:\\", "d:\\X", ""},
+                      PathCase{"PastedColonInside", "b:\\", "X\\y:z", ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MkDirMessage, EachCodeItsMessage) {
+    const std::string slight =
+        "Can't make this path or find a directory. Is it spelled correctly? Is the drive door "
+        "closed? Is there a disk in the drive?";
+    EXPECT_EQ(mkdirMessage(0), std::nullopt);
+    EXPECT_EQ(mkdirMessage(platform::ERR_PATH_ACCESS),
+              (Message{"That directory name already exists on this disk.", 48, "A lucky break!"}));
+    for (int code : {platform::ERR_PATH_NOT_FOUND, platform::ERR_DISK_NOT_READY,
+                     platform::ERR_DEVICE_UNAVAILABLE, platform::ERR_PERMISSION_DENIED})
+        EXPECT_EQ(mkdirMessage(code), (Message{slight, 48, "A slight problem..."})) << code;
+    EXPECT_EQ(mkdirMessage(platform::ERR_DISK_FULL),
+              (Message{"The disk is full.", 16, "This is a problem."}));
+    for (int code : {5, 53, 62, 69, 72, 1000}) EXPECT_EQ(mkdirMessage(code), std::nullopt) << code;
+}
+
+}  // namespace
+}  // namespace ks::file_utils

@@ -1,0 +1,359 @@
+// The stand-in editor with real Write documents (made by tests/fixtures/write_documents.py):
+// what each shows, broken ones refused, and no Write document ever written over.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "standin/dialogs.h"
+#include "standin/document_files.h"
+#include "tests/support/standin_window.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using ks::standin::DocumentFormat;
+using ks::standin::FileDialog;
+using ks::standin::Notice;
+using ks::standin::Question;
+using ks::test::StandinWindowTest;
+
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile f(qEnvironmentVariable("KS_WRITE_FIXTURES") + QLatin1Char('/') + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    return f.readAll();
+}
+
+class StandinDocuments : public StandinWindowTest {
+public:
+    QTextDocument* doc() const { return window->textArea()->document(); }
+
+    // The character format of the first character of word in the document.
+    QTextCharFormat formatOf(const QString& word) const {
+        const qsizetype at = doc()->toPlainText().indexOf(word);
+        EXPECT_GE(at, 0) << word.toStdString();
+        QTextCursor c(doc());
+        c.setPosition(static_cast<int>(at) + 1);
+        return c.charFormat();
+    }
+    QTextBlock blockWith(const QString& text) const {
+        for (QTextBlock b = doc()->begin(); b.isValid(); b = b.next())
+            if (b.text() == text) return b;
+        ADD_FAILURE() << "no paragraph " << text.toStdString();
+        return {};
+    }
+
+protected:
+    // The File Finder's "Don't save current; load selected" script for C:\name.
+    void load(const QString& name) {
+        typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("C:\\") + name).keys("~").run();
+    }
+    // Loads a file the editor refuses; returns the message it showed.
+    QString loadRefused(const QString& name) {
+        QString message;
+        typist.keys("%(FO)N%(TN){DEL}")
+            .text(QStringLiteral("C:\\") + name)
+            .keys("~")
+            .then([&] {
+                auto* notice = window->findChild<Notice*>(QStringLiteral("openFailed"));
+                ASSERT_NE(notice, nullptr) << name.toStdString();
+                message = notice->findChild<QLabel*>(QStringLiteral("text"))->text();
+            })
+            .keys("~")
+            .run();
+        return message;
+    }
+};
+
+}  // namespace
+
+TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
+    struct Case {
+        const char* file;
+        QString text;
+        std::function<void(StandinDocuments&)> check;
+    } cases[] = {
+        {"paragraphs.wri", QStringLiteral("First paragraph.\nSecond paragraph.\nThird paragraph."),
+         [](StandinDocuments& t) { EXPECT_EQ(t.doc()->blockCount(), 3); }},
+        {"bold.wri", QStringLiteral("plain bold plain"),
+         [](StandinDocuments& t) {
+             EXPECT_EQ(t.formatOf(QStringLiteral("bold")).fontWeight(), QFont::Bold);
+             EXPECT_EQ(t.formatOf(QStringLiteral("plain")).fontWeight(), QFont::Normal);
+         }},
+        {"italic.wri", QStringLiteral("plain italic plain"),
+         [](StandinDocuments& t) {
+             EXPECT_TRUE(t.formatOf(QStringLiteral("italic")).fontItalic());
+             EXPECT_FALSE(t.formatOf(QStringLiteral("plain")).fontItalic());
+         }},
+        {"underline.wri", QStringLiteral("plain underlined plain"),
+         [](StandinDocuments& t) {
+             EXPECT_TRUE(t.formatOf(QStringLiteral("underlined")).fontUnderline());
+             EXPECT_FALSE(t.formatOf(QStringLiteral("plain")).fontUnderline());
+         }},
+        {"size.wri", QStringLiteral("twelve twenty-four twelve"),
+         [](StandinDocuments& t) {
+             EXPECT_EQ(t.formatOf(QStringLiteral("twenty-four")).fontPointSize(), 24.0);
+             EXPECT_EQ(t.formatOf(QStringLiteral("twelve")).fontPointSize(), 12.0);
+         }},
+        {"alignment.wri", QStringLiteral("left\ncentered\nright\njustified"),
+         [](StandinDocuments& t) {
+             EXPECT_EQ(t.blockWith(QStringLiteral("left")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                       Qt::AlignLeft);
+             EXPECT_EQ(t.blockWith(QStringLiteral("centered")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                       Qt::AlignHCenter);
+             EXPECT_EQ(t.blockWith(QStringLiteral("right")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                       Qt::AlignRight);
+             EXPECT_EQ(t.blockWith(QStringLiteral("justified")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                       Qt::AlignJustify);
+         }},
+        {"pagebreak.wri", QStringLiteral("before the break\n\nafter the break"),
+         [](StandinDocuments& t) {
+             // The break is a paragraph of its own, which starts the new page.
+             int breaks = 0;
+             for (QTextBlock b = t.doc()->begin(); b.isValid(); b = b.next()) {
+                 const bool brk = b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+                 breaks += brk;
+                 if (brk) {
+                     EXPECT_EQ(b.text(), QString());
+                 }
+             }
+             EXPECT_EQ(breaks, 1);
+         }},
+        {"position.wri", QStringLiteral("E=mc2 H2O"),
+         [](StandinDocuments& t) {
+             const QString text = t.doc()->toPlainText();
+             QTextCursor c(t.doc());
+             c.setPosition(static_cast<int>(text.indexOf(QLatin1Char('2'))) + 1);
+             EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+             c.setPosition(static_cast<int>(text.lastIndexOf(QLatin1Char('2'))) + 1);
+             EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+             EXPECT_EQ(t.formatOf(QStringLiteral("E=mc")).verticalAlignment(), QTextCharFormat::AlignNormal);
+         }},
+        {"objects.wri", QStringLiteral("a document that may hold objects"), [](StandinDocuments&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        write(name, fixture(name));
+        load(name);
+        EXPECT_EQ(doc()->toPlainText(), c.text);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - ") + name);
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
+        EXPECT_EQ(commands().filter(QStringLiteral("cmd format")).last(), QStringLiteral("cmd format Write 3.x"));
+        c.check(*this);
+        EXPECT_FALSE(doc()->isModified());
+    }
+}
+
+TEST_F(StandinDocuments, BrokenFilesNeitherCrashNorOpenAsText) {
+    // The library rejects these, and with their NULs they are not plain text either.
+    for (const char* file : {"truncated.wri", "lying.wri"}) {
+        SCOPED_TRACE(file);
+        typist.type("kept");
+        doc()->setModified(false);
+        const QString name = QString::fromLatin1(file);
+        write(name, fixture(name));
+        EXPECT_EQ(loadRefused(name), QStringLiteral("Cannot read C:\\%1.\nIt is neither a document this "
+                                                    "editor can read nor plain text.").arg(name));
+        EXPECT_EQ(doc()->toPlainText(), QStringLiteral("kept"));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - (Untitled)"));
+        window->textArea()->clear();
+    }
+    // These lie about where their property pages are or how long their runs are; the library
+    // reads past the lies, and what it reads is the text.
+    for (const char* file : {"lying-pages.wri", "lying-properties.wri"}) {
+        SCOPED_TRACE(file);
+        const QString name = QString::fromLatin1(file);
+        write(name, fixture(name));
+        load(name);
+        EXPECT_TRUE(doc()->toPlainText().contains(QStringLiteral("Second paragraph.")));
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
+    }
+}
+
+TEST_F(StandinDocuments, PlainTextIsRecognisedByContent) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool text;
+        QString shown;
+    } cases[] = {
+        {"utf8.wri", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\r\nzwei", true, QStringLiteral("Grüße €\nzwei")},
+        {"cp1252.wri", "\x93quoted\x94 \x80\tand a tab", true, QStringLiteral("“quoted” €\tand a tab")},
+        {"empty.wri", "", true, QString()},
+        {"nul.wri", QByteArray("text\0more", 9), false, {}},
+        {"undefined.wri", "cp1252 has no \x81", false, {}},
+        {"control.wri", "bell \x07", false, {}},
+        {"magic-only.wri", QByteArray("\x31\xbe\0\0\0\xab", 6), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        write(name, c.bytes);
+        if (!c.text) {
+            EXPECT_TRUE(loadRefused(name).startsWith(QStringLiteral("Cannot read")));
+            continue;
+        }
+        load(name);
+        EXPECT_EQ(doc()->toPlainText(), c.shown);
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Text);
+        // Saved unchanged, the plain text keeps its bytes.
+        typist.type("%(FS)");
+        EXPECT_EQ(read(name), c.bytes);
+    }
+}
+
+TEST_F(StandinDocuments, SaveOnAWriteDocumentSavesANewFileAndLeavesTheDocument) {
+    const QByteArray original = fixture(QStringLiteral("bold.wri"));
+    write(QStringLiteral("bold.wri"), original);
+    load(QStringLiteral("bold.wri"));
+    typist.type("^{END}!");
+    typist.keys("%(FS)")
+        .then([&] {
+            auto* dlg = window->findChild<FileDialog*>();
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->nameBox()->text(), QStringLiteral("bold.HTM"));
+            EXPECT_EQ(dlg->typeList()->currentText(), QStringLiteral("HTML Document (*.HTM)"));
+            EXPECT_TRUE(window->statusBar()->currentMessage().contains(
+                QStringLiteral("bold.wri is a Write 3.x document, which this editor cannot write")));
+        })
+        .keys("~")
+        .run();
+    EXPECT_EQ(read(QStringLiteral("bold.wri")), original);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - bold.HTM"));
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Html);
+    EXPECT_TRUE(logged(QStringLiteral("cmd save ") + dir.filePath(QStringLiteral("bold.HTM"))));
+
+    // The HTML is the document's own file now: Save writes it without a question, and it
+    // reads back with its formatting.
+    typist.type("^{END}?%(FS)");
+    EXPECT_FALSE(doc()->isModified());
+    load(QStringLiteral("bold.HTM"));
+    EXPECT_EQ(doc()->toPlainText(), QStringLiteral("plain bold plain!?"));
+    EXPECT_EQ(formatOf(QStringLiteral("bold")).fontWeight(), QFont::Bold);
+    EXPECT_EQ(read(QStringLiteral("bold.wri")), original);
+}
+
+TEST_F(StandinDocuments, SaveAsNeverWritesOverTheWriteFileItself) {
+    const QByteArray original = fixture(QStringLiteral("italic.wri"));
+    write(QStringLiteral("italic.wri"), original);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("italic.wri")), dir.filePath(QStringLiteral("alias.wri"))));
+    load(QStringLiteral("italic.wri"));
+    typist.type("x");
+    // The same file by its name, another case of it, and a link to it; in every type.
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {{"italic.wri", "{HOME}"}, {"ITALIC.WRI", "{END}"}, {"alias.wri", "{HOME}{DOWN}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typist.keys(std::string("%(FA)%(T)") + c.type + "%(N){DEL}")
+            .text(QString::fromLatin1(c.name))
+            .keys("~")
+            .then([&] {
+                auto* notice = window->findChild<Notice*>(QStringLiteral("saveRefused"));
+                ASSERT_NE(notice, nullptr);
+                EXPECT_TRUE(notice->findChild<QLabel*>(QStringLiteral("text"))->text().contains(
+                    QStringLiteral("cannot write Write 3.x documents")));
+            })
+            .keys("~")
+            .run();
+        EXPECT_EQ(read(QStringLiteral("italic.wri")), original);
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
+        EXPECT_TRUE(doc()->isModified());
+    }
+}
+
+TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnything) {
+    // "Save current; load selected" on a changed Write document: the save becomes Save As,
+    // which receives the rest of the script; the file to be loaded is only replaced on Yes.
+    const QByteArray original = fixture(QStringLiteral("underline.wri"));
+    write(QStringLiteral("underline.wri"), original);
+    write(QStringLiteral("next.wri"), "next");
+    load(QStringLiteral("underline.wri"));
+    typist.type("x");
+    typist.keys("%(FO)Y%(TN){DEL}")
+        .text(QStringLiteral("C:\\next.wri"))
+        .keys("~")
+        .then([&] { EXPECT_NE(window->findChild<Question*>(QStringLiteral("replaceFile")), nullptr); })
+        .keys("N")
+        .run();
+    EXPECT_EQ(read(QStringLiteral("underline.wri")), original);
+    EXPECT_EQ(read(QStringLiteral("next.wri")), QByteArray("next"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - underline.wri"));
+}
+
+TEST_F(StandinDocuments, SaveAsOdfWritesAnOdfTextPackage) {
+    write(QStringLiteral("size.wri"), fixture(QStringLiteral("size.wri")));
+    load(QStringLiteral("size.wri"));
+    typist.type("%(FA)%(T){HOME}%(N){DEL}letter~");
+    const QByteArray odt = read(QStringLiteral("letter.ODT"));
+    EXPECT_TRUE(odt.startsWith("PK"));
+    EXPECT_TRUE(odt.contains("mimetypeapplication/vnd.oasis.opendocument.text"));
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Odf);
+    // Plain text of the same document, as the bar's ".txt" button chooses it.
+    typist.type("%(FA)%(T){DOWN}{DOWN}{DOWN}{DOWN}%(N){DEL}letter~");
+    EXPECT_EQ(read(QStringLiteral("letter.TXT")), QByteArray("twelve twenty-four twelve"));
+}
+
+
+// Every cut of a document and every byte of its header changed: read or refused, never a
+// crash or a hang (run under the sanitizers too).
+TEST(StandinDocumentFiles, DamagedDocumentsAreReadOrRefused) {
+    for (const char* name : {"paragraphs.wri", "pagebreak.wri", "alignment.wri"}) {
+        const QByteArray whole = fixture(QString::fromLatin1(name));
+        ASSERT_FALSE(whole.isEmpty());
+        int read = 0;
+        for (qsizetype n = 0; n <= whole.size(); ++n) {
+            QTextDocument doc;
+            read += ks::standin::readDocument(whole.left(n), doc).status == ks::standin::ReadResult::Status::Read;
+        }
+        EXPECT_GE(read, 2) << name;  // the empty file (plain text) and the whole document
+        for (qsizetype at = 0; at < 128; ++at) {
+            for (const char value : {'\x00', '\x7f', '\xff'}) {
+                QByteArray bytes = whole;
+                bytes[at] = value;
+                QTextDocument doc;
+                ks::standin::readDocument(bytes, doc);
+            }
+        }
+    }
+}
+
+TEST_F(StandinDocuments, SaveAsStartsOnTheTypeTheDocumentIsIn) {
+    struct Case {
+        const char* file;  // nullptr: untitled
+        QByteArray bytes;
+        QString name;
+        QString type;
+    } cases[] = {
+        {nullptr, {}, QString(), QStringLiteral("Text Files (*.TXT)")},
+        {"notes.txt", "text", QStringLiteral("notes.txt"), QStringLiteral("Text Files (*.TXT)")},
+        {"plain.wri", "text", QStringLiteral("plain.wri"), QStringLiteral("Text Files (*.TXT)")},
+        {"old.DOC", "text", QStringLiteral("old.DOC"), QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
+        {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.HTM"), QStringLiteral("HTML Document (*.HTM)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "untitled");
+        if (c.file) {
+            write(QString::fromLatin1(c.file), c.bytes);
+            load(QString::fromLatin1(c.file));
+        }
+        typist.keys("%(FA)")
+            .then([&] {
+                auto* dlg = window->findChild<FileDialog*>();
+                ASSERT_NE(dlg, nullptr);
+                EXPECT_EQ(dlg->nameBox()->text(), c.name);
+                EXPECT_EQ(dlg->typeList()->currentText(), c.type);
+                dlg->reject();
+            })
+            .run();
+    }
+}
