@@ -21,9 +21,9 @@ PROGRAM_TITLE = "Keystrip/Write 4.2"
 
 # Below DOCS, depth first, each directory's own matches first; names with script characters.
 TREE = ["DOCS/a.wri", "DOCS/p%^+~(){}.wri", "DOCS/z.WRI", "DOCS/Sub/b.wri", "DOCS/Sub/c.txt",
-        "DOCS/Sub/x y.wri", "top.wri"]
+        "DOCS/Sub/Brief-\u00fc-\u20ac-\u03a9.wri", "DOCS/Sub/x y.wri", "top.wri"]
 LISTED = ["C:\\DOCS\\a.wri", "C:\\DOCS\\p%^+~(){}.wri", "C:\\DOCS\\z.WRI", "C:\\DOCS\\Sub\\b.wri",
-          "C:\\DOCS\\Sub\\x y.wri"]
+          "C:\\DOCS\\Sub\\Brief-\u00fc-\u20ac-\u03a9.wri", "C:\\DOCS\\Sub\\x y.wri"]
 
 
 def write_tree(root, files):
@@ -91,9 +91,10 @@ class FileUtils(E2ETest):
         self.start({"c": root}, cwd=os.path.join(root, "DOCS"))
         d = self.d
 
-        # The first entry, the one with script characters, the first below a subdirectory, and
-        # one Down more than there are entries (the last again): the list is these, in order.
-        for k in (0, 1, 3, len(LISTED)):
+        # The first entry, the one with script characters, the first below a subdirectory, one
+        # whose characters need keycodes bound, and one Down more than there are entries (the
+        # last again): the list is these, in order.
+        for k in (0, 1, 3, 4, len(LISTED)):
             want = LISTED[min(k, len(LISTED) - 1)]
             typed, opened = self.load_entry(k)
             self.assertEqual(typed, [want], f"entry {k}")
