@@ -318,6 +318,7 @@ bool ButtonBar::load(const std::string& commandLine) {
     bar::moveHome(*this, os_.screen.WidthTwips());
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0,
                           0, platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    os_.user.ShowOnEveryDesktop(static_cast<platform::Hwnd>(winId()));
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
     editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
     if (item(arrayName("SvTime", 1))->isChecked())

@@ -38,6 +38,9 @@ public:
     // Whether a window manager runs to take window-switching keys (Alt+Tab); without one they
     // would reach whichever window has the focus.
     virtual bool SwitchesWindows() = 0;
+    // The window stands on every virtual desktop: activating the editor may switch desktops,
+    // and the bar belongs beside it wherever it is.
+    virtual void ShowOnEveryDesktop(Hwnd window) = 0;
     // Only insert-after (topmost / bottom) and the flags are honoured; the window is not moved.
     virtual void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                               int flags) = 0;

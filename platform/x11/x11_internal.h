@@ -70,6 +70,7 @@ public:
     Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
     bool SetActiveWindow(Hwnd window) override;
     bool SwitchesWindows() override;
+    void ShowOnEveryDesktop(Hwnd window) override;
     void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
     void maximizeWindowOf(int pid);

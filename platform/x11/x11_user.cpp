@@ -110,6 +110,20 @@ bool XUser::focusWithin(xcb_window_t w) {
 
 bool XUser::SwitchesWindows() { return x_.wmCheck() != 0; }
 
+void XUser::ShowOnEveryDesktop(Hwnd window) {
+    if (!x_.ok() || window == 0) return;
+    constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
+    if (!x_.mapped(window)) {
+        // Before the map the property is the client's; the window manager reads it then.
+        xcb_ewmh_set_wm_desktop(&x_.ewmh, window, kEveryDesktop);
+        x_.sync();
+        return;
+    }
+    xcb_ewmh_request_change_wm_desktop(&x_.ewmh, x_.screenNumber, window, kEveryDesktop,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(x_.c);
+}
+
 bool XUser::SetActiveWindow(Hwnd window) {
     if (!x_.ok() || window == 0) return false;
     x_.drain();

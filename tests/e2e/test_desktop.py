@@ -82,6 +82,8 @@ class Desktops(E2ETest):
         # got the key, once.
         self.assertEqual([k for k, _, _ in presses(d.log()[start:])], ["F3"])
         self.assertEqual(bar.popups(), [])
+        # The bar came along: it stands on every desktop, beside the editor wherever it is.
+        self.assertIn("IsViewable", d.run(["xwininfo", "-id", str(bar.wid)]))
         wait_until(lambda: d.keys_down() == [], what="no key held")
 
     def test_editor_that_will_not_take_the_focus_gets_nothing_and_nor_does_anything_else(self):

@@ -36,6 +36,9 @@ struct FakeUser : platform::User {
     platform::Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
     bool SetActiveWindow(platform::Hwnd window) override;
     bool SwitchesWindows() override { return windowManager; }
+    void ShowOnEveryDesktop(platform::Hwnd window) override {
+        log.add("ShowOnEveryDesktop " + std::to_string(window));
+    }
     void setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
     platform::Hwnd active = 0;
