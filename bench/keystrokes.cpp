@@ -113,7 +113,7 @@ public:
             c_, xcb_get_keyboard_mapping(c_, min_, static_cast<std::uint8_t>(count_)), nullptr);
         per_ = map->keysyms_per_keycode;
         const xcb_keysym_t* s = xcb_get_keyboard_mapping_keysyms(map);
-        syms_.assign(s, s + count_ * per_);
+        syms_.assign(s, s + static_cast<std::ptrdiff_t>(count_) * per_);
         std::free(map);
     }
 
@@ -122,7 +122,7 @@ public:
         taps_.clear();
         spare_.clear();
         for (int i = 0; i < count_; ++i) {
-            const xcb_keysym_t s0 = syms_[static_cast<std::size_t>(i * per_)];
+            const xcb_keysym_t s0 = syms_[static_cast<std::size_t>(i) * per_];
             if ((s0 & 0xffffff00u) == 0x1008ff00u) spare_.push_back(static_cast<xcb_keycode_t>(min_ + i));
         }
         std::vector<std::pair<xcb_keysym_t, xcb_keysym_t>> bind;
@@ -162,7 +162,7 @@ public:
     void restore() {
         for (xcb_keycode_t code : bound_)
             xcb_change_keyboard_mapping(c_, 1, code, static_cast<std::uint8_t>(per_),
-                                        &syms_[static_cast<std::size_t>((code - min_) * per_)]);
+                                        &syms_[static_cast<std::size_t>(code - min_) * per_]);
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         if (!bound_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         bound_.clear();
@@ -178,7 +178,7 @@ private:
         if (auto it = extra_.find(sym); it != extra_.end()) return &it->second;
         for (int i = 0; i < count_; ++i)
             for (int level = 0; level < 2 && level < per_; ++level)
-                if (syms_[static_cast<std::size_t>(i * per_ + level)] == sym) {
+                if (syms_[static_cast<std::size_t>(i) * per_ + level] == sym) {
                     if (sym == 0xffe1) continue;
                     base_ = {static_cast<xcb_keycode_t>(min_ + i), level};
                     return &base_;
@@ -189,7 +189,8 @@ private:
 public:
     void findShift() {
         for (int i = 0; i < count_; ++i)
-            if (syms_[static_cast<std::size_t>(i * per_)] == 0xffe1) shift_ = static_cast<xcb_keycode_t>(min_ + i);
+            if (syms_[static_cast<std::size_t>(i) * per_] == 0xffe1)
+                shift_ = static_cast<xcb_keycode_t>(min_ + i);
     }
 
 private:

@@ -33,8 +33,6 @@
 #include "platform/dos_names.h"
 #include "platform/posix/posix_files.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -69,7 +67,8 @@ void generate(const std::string& root) {
         ::mkdir(dirs.back().c_str(), 0755);
     }
     std::vector<int> isMatch(kFiles, 0);
-    for (int i = 0; i < kMatches; ++i) isMatch[i * (kFiles / kMatches)] = 1;
+    for (int i = 0; i < kMatches; ++i)
+        isMatch[static_cast<std::size_t>(i) * (kFiles / kMatches)] = 1;
     const char* docExt[] = {".wri", ".WRI", ".Wri", ".wrI"};
     const char* otherExt[] = {".txt", ".doc", ".wrx", ".wri.bak", "wri", ".c", ".h", ""};
     for (int i = 0; i < kFiles; ++i) {
@@ -108,6 +107,7 @@ Paths runTool(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
@@ -154,8 +154,10 @@ Paths ourWalk(ks::platform::FileSystem& fs, const std::string& root) {
     auto w = fs.Walk("C:\\", "*.wri");
     ks::platform::DosPath dir;
     std::vector<std::string> names;
-    while (w && w->Next(&dir, &names))
-        for (const std::string& n : names) out.insert(hostOf(root, dir + (dir.size() > 3 ? "\\" : "") + n));
+    while (w && w->Next(&dir, &names)) {
+        const std::string prefix = dir.size() > 3 ? dir + "\\" : dir;
+        for (const std::string& n : names) out.insert(hostOf(root, prefix + n));
+    }
     return out;
 }
 
@@ -165,8 +167,10 @@ std::size_t ourWalkOnly(ks::platform::FileSystem& fs) {
     auto w = fs.Walk("C:\\", "*.wri");
     ks::platform::DosPath dir;
     std::vector<std::string> names;
-    while (w && w->Next(&dir, &names))
-        for (const std::string& n : names) found.push_back(dir + (dir.size() > 3 ? "\\" : "") + n);
+    while (w && w->Next(&dir, &names)) {
+        const std::string prefix = dir.size() > 3 ? dir + "\\" : dir;
+        for (const std::string& n : names) found.push_back(prefix + n);
+    }
     return found.size();
 }
 

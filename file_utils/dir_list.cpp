@@ -108,7 +108,7 @@ DriveList::DriveList(platform::FileSystem& files, QWidget* parent)
 
 char DriveList::drive() const {
     const QVariant v = currentData();
-    return v.isValid() ? static_cast<char>(v.toInt()) : 0;
+    return v.isValid() ? static_cast<char>(v.toInt()) : '\0';
 }
 
 void DriveList::setDrive(char letter) {

@@ -39,7 +39,7 @@ void readPlainText(QString content, QTextDocument& doc) {
     if (breaks.empty()) return;
     qsizetype i = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i) {
-        if (!breaks.count(i)) continue;
+        if (!breaks.contains(i)) continue;
         QTextBlockFormat fmt;
         fmt.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(b).mergeBlockFormat(fmt);

@@ -78,7 +78,7 @@ PathResult DosPaths::resolve(const QString& typed) const {
 }
 
 QString DosPaths::dosName(const QString& hostPath) const {
-    const QString clean = QDir::cleanPath(hostPath);
+    QString clean = QDir::cleanPath(hostPath);
     std::vector<std::string> names;
     const char drive = map_.driveOf(QFile::encodeName(clean).toStdString(), &names);
     if (drive == 0) return clean;

@@ -85,7 +85,7 @@ unsigned char entryType(int dirFd, std::string_view name, unsigned char dtype) {
 }
 
 std::vector<char>& scratch() {
-    thread_local std::vector<char> buf(64 * 1024);
+    thread_local std::vector<char> buf(std::size_t{64} * 1024);
     return buf;
 }
 
@@ -354,7 +354,7 @@ class PosixWalk final : public DirectoryWalk {
     Fd first_;
     std::vector<Frame> stack_;
     std::unordered_set<DevIno, DevInoHash> seen_;
-    std::vector<char> buf_ = std::vector<char>(64 * 1024);
+    std::vector<char> buf_ = std::vector<char>(std::size_t{64} * 1024);
     int open_ = 0;
 };
 
@@ -432,7 +432,7 @@ int PosixFileSystem::locate(const std::string& typed, char* drive, std::vector<s
     const dos::TypedPath p = dos::parsePath(typed);
     std::vector<std::string> base;
     // A full path (the dialogs' own) needs no current directory.
-    const char cur = p.drive != 0 && p.rooted ? 0 : current(&base);
+    const char cur = p.drive != 0 && p.rooted ? '\0' : current(&base);
     const char d = p.drive != 0 ? p.drive : cur;
     if (d == 0 || drives_.root(d) == nullptr) return ERR_DEVICE_UNAVAILABLE;
     // Another drive's relative paths start at its root: a drive has no current directory of

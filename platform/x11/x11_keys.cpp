@@ -13,10 +13,18 @@
 // next copy of the bar puts them back if this one was cut short.
 
 #include <xcb/xcb_icccm.h>
-// xkb.h names a field "explicit", a C++ keyword.
+// xkb.h names a field "explicit", a C++ keyword: renaming it is the only way to include it,
+// which clang's -Wpedantic would report.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 

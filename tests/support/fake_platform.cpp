@@ -231,7 +231,8 @@ void FakeFileSystem::addDrive(char letter, bool ready) {
 void FakeFileSystem::addDir(const platform::DosPath& path) {
     const std::string c = canonical(path);
     if (c.size() > 3) addDir(parentOf(c));
-    if (!dirs.count(upper(c))) dirs[upper(c)] = parentOf(c) == c ? c : joined(dirs[upper(parentOf(c))], leafOf(c));
+    if (!dirs.contains(upper(c)))
+        dirs[upper(c)] = parentOf(c) == c ? c : joined(dirs[upper(parentOf(c))], leafOf(c));
 }
 
 void FakeFileSystem::addFile(const platform::DosPath& path) {
@@ -240,8 +241,12 @@ void FakeFileSystem::addFile(const platform::DosPath& path) {
     files[upper(c)] = joined(dirs[upper(parentOf(c))], leafOf(c));
 }
 
-bool FakeFileSystem::hasDir(const platform::DosPath& path) const { return dirs.count(upper(canonical(path))) > 0; }
-bool FakeFileSystem::hasFile(const platform::DosPath& path) const { return files.count(upper(canonical(path))) > 0; }
+bool FakeFileSystem::hasDir(const platform::DosPath& path) const {
+    return dirs.contains(upper(canonical(path)));
+}
+bool FakeFileSystem::hasFile(const platform::DosPath& path) const {
+    return files.contains(upper(canonical(path)));
+}
 
 void FakeFileSystem::removeDir(const platform::DosPath& path) {
     const std::string key = upper(canonical(path));
@@ -361,8 +366,8 @@ int FakeFileSystem::MkDir(const platform::DosPath& path) {
     const std::string c = canonical(path);
     if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
     if (const int state = driveState(c[0])) return state;
-    if (dirs.count(upper(c)) || files.count(upper(c))) return platform::ERR_PATH_ACCESS;
-    if (!dirs.count(upper(parentOf(c)))) return platform::ERR_PATH_NOT_FOUND;
+    if (dirs.contains(upper(c)) || files.contains(upper(c))) return platform::ERR_PATH_ACCESS;
+    if (!dirs.contains(upper(parentOf(c)))) return platform::ERR_PATH_NOT_FOUND;
     addDir(c);
     return 0;
 }

@@ -154,7 +154,7 @@ struct FakeFileSystem : platform::FileSystem {
 
     std::vector<char> Drives() override;
     platform::DosPath CurDir() override;
-    int ResolveDir(const std::string& typed, platform::DosPath* canonical) override;
+    int ResolveDir(const std::string& typed, platform::DosPath* out) override;
     int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
     std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
                                                   const std::string& mask) override;

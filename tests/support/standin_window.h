@@ -91,17 +91,19 @@ public:
     // at once for the window that has the focus now, so the keys after one that opens or
     // closes a dialog arrive while that happens. Checks are not run.
     void burst() {
-        bool delivered = false;
+        // Set from the event loop when the marker posted after the keys arrives.
         class Done : public QObject {
         public:
-            explicit Done(bool& flag) : flag_(flag) {}
             bool event(QEvent* e) override {
                 if (e->type() != QEvent::User) return QObject::event(e);
-                flag_ = true;
+                delivered_ = true;
                 return true;
             }
-            bool& flag_;
-        } done(delivered);
+            bool delivered() const { return delivered_; }
+
+        private:
+            bool delivered_ = false;
+        } done;
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : home.data();
         Qt::KeyboardModifiers mods;
         for (const Item& k : queue_) {
@@ -124,7 +126,7 @@ public:
                 if (qobject_cast<QDialog*>(w) && w->isVisible()) w->close();
         });
         watchdog.start(10000);
-        while (!delivered) QTest::qWait(1);
+        while (!done.delivered()) QTest::qWait(1);
         // Keys held while a dialog closed are handed on one per event-loop turn.
         auto* editor = qobject_cast<EditorWindow*>(home.data());
         while (editor && editor->keysPending()) QTest::qWait(1);

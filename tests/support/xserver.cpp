@@ -7,10 +7,18 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
-// xkb.h names a field "explicit", a C++ keyword.
+// xkb.h names a field "explicit", a C++ keyword: renaming it is the only way to include it,
+// which clang's -Wpedantic would report.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -385,17 +393,21 @@ std::vector<std::string> XServer::keymap() {
             const std::uint8_t* counts = d;
             std::size_t acts = (r->nKeyActions + 3u) & ~3u;
             for (int k = 0; k < r->nKeyActions; ++k) {
-                add(r->firstKeyAction + k, " acts " + hex(d + acts, 8u * counts[k]));
-                acts += 8u * counts[k];
+                add(r->firstKeyAction + k, " acts " + hex(d + acts, std::size_t{8} * counts[k]));
+                acts += std::size_t{8} * counts[k];
             }
         } else if (part == XCB_XKB_MAP_PART_KEY_BEHAVIORS) {
-            for (int i = 0; i < r->totalKeyBehaviors; ++i) add(d[4 * i], " beh " + hex(d + 4 * i, 4));
+            for (std::size_t i = 0; i < r->totalKeyBehaviors; ++i)
+                add(d[4 * i], " beh " + hex(d + 4 * i, 4));
         } else if (part == XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS) {
-            for (int i = 0; i < r->totalKeyExplicit; ++i) add(d[2 * i], " expl " + hex(d + 2 * i, 2));
+            for (std::size_t i = 0; i < r->totalKeyExplicit; ++i)
+                add(d[2 * i], " expl " + hex(d + 2 * i, 2));
         } else if (part == XCB_XKB_MAP_PART_MODIFIER_MAP) {
-            for (int i = 0; i < r->totalModMapKeys; ++i) add(d[2 * i], " mods " + hex(d + 2 * i, 2));
+            for (std::size_t i = 0; i < r->totalModMapKeys; ++i)
+                add(d[2 * i], " mods " + hex(d + 2 * i, 2));
         } else if (part == XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP) {
-            for (int i = 0; i < r->totalVModMapKeys; ++i) add(d[4 * i], " vmods " + hex(d + 4 * i, 4));
+            for (std::size_t i = 0; i < r->totalVModMapKeys; ++i)
+                add(d[4 * i], " vmods " + hex(d + 4 * i, 4));
         }
         std::free(r);
     }

@@ -253,7 +253,10 @@ TEST_F(FilefindTest, ClosingInAnyWayDuringASearchEndsIt) {
         {"load", [](Filefind& b) { button(b, "Command2")->click(); }},
         {"frame", [](Filefind& b) { b.close(); }},
     };
-    for (const auto& [name, way] : ways) {
+    for (const auto& row : ways) {
+        // Plain references: the lambdas below capture them.
+        const char* const name = row.first;
+        const auto& way = row.second;
         fake.keys.sent.clear();
         int nexts = 0;
         whileOpen([&](Filefind& b) {
