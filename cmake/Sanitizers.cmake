@@ -11,7 +11,7 @@ if(KS_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "KS_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  set(KS_SANITIZE ON CACHE BOOL "" FORCE)
+  set(KS_SANITIZE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
@@ -19,4 +19,9 @@ if(KS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 loses track of initialisation in ASan-instrumented <regex> and <functional>
+    # code and warns about reads of members it set itself (false positives in libstdc++).
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
