@@ -27,4 +27,10 @@ std::vector<std::string> resolveNames(const std::vector<std::string>& base, cons
 // The DOS path of names below drive's root: "C:\" for none, else "C:\A\B".
 std::string joinPath(char drive, const std::vector<std::string>& names);
 
+// The order of directory listings: ASCII letters folded first, then the bytes themselves, so
+// that names differing only in case still come in one stable order.
+bool nameLess(std::string_view a, std::string_view b);
+// Whether two names are the same name to DOS (equal but for ASCII case).
+bool sameName(std::string_view a, std::string_view b);
+
 }  // namespace ks::dos

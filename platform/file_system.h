@@ -15,14 +15,16 @@ namespace ks::platform {
 
 using DosPath = std::string;
 
-// The error codes the file dialogs test; 0 is success. Other host errors keep their own
-// (positive) numbers above these.
+// The error codes the file dialogs test; 0 is success. Other host errors are
+// ERR_HOST_BASE + errno, above all of these.
 inline constexpr int ERR_DISK_FULL = 61;
 inline constexpr int ERR_PERMISSION_DENIED = 70;   // the file system refuses (access, read-only)
 inline constexpr int ERR_DEVICE_UNAVAILABLE = 68;  // the drive is not mapped
 inline constexpr int ERR_DISK_NOT_READY = 71;      // its directory is missing, or a media error
 inline constexpr int ERR_PATH_ACCESS = 75;         // also: the name exists already
 inline constexpr int ERR_PATH_NOT_FOUND = 76;      // a parent is missing or not a directory
+inline constexpr int ERR_FILE_NOT_FOUND = 53;      // Kill: the file itself is not there
+inline constexpr int ERR_HOST_BASE = 1000;
 
 // One search over a directory tree, a directory at a time: depth first, a directory's own
 // matches before anything below it, subdirectories in the order of SubDirs. Directory
@@ -32,7 +34,8 @@ class DirectoryWalk {
 public:
     virtual ~DirectoryWalk() = default;
     // The next directory and the names of the ordinary files in it that match the mask,
-    // sorted case-insensitively; false when the walk is done.
+    // sorted case-insensitively; false when the walk is done. Every directory reached is
+    // reported, with or without matches, so a caller can stop between any two.
     virtual bool Next(DosPath* dir, std::vector<std::string>* names) = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <map>
 
+#include "platform/drive_map.h"
+
 namespace ks::standin {
 
 struct DriveMap {
@@ -42,9 +44,8 @@ public:
     static bool looksDos(const QString& path);
 
 private:
-    QChar driveOf(const QString& hostPath) const;
-
     DriveMap drives_;
+    platform::DriveMap map_;  // the same map in host bytes, for the shared rules
     QString current_;
 };
 

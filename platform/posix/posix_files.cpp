@@ -1,18 +1,552 @@
 #include "platform/posix/posix_files.h"
 
-// Not yet built: every drive reads as not mapped.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/dos_names.h"
+
 namespace ks::platform::posix {
 
-std::vector<char> PosixFileSystem::Drives() { return {}; }
-DosPath PosixFileSystem::CurDir() { return {}; }
-int PosixFileSystem::ResolveDir(const std::string&, DosPath*) { return ERR_DEVICE_UNAVAILABLE; }
-int PosixFileSystem::SubDirs(const DosPath&, std::vector<DosPath>*) {
-    return ERR_DEVICE_UNAVAILABLE;
+namespace {
+
+constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// For stepping through parents: needs only search permission on them.
+constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+class Fd {
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            reset();
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+bool hasNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+// Every entry of the directory open (for reading) on fd but "." and "..": f(name, d_type).
+// False when the directory cannot be read.
+template <class F>
+bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t off = 0; off < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buf.data() + off);
+            off += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            f(std::string_view(name), d->d_type);
+        }
+    }
 }
-std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath&, const std::string&) {
-    return nullptr;
+
+// The entry type, from d_type where the file system gives one, else from lstat.
+unsigned char entryType(int dirFd, std::string_view name, unsigned char dtype) {
+    if (dtype != DT_UNKNOWN) return dtype;
+    struct stat st;
+    if (::fstatat(dirFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    if (S_ISDIR(st.st_mode)) return DT_DIR;
+    if (S_ISREG(st.st_mode)) return DT_REG;
+    if (S_ISLNK(st.st_mode)) return DT_LNK;
+    return DT_UNKNOWN;
 }
-int PosixFileSystem::Kill(const DosPath&) { return ERR_DEVICE_UNAVAILABLE; }
-int PosixFileSystem::MkDir(const DosPath&) { return ERR_DEVICE_UNAVAILABLE; }
+
+std::vector<char>& scratch() {
+    thread_local std::vector<char> buf(64 * 1024);
+    return buf;
+}
+
+// The first name in listing order in dir that differs from name only in ASCII case and whose
+// type is wanted (DT_DIR, or 0 for any); empty when none.
+std::string foldedName(int dirFd, const std::string& name, unsigned char wanted) {
+    Fd rd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rd.ok()) return {};
+    std::string best;
+    forEachEntry(rd.get(), scratch(), [&](std::string_view e, unsigned char t) {
+        if (!dos::sameName(e, name)) return;
+        if (wanted != 0 && entryType(rd.get(), e, t) != wanted) return;
+        if (best.empty() || dos::nameLess(e, best)) best = e;
+    });
+    return best;
+}
+
+// Opens the subdirectory name of dirFd without following a symlink, in its on-disk case.
+// Returns the fd or -1 with errno set.
+int openSubdir(int dirFd, const std::string& name, int flags, std::string* actual) {
+    if (hasNul(name)) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = ::openat(dirFd, name.c_str(), flags);
+    if (fd >= 0) {
+        *actual = name;
+        return fd;
+    }
+    if (errno != ENOENT) return -1;
+    const std::string other = foldedName(dirFd, name, DT_DIR);
+    if (other.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    fd = ::openat(dirFd, other.c_str(), flags);
+    if (fd >= 0) *actual = other;
+    return fd;
+}
+
+// Opens the drive's root. 0, 68 or 71.
+int openRoot(const DriveMap& drives, char drive, Fd* out) {
+    const std::string* root = drives.root(drive);
+    if (root == nullptr) return ERR_DEVICE_UNAVAILABLE;
+    // The root itself may be a symlink: the map names it, so it is followed.
+    Fd fd(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.ok()) return errno == EACCES ? ERR_PERMISSION_DENIED : ERR_DISK_NOT_READY;
+    *out = std::move(fd);
+    return 0;
+}
+
+// Opens names below the drive's root, one component at a time, into *out, with their on-disk
+// case into *actual. 0 or the error code.
+int openDirs(const DriveMap& drives, char drive, const std::vector<std::string>& names, int flags,
+             Fd* out, std::vector<std::string>* actual) {
+    Fd fd;
+    if (int rc = openRoot(drives, drive, &fd)) return rc;
+    actual->clear();
+    for (const std::string& n : names) {
+        std::string a;
+        Fd next(openSubdir(fd.get(), n, kPathFlags, &a));
+        if (!next.ok()) return errorCode(errno);
+        fd = std::move(next);
+        actual->push_back(std::move(a));
+    }
+    if ((flags & O_PATH) == 0) {
+        // Reopen the last one for reading, through itself so no name is looked up again.
+        Fd rd(::openat(fd.get(), ".", flags & ~O_NOFOLLOW));
+        if (!rd.ok()) return errorCode(errno);
+        fd = std::move(rd);
+    }
+    *out = std::move(fd);
+    return 0;
+}
+
+std::string childPath(const std::string& dir, std::string_view name) {
+    std::string s = dir;
+    if (s.empty() || s.back() != '\\') s += '\\';
+    s += name;
+    return s;
+}
+
+void sortNames(std::vector<std::string>& v) {
+    std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
+        return dos::nameLess(a, b);
+    });
+}
+
+// The walker. Frames along the current path keep the directory's fd while it still has
+// subdirectories to open; a frame whose last subdirectory has been opened closes its fd, and
+// beyond kMaxOpen open frames the shallowest one is closed and reopened later by name from the
+// nearest open ancestor (checked by device and inode), so neither depth nor the fd limit stops
+// a walk.
+class PosixWalk final : public DirectoryWalk {
+  public:
+    PosixWalk(Fd start, std::string startPath, std::string mask)
+        : mask_(std::move(mask)), path_(std::move(startPath)), first_(std::move(start)) {}
+    ~PosixWalk() override {
+        for (Frame& f : stack_) closeFd(f);
+    }
+
+    bool Next(DosPath* dir, std::vector<std::string>* names) override {
+        names->clear();
+        if (first_.ok()) {
+            if (enter(first_.release(), std::string_view(), 0, names)) {
+                *dir = path_;
+                return true;
+            }
+            return false;
+        }
+        while (!stack_.empty()) {
+            const std::size_t p = stack_.size() - 1;
+            if (stack_[p].next >= stack_[p].subdirs.size()) {
+                closeFd(stack_[p]);
+                stack_.pop_back();
+                continue;
+            }
+            const std::string name = std::move(stack_[p].subdirs[stack_[p].next++]);
+            if (!ensureFd(p)) continue;
+            const int fd = ::openat(stack_[p].fd, name.c_str(), kDirFlags);
+            if (stack_[p].next >= stack_[p].subdirs.size() && p > 0) closeFd(stack_[p]);
+            if (fd < 0) continue;  // vanished, unreadable, or no longer a directory
+            if (enter(fd, name, stack_[p].pathLen, names)) {
+                *dir = path_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int kMaxOpen = 64;
+
+    struct Frame {
+        int fd = -1;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        std::string name;  // in the parent
+        std::size_t pathLen = 0;
+        std::vector<std::string> subdirs;
+        std::size_t next = 0;
+    };
+
+    struct DevIno {
+        dev_t dev;
+        ino_t ino;
+        bool operator==(const DevIno&) const = default;
+    };
+    struct DevInoHash {
+        std::size_t operator()(const DevIno& d) const {
+            return std::hash<ino_t>()(d.ino) * 31 + std::hash<dev_t>()(d.dev);
+        }
+    };
+
+    void closeFd(Frame& f) {
+        if (f.fd >= 0) {
+            ::close(f.fd);
+            f.fd = -1;
+            --open_;
+        }
+    }
+
+    // Reads the directory open on fd as the child name of the path of length parentLen and
+    // pushes its frame. Takes fd; false when it was seen before or cannot be read.
+    bool enter(int fd, std::string_view name, std::size_t parentLen, std::vector<std::string>* names) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second) {
+            ::close(fd);
+            return false;
+        }
+        Frame f;
+        f.fd = fd;
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.name = name;
+        const bool ok = forEachEntry(fd, buf_, [&](std::string_view e, unsigned char t) {
+            if (t == DT_REG) {
+                if (dos::matchMask(mask_, e)) names->emplace_back(e);
+                return;
+            }
+            if (t == DT_DIR) {
+                f.subdirs.emplace_back(e);
+                return;
+            }
+            if (t == DT_LNK) {
+                // A link to an ordinary file is found like the file; a link to a directory is
+                // never descended.
+                if (!dos::matchMask(mask_, e)) return;
+                struct stat ls;
+                if (::fstatat(fd, std::string(e).c_str(), &ls, 0) == 0 && S_ISREG(ls.st_mode))
+                    names->emplace_back(e);
+                return;
+            }
+            if (t != DT_UNKNOWN) return;
+            const unsigned char real = entryType(fd, e, t);
+            if (real == DT_DIR) f.subdirs.emplace_back(e);
+            else if (real == DT_REG && dos::matchMask(mask_, e)) names->emplace_back(e);
+        });
+        if (!ok) {
+            ::close(fd);
+            names->clear();
+            return false;
+        }
+        if (!stack_.empty()) {
+            path_.resize(parentLen);
+            if (path_.empty() || path_.back() != '\\') path_ += '\\';
+            path_ += name;
+        }
+        f.pathLen = path_.size();
+        sortNames(f.subdirs);
+        sortNames(*names);
+        ++open_;
+        const bool root = stack_.empty();
+        stack_.push_back(std::move(f));
+        if (stack_.back().subdirs.empty() && !root) closeFd(stack_.back());
+        limitOpen();
+        return true;
+    }
+
+    // Keeps at most kMaxOpen frames open, closing the shallowest (never the start).
+    void limitOpen() {
+        for (std::size_t i = 1; open_ > kMaxOpen && i + 1 < stack_.size(); ++i) closeFd(stack_[i]);
+    }
+
+    // Reopens frame i by name from its nearest open ancestor. When a directory on the way has
+    // gone or been replaced, the frames from there down are given up.
+    bool ensureFd(std::size_t i) {
+        if (stack_[i].fd >= 0) return true;
+        std::size_t a = i;
+        while (a > 0 && stack_[a].fd < 0) --a;
+        if (stack_[a].fd < 0) return giveUp(a);
+        int prev = stack_[a].fd;
+        for (std::size_t j = a + 1; j <= i; ++j) {
+            const int fd = ::openat(prev, stack_[j].name.c_str(), kDirFlags);
+            if (prev != stack_[a].fd && stack_[j - 1].fd != prev) ::close(prev);
+            struct stat st;
+            if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != stack_[j].dev ||
+                st.st_ino != stack_[j].ino) {
+                if (fd >= 0) ::close(fd);
+                return giveUp(j);
+            }
+            // Keep the deeper ancestors open: the walk comes back to them next.
+            const bool keep = j == i || (stack_[j].next < stack_[j].subdirs.size() &&
+                                         j + kMaxOpen / 2 > i);
+            if (keep) {
+                stack_[j].fd = fd;
+                ++open_;
+            }
+            prev = fd;
+        }
+        limitOpen();
+        return stack_[i].fd >= 0;
+    }
+
+    bool giveUp(std::size_t from) {
+        for (std::size_t k = from; k < stack_.size(); ++k) {
+            closeFd(stack_[k]);
+            stack_[k].subdirs.clear();
+            stack_[k].next = 0;
+        }
+        return false;
+    }
+
+    std::string mask_;
+    std::string path_;  // the DOS path of the deepest frame
+    Fd first_;
+    std::vector<Frame> stack_;
+    std::unordered_set<DevIno, DevInoHash> seen_;
+    std::vector<char> buf_ = std::vector<char>(64 * 1024);
+    int open_ = 0;
+};
+
+std::string physicalPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string s(real);
+    std::free(real);
+    return s;
+}
+
+}  // namespace
+
+int errorCode(int err) {
+    switch (err) {
+    case EEXIST:
+    case EISDIR:
+        return ERR_PATH_ACCESS;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return ERR_PATH_NOT_FOUND;
+    case ENOSPC:
+    case EDQUOT:
+        return ERR_DISK_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERR_PERMISSION_DENIED;
+    case EIO:
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+        return ERR_DISK_NOT_READY;
+    default:
+        return ERR_HOST_BASE + err;
+    }
+}
+
+PosixFileSystem::PosixFileSystem() : drives_(DriveMap::fromEnvironment()) {}
+PosixFileSystem::PosixFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
+
+std::vector<char> PosixFileSystem::Drives() {
+    std::vector<char> out;
+    for (const auto& [letter, root] : drives_.roots) out.push_back(letter);
+    return out;
+}
+
+char PosixFileSystem::current(std::vector<std::string>* names) {
+    names->clear();
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        const std::string here(cwd);
+        std::free(cwd);
+        // getcwd gives the physical path; a root mapped through a symlink is matched by its
+        // physical path too.
+        DriveMap physical;
+        for (const auto& [letter, root] : drives_.roots) physical.roots[letter] = physicalPath(root);
+        if (char d = physical.driveOf(here, names)) return d;
+        if (char d = drives_.driveOf(here, names)) return d;
+    }
+    names->clear();
+    for (const auto& [letter, root] : drives_.roots)
+        if (isHostDirectory(root)) return letter;
+    return 0;
+}
+
+DosPath PosixFileSystem::CurDir() {
+    std::vector<std::string> names;
+    const char d = current(&names);
+    return d == 0 ? DosPath() : dos::joinPath(d, names);
+}
+
+int PosixFileSystem::locate(const std::string& typed, char* drive, std::vector<std::string>* names) {
+    const dos::TypedPath p = dos::parsePath(typed);
+    std::vector<std::string> base;
+    // A full path (the dialogs' own) needs no current directory.
+    const char cur = p.drive != 0 && p.rooted ? 0 : current(&base);
+    const char d = p.drive != 0 ? p.drive : cur;
+    if (d == 0 || drives_.root(d) == nullptr) return ERR_DEVICE_UNAVAILABLE;
+    // Another drive's relative paths start at its root: a drive has no current directory of
+    // its own here.
+    *names = dos::resolveNames(d == cur ? base : std::vector<std::string>(), p);
+    *drive = d;
+    return 0;
+}
+
+int PosixFileSystem::ResolveDir(const std::string& typed, DosPath* canonical) {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (int rc = locate(typed, &drive, &names)) return rc;
+    Fd fd;
+    std::vector<std::string> actual;
+    if (int rc = openDirs(drives_, drive, names, kPathFlags, &fd, &actual)) return rc;
+    *canonical = dos::joinPath(drive, actual);
+    return 0;
+}
+
+int PosixFileSystem::SubDirs(const DosPath& dir, std::vector<DosPath>* out) {
+    out->clear();
+    char drive = 0;
+    std::vector<std::string> names;
+    if (int rc = locate(dir, &drive, &names)) return rc;
+    Fd fd;
+    std::vector<std::string> actual;
+    if (int rc = openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual))
+        return rc;
+    std::vector<std::string> subs;
+    if (!forEachEntry(fd.get(), scratch(), [&](std::string_view e, unsigned char t) {
+            if (entryType(fd.get(), e, t) == DT_DIR) subs.emplace_back(e);
+        }))
+        return errorCode(errno);
+    sortNames(subs);
+    const std::string base = dos::joinPath(drive, actual);
+    out->reserve(subs.size());
+    for (const std::string& s : subs) out->push_back(childPath(base, s));
+    return 0;
+}
+
+std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start, const std::string& mask) {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (locate(start, &drive, &names) != 0) return nullptr;
+    Fd fd;
+    std::vector<std::string> actual;
+    if (openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual) != 0)
+        return nullptr;
+    return std::make_unique<PosixWalk>(std::move(fd), dos::joinPath(drive, actual), mask);
+}
+
+int PosixFileSystem::Kill(const DosPath& path) {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (int rc = locate(path, &drive, &names)) return rc;
+    if (names.empty()) return ERR_PATH_ACCESS;
+    const std::string last = names.back();
+    names.pop_back();
+    Fd parent;
+    std::vector<std::string> actual;
+    if (int rc = openDirs(drives_, drive, names, kPathFlags, &parent, &actual)) return rc;
+    if (hasNul(last)) return ERR_FILE_NOT_FOUND;
+    // The name exactly as listed: a file that differs in case is another file here.
+    struct stat st;
+    if (::fstatat(parent.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
+    if (S_ISDIR(st.st_mode)) return ERR_PATH_ACCESS;
+    // Flags 0: should the name have become a directory since, nothing is removed (EISDIR).
+    if (::unlinkat(parent.get(), last.c_str(), 0) != 0)
+        return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
+    return 0;
+}
+
+int PosixFileSystem::MkDir(const DosPath& path) {
+    char drive = 0;
+    std::vector<std::string> names;
+    if (int rc = locate(path, &drive, &names)) return rc;
+    if (names.empty()) {
+        // The drive's root: make sure the drive is there, then report that it exists.
+        Fd root;
+        if (int rc = openRoot(drives_, drive, &root)) return rc;
+        return ERR_PATH_ACCESS;
+    }
+    const std::string last = names.back();
+    names.pop_back();
+    Fd parent;
+    std::vector<std::string> actual;
+    if (int rc = openDirs(drives_, drive, names, kPathFlags, &parent, &actual)) return rc;
+    if (hasNul(last)) return ERR_PATH_NOT_FOUND;
+    if (!foldedName(parent.get(), last, 0).empty()) return ERR_PATH_ACCESS;
+    if (::mkdirat(parent.get(), last.c_str(), 0777) != 0) return errorCode(errno);
+    return 0;
+}
+
+std::string onDiskHostPath(const std::string& root, const std::vector<std::string>& names) {
+    std::string path = root;
+    for (const std::string& n : names) {
+        const std::string exact = hostPath(path, {n});
+        struct stat st;
+        if (hasNul(n) || ::lstat(exact.c_str(), &st) == 0) {
+            path = exact;
+            continue;
+        }
+        Fd dir(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const std::string other = dir.ok() ? foldedName(dir.get(), n, 0) : std::string();
+        path = hostPath(path, {other.empty() ? n : other});
+    }
+    return path;
+}
+
+bool isHostDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 }  // namespace ks::platform::posix

@@ -1,20 +1,61 @@
 #pragma once
 // The file system of the file dialogs on the host: drive letters mapped to host directories
 // (KSWRITE_DRIVES, by default C: is /).
+//
+// Below a drive's root no directory symlink is ever followed: every directory on a path is
+// opened with O_NOFOLLOW, so no directory outside a drive's directory is reached, whatever is
+// typed or linked. A symlink to an ordinary file is found by a walk like the file (as find
+// -xtype f would); Kill removes such a link, never what it points to. A directory name typed
+// in another case finds the one on disk (the exact name first, else the first that differs
+// only in ASCII case, in listing order).
 
+#include <string>
+#include <vector>
+
+#include "platform/drive_map.h"
 #include "platform/file_system.h"
 
 namespace ks::platform::posix {
 
+// A host errno as the dialogs' code: EEXIST/EISDIR 75; ENOENT, ENOTDIR, ELOOP (a symlink met
+// where a directory was expected), ENAMETOOLONG 76; ENOSPC/EDQUOT 61; EACCES, EPERM, EROFS 70;
+// EIO, ENOMEDIUM, ENXIO, ENODEV 71; anything else ERR_HOST_BASE + errno.
+int errorCode(int err);
+
 class PosixFileSystem final : public FileSystem {
   public:
+    PosixFileSystem();  // the map of KSWRITE_DRIVES
+    explicit PosixFileSystem(DriveMap drives);
+
     std::vector<char> Drives() override;
     DosPath CurDir() override;
     int ResolveDir(const std::string& typed, DosPath* canonical) override;
     int SubDirs(const DosPath& dir, std::vector<DosPath>* out) override;
     std::unique_ptr<DirectoryWalk> Walk(const DosPath& start, const std::string& mask) override;
+    // A directory is never removed (75); a missing file is 53.
     int Kill(const DosPath& path) override;
+    // Nothing is made for a path that names the drive's root, an empty one included: 75, the
+    // root exists. A name that differs only in case from one in the parent exists already (75),
+    // as it would to DOS.
     int MkDir(const DosPath& path) override;
+
+    const DriveMap& drives() const { return drives_; }
+
+  private:
+    // The drive and names a typed path reaches, or an error code.
+    int locate(const std::string& typed, char* drive, std::vector<std::string>* names);
+    // The current directory's drive and names; 0 when no ready drive exists.
+    char current(std::vector<std::string>* names);
+
+    DriveMap drives_;
 };
+
+// For the stand-in editor's dialogs: the host path of names below root, each name in its
+// on-disk case where the directory holds one differing only in ASCII case; names that are not
+// there are kept as given.
+std::string onDiskHostPath(const std::string& root, const std::vector<std::string>& names);
+
+// Whether the host directory exists.
+bool isHostDirectory(const std::string& path);
 
 }  // namespace ks::platform::posix

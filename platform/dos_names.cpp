@@ -1,0 +1,129 @@
+#include "platform/dos_names.h"
+
+#include <cstddef>
+
+namespace ks::dos {
+
+namespace {
+
+inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// The length of the character at s[i] for "?": a whole UTF-8 sequence when one starts there,
+// else the single byte, so a name that is not UTF-8 still matches byte by byte.
+std::size_t charLength(std::string_view s, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t n = 1;
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) n = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) n = 4;
+    if (n == 1 || i + n > s.size()) return 1;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+bool matchMask(std::string_view mask, std::string_view name) {
+    if (mask == "*.*") return true;
+    // Glob with backtracking to the last star only: linear in practice, never exponential.
+    std::size_t m = 0, n = 0;
+    std::size_t starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() && mask[m] == '?') {
+            ++m;
+            n += charLength(name, n);
+        } else if (m < mask.size() && fold(static_cast<unsigned char>(mask[m])) ==
+                                          fold(static_cast<unsigned char>(name[n]))) {
+            ++m;
+            ++n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+TypedPath parsePath(std::string_view typed) {
+    TypedPath p;
+    if (typed.size() >= 2 && typed[1] == ':' && isAsciiLetter(typed[0])) {
+        p.drive = static_cast<char>(fold(static_cast<unsigned char>(typed[0])));
+        typed.remove_prefix(2);
+    }
+    p.rooted = !typed.empty() && isSeparator(typed[0]);
+    std::size_t i = 0;
+    while (i < typed.size()) {
+        std::size_t j = i;
+        while (j < typed.size() && !isSeparator(typed[j])) ++j;
+        if (j > i) p.names.emplace_back(typed.substr(i, j - i));
+        i = j + 1;
+    }
+    return p;
+}
+
+std::vector<std::string> resolveNames(const std::vector<std::string>& base, const TypedPath& path) {
+    std::vector<std::string> out;
+    if (!path.rooted) {
+        // The base is a directory's names and is trusted only as far as these same rules go.
+        for (const std::string& n : base) {
+            if (n.empty() || n == ".") continue;
+            if (n == "..") {
+                if (!out.empty()) out.pop_back();
+                continue;
+            }
+            out.push_back(n);
+        }
+    }
+    for (const std::string& n : path.names) {
+        if (n.empty() || n == ".") continue;
+        if (n == "..") {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        out.push_back(n);
+    }
+    return out;
+}
+
+std::string joinPath(char drive, const std::vector<std::string>& names) {
+    std::string s;
+    s += static_cast<char>((drive >= 'a' && drive <= 'z') ? drive - ('a' - 'A') : drive);
+    s += ":\\";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) s += '\\';
+        s += names[i];
+    }
+    return s;
+}
+
+bool nameLess(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = fold(static_cast<unsigned char>(a[i]));
+        const unsigned char y = fold(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace ks::dos

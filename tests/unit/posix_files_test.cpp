@@ -1,0 +1,494 @@
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/posix_files.h"
+
+namespace ks::platform::posix {
+namespace {
+
+using Names = std::vector<std::string>;
+using Listing = std::vector<std::pair<std::string, Names>>;
+
+Listing walkAll(FileSystem& fs, const DosPath& start, const std::string& mask) {
+    Listing out;
+    auto w = fs.Walk(start, mask);
+    if (!w) return out;
+    DosPath dir;
+    Names names;
+    while (w->Next(&dir, &names)) out.emplace_back(dir, names);
+    return out;
+}
+
+void makeDir(const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p; }
+void makeFile(const std::string& p) {
+    const int fd = ::open(p.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << p;
+    ::close(fd);
+}
+void makeLink(const std::string& target, const std::string& p) {
+    ASSERT_EQ(::symlink(target.c_str(), p.c_str()), 0) << p;
+}
+bool exists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+bool isDir(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Runs f in a forked child and returns its exit code (f's result), 128+ on a signal.
+int inChild(const std::function<int()>& f) {
+    const pid_t pid = ::fork();
+    if (pid == 0) _exit(f());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+constexpr int kSkip = 77;
+
+// base/
+//   drive/      drive C: (root)
+//   outside/    beside the drive: victim.wri
+//   docs2/      drive D:, a second root
+// drive E: is mapped to base/missing.
+class PosixFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/ks_files_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        base = tmpl;
+        ::chmod(base.c_str(), 0755);  // reachable by the unprivileged child below
+        root = base + "/drive";
+        makeDir(root);
+        makeDir(base + "/outside");
+        makeFile(base + "/outside/victim.wri");
+        makeFile(base + "/outside.wri");
+        makeDir(base + "/docs2");
+        DriveMap m;
+        m.roots['c'] = root;
+        m.roots['d'] = base + "/docs2";
+        m.roots['e'] = base + "/missing";
+        fs = std::make_unique<PosixFileSystem>(m);
+        char* cwd = ::getcwd(nullptr, 0);
+        savedCwd = cwd;
+        std::free(cwd);
+    }
+    void TearDown() override {
+        ASSERT_EQ(::chdir(savedCwd.c_str()), 0);
+        // rm copes with trees deeper than PATH_MAX.
+        std::system(("rm -rf '" + base + "'").c_str());
+    }
+
+    // The tree of the walk tests, with its awkward cases.
+    void buildTree() {
+        makeFile(root + "/b.wri");
+        makeFile(root + "/A.WRI");
+        makeFile(root + "/c.Wri");
+        makeFile(root + "/note.txt");
+        makeFile(root + "/\xff\xfe.wri");        // not UTF-8
+        makeLink("A.WRI", root + "/link.wri");   // a link to a file is found like the file
+        makeLink("gone", root + "/dangling.wri");
+        makeDir(root + "/dir.wri");               // a directory is no match, but is walked
+        makeDir(root + "/Sub");
+        makeFile(root + "/Sub/x.wri");
+        makeDir(root + "/Sub/deep");
+        makeFile(root + "/Sub/deep/y.WRI");
+        makeLink("..", root + "/Sub/up");         // loops: never descended
+        makeLink(".", root + "/loop");
+        makeLink(base + "/outside", root + "/linkdir");
+        makeDir(root + "/a");
+        makeFile(root + "/a/z.wri");
+        makeDir(root + "/\xff" "dir");
+        makeFile(root + "/\xff" "dir/q.wri");
+        ::mkfifo((root + "/fifo.wri").c_str(), 0644);  // not an ordinary file
+    }
+
+    std::string base, root, savedCwd;
+    std::unique_ptr<PosixFileSystem> fs;
+};
+
+TEST_F(PosixFiles, WalkOrderMatchesAndLoops) {
+    buildTree();
+    const Listing want = {
+        {"C:\\", {"A.WRI", "b.wri", "c.Wri", "link.wri", "\xff\xfe.wri"}},
+        {"C:\\a", {"z.wri"}},
+        {"C:\\dir.wri", {}},
+        {"C:\\Sub", {"x.wri"}},
+        {"C:\\Sub\\deep", {"y.WRI"}},
+        {"C:\\\xff" "dir", {"q.wri"}},
+    };
+    EXPECT_EQ(walkAll(*fs, "C:\\", "*.wri"), want);
+
+    // Typed in another case, the start is found and named as on disk.
+    const Listing sub = {{"C:\\Sub", {"x.wri"}}, {"C:\\Sub\\deep", {"y.WRI"}}};
+    EXPECT_EQ(walkAll(*fs, "c:/sub", "*.WRI"), sub);
+
+    // "*.*" is every ordinary file, names without a dot included.
+    const Listing every = walkAll(*fs, "C:\\a", "*.*");
+    EXPECT_EQ(every, (Listing{{"C:\\a", {"z.wri"}}}));
+    const Listing all = walkAll(*fs, "C:\\", "*.*");
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].second, (Names{"A.WRI", "b.wri", "c.Wri", "link.wri", "note.txt", "\xff\xfe.wri"}));
+
+    EXPECT_EQ(fs->Walk("C:\\missing", "*.*"), nullptr);
+    EXPECT_EQ(fs->Walk("C:\\loop", "*.*"), nullptr);
+    EXPECT_EQ(fs->Walk("A:\\", "*.*"), nullptr);
+}
+
+TEST_F(PosixFiles, WalkSkipsADirectoryThatVanishes) {
+    for (const char* d : {"/a", "/a/a1", "/b", "/b/b1", "/c"}) makeDir(root + d);
+    makeFile(root + "/b/b1/f.wri");
+    makeFile(root + "/c/g.wri");
+    auto w = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(w, nullptr);
+    DosPath dir;
+    Names names;
+    Listing got;
+    ASSERT_TRUE(w->Next(&dir, &names));
+    got.emplace_back(dir, names);
+    ASSERT_TRUE(w->Next(&dir, &names));
+    got.emplace_back(dir, names);
+    // b goes between two steps, after the walk has listed it as a subdirectory of C:\.
+    std::filesystem::remove_all(root + "/b");
+    while (w->Next(&dir, &names)) got.emplace_back(dir, names);
+    const Listing want = {{"C:\\", {}}, {"C:\\a", {}}, {"C:\\a\\a1", {}}, {"C:\\c", {"g.wri"}}};
+    EXPECT_EQ(got, want);
+}
+
+// The unreadable case: root cannot make a directory it cannot read, so an unprivileged child
+// meets one it does not own.
+TEST_F(PosixFiles, WalkSkipsAnUnreadableDirectory) {
+    for (const char* d : {"/a", "/locked", "/z"}) makeDir(root + d);
+    makeFile(root + "/locked/secret.wri");
+    makeFile(root + "/z/z.wri");
+    ASSERT_EQ(::chmod((root + "/locked").c_str(), 0700), 0);
+    const int rc = inChild([&] {
+        const bool wasRoot = ::geteuid() == 0;
+        if (wasRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return kSkip;
+        if (!wasRoot && ::chmod((root + "/locked").c_str(), 0) != 0) return kSkip;
+        const Listing want = {{"C:\\", {}}, {"C:\\a", {}}, {"C:\\z", {"z.wri"}}};
+        return walkAll(*fs, "C:\\", "*.wri") == want ? 0 : 1;
+    });
+    ::chmod((root + "/locked").c_str(), 0700);
+    if (rc == kSkip) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(rc, 0);
+}
+
+// A directory met twice through bind mounts, one of them a loop back to the root. Needs root
+// and a mount namespace of the child's own, so nothing is mounted outside the test.
+TEST_F(PosixFiles, WalkVisitsABindMountedDirectoryOnce) {
+    for (const char* d : {"/A", "/A/inner", "/A/back", "/B"}) makeDir(root + d);
+    makeFile(root + "/A/inner/f.wri");
+    const int rc = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kSkip;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
+        if (::mount((root + "/A").c_str(), (root + "/B").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return kSkip;
+        if (::mount(root.c_str(), (root + "/A/back").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return kSkip;
+        const Listing want = {{"C:\\", {}}, {"C:\\A", {}}, {"C:\\A\\inner", {"f.wri"}}};
+        return walkAll(*fs, "C:\\", "*.wri") == want ? 0 : 1;
+    });
+    if (rc == kSkip) GTEST_SKIP() << "no mount namespace (needs root)";
+    EXPECT_EQ(rc, 0);
+}
+
+// Builds a chain of depth directories named "d" below dir (beyond PATH_MAX), each level also
+// holding "e/m.wri" when comb is set; returns nothing, fails the test on error.
+void buildChain(const std::string& dir, int depth, bool comb) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0) << i;
+        if (comb) {
+            ASSERT_EQ(::mkdirat(fd, "e", 0755), 0);
+            const int f = ::openat(fd, "e/m.wri", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(f, 0);
+            ::close(f);
+        }
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    const int f = ::openat(fd, "bottom.wri", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ::close(f);
+    ::close(fd);
+}
+
+int openFds() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST_F(PosixFiles, WalkFiveThousandLevels) {
+    constexpr int kDepth = 5000;
+    buildChain(root, kDepth, false);
+    auto w = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(w, nullptr);
+    DosPath dir;
+    Names names;
+    int dirs = 0;
+    int fds = 0;
+    while (w->Next(&dir, &names)) {
+        ++dirs;
+        if (dirs == kDepth) fds = openFds();
+        if (!names.empty()) {
+            EXPECT_EQ(names, Names{"bottom.wri"});
+            EXPECT_EQ(dir.size(), 2 + 2 * kDepth);  // "C:" + "\d" per level
+        }
+    }
+    EXPECT_EQ(dirs, kDepth + 1);
+    EXPECT_LT(fds, 40);  // a chain keeps no fd per level
+}
+
+// Every level keeps a subdirectory still to visit, so the fds along the path outgrow the cap
+// and the walk has to reopen ancestors by name on its way back up.
+TEST_F(PosixFiles, WalkDeepCombReopensAncestors) {
+    constexpr int kDepth = 3000;
+    buildChain(root, kDepth, true);
+    auto w = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(w, nullptr);
+    DosPath dir;
+    Names names;
+    int dirs = 0, matches = 0, maxFds = 0;
+    std::string previousE;
+    bool ordered = true;
+    while (w->Next(&dir, &names)) {
+        ++dirs;
+        matches += static_cast<int>(names.size());
+        if (dirs % 500 == 0) maxFds = std::max(maxFds, openFds());
+        if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "\\e") == 0) {
+            // The e's come deepest first, each one level above the one before.
+            if (!previousE.empty() && dir.size() + 2 != previousE.size()) ordered = false;
+            previousE = dir;
+            if (names != Names{"m.wri"}) ordered = false;
+        }
+    }
+    EXPECT_EQ(dirs, 2 * kDepth + 1);
+    EXPECT_EQ(matches, kDepth + 1);
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(previousE, "C:\\e");
+    EXPECT_LT(maxFds, 120);
+}
+
+// The dialog may drop a walk at any directory (cancel, closing): nothing stays open.
+TEST_F(PosixFiles, WalkStoppedHalfwayLeavesNoFd) {
+    buildChain(root, 300, true);
+    const int before = openFds();
+    auto w = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(w, nullptr);
+    DosPath dir;
+    Names names;
+    for (int i = 0; i < 250; ++i) ASSERT_TRUE(w->Next(&dir, &names));
+    EXPECT_GT(openFds(), before);
+    w.reset();
+    EXPECT_EQ(openFds(), before);
+}
+
+TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
+    buildTree();
+    EXPECT_EQ(fs->Drives(), (std::vector<char>{'c', 'd', 'e'}));
+
+    ASSERT_EQ(::chdir((root + "/Sub/deep").c_str()), 0);
+    EXPECT_EQ(fs->CurDir(), "C:\\Sub\\deep");
+    struct Case {
+        std::string typed;
+        int code;
+        std::string canonical;
+    } cases[] = {
+        {"C:\\", 0, "C:\\"},
+        {"c:", 0, "C:\\Sub\\deep"},  // the current directory of the current drive
+        {"", 0, "C:\\Sub\\deep"},
+        {"..", 0, "C:\\Sub"},
+        {"..\\..\\..\\..", 0, "C:\\"},
+        {"\\a", 0, "C:\\a"},
+        {"c:/sub\\DEEP/", 0, "C:\\Sub\\deep"},
+        {"C:\\SUB\\.\\DEEP\\..", 0, "C:\\Sub"},
+        {"C:\\\xff" "DIR", 0, "C:\\\xff" "dir"},
+        {"D:", 0, "D:\\"},  // another drive: its root
+        {"C:\\loop", ERR_PATH_NOT_FOUND, ""},
+        {"C:\\linkdir", ERR_PATH_NOT_FOUND, ""},
+        {"C:\\Sub\\up", ERR_PATH_NOT_FOUND, ""},
+        {"C:\\A.WRI", ERR_PATH_NOT_FOUND, ""},
+        {"C:\\missing\\x", ERR_PATH_NOT_FOUND, ""},
+        {std::string("C:\\a\0b", 6), ERR_PATH_NOT_FOUND, ""},
+        {"A:\\", ERR_DEVICE_UNAVAILABLE, ""},
+        {"E:\\", ERR_DISK_NOT_READY, ""},
+    };
+    for (const Case& c : cases) {
+        DosPath got;
+        EXPECT_EQ(fs->ResolveDir(c.typed, &got), c.code) << c.typed;
+        if (c.code == 0) {
+            EXPECT_EQ(got, c.canonical) << c.typed;
+        }
+    }
+
+    std::vector<DosPath> subs;
+    ASSERT_EQ(fs->SubDirs("C:\\", &subs), 0);
+    EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\a", "C:\\dir.wri", "C:\\Sub", "C:\\\xff" "dir"}));
+    ASSERT_EQ(fs->SubDirs("C:\\Sub", &subs), 0);
+    EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\Sub\\deep"}));
+    EXPECT_EQ(fs->SubDirs("A:\\", &subs), ERR_DEVICE_UNAVAILABLE);
+    EXPECT_EQ(fs->SubDirs("E:\\", &subs), ERR_DISK_NOT_READY);
+    EXPECT_EQ(fs->SubDirs("C:\\nope", &subs), ERR_PATH_NOT_FOUND);
+
+    // Outside every drive: the root of the first ready one. The longest root wins.
+    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_EQ(fs->CurDir(), "C:\\");
+    DriveMap nested = fs->drives();
+    nested.roots['f'] = root + "/Sub";
+    PosixFileSystem inner(nested);
+    ASSERT_EQ(::chdir((root + "/Sub/deep").c_str()), 0);
+    EXPECT_EQ(inner.CurDir(), "F:\\deep");
+    DriveMap none;
+    none.roots['e'] = base + "/missing";
+    EXPECT_EQ(PosixFileSystem(none).CurDir(), "");
+}
+
+TEST_F(PosixFiles, KillRemovesExactlyOneFile) {
+    buildTree();
+    const Listing before = walkAll(*fs, "C:\\", "*.*");
+    ASSERT_EQ(fs->Kill("C:\\b.wri"), 0);
+    EXPECT_FALSE(exists(root + "/b.wri"));
+    Listing after = walkAll(*fs, "C:\\", "*.*");
+    Listing expected = before;
+    std::erase(expected[0].second, "b.wri");
+    EXPECT_EQ(after, expected);
+
+    ASSERT_EQ(fs->Kill("C:\\\xff\xfe.wri"), 0);  // acted on by its bytes
+    EXPECT_FALSE(exists(root + "/\xff\xfe.wri"));
+
+    struct Case {
+        std::string path;
+        int code;
+    } cases[] = {
+        {"C:\\Sub", ERR_PATH_ACCESS},                      // a directory stays
+        {"C:\\dir.wri", ERR_PATH_ACCESS},
+        {"C:\\", ERR_PATH_ACCESS},
+        {"C:\\nothere.wri", ERR_FILE_NOT_FOUND},
+        {"C:\\B.WRI", ERR_FILE_NOT_FOUND},                 // exactly the listed name
+        {"C:\\linkdir\\victim.wri", ERR_PATH_NOT_FOUND},   // a symlinked parent is not followed
+        {"C:\\loop\\A.WRI", ERR_PATH_NOT_FOUND},
+        {"C:\\..\\outside.wri", ERR_FILE_NOT_FOUND},       // ".." stops at the root
+        {"C:\\..\\outside\\victim.wri", ERR_PATH_NOT_FOUND},
+        {"C:\\missing\\x.wri", ERR_PATH_NOT_FOUND},
+        {"A:\\x.wri", ERR_DEVICE_UNAVAILABLE},
+        {"E:\\x.wri", ERR_DISK_NOT_READY},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fs->Kill(c.path), c.code) << c.path;
+    EXPECT_TRUE(isDir(root + "/Sub"));
+    EXPECT_TRUE(isDir(root + "/dir.wri"));
+    EXPECT_TRUE(exists(base + "/outside/victim.wri"));
+    EXPECT_TRUE(exists(base + "/outside.wri"));
+    EXPECT_TRUE(exists(root + "/A.WRI"));
+
+    // A name that has become a directory since it was listed is not removed.
+    const Listing found = walkAll(*fs, "C:\\a", "*.wri");
+    ASSERT_EQ(found, (Listing{{"C:\\a", {"z.wri"}}}));
+    ASSERT_EQ(::unlink((root + "/a/z.wri").c_str()), 0);
+    makeDir(root + "/a/z.wri");
+    makeFile(root + "/a/z.wri/inside");
+    EXPECT_EQ(fs->Kill("C:\\a\\z.wri"), ERR_PATH_ACCESS);
+    EXPECT_TRUE(exists(root + "/a/z.wri/inside"));
+}
+
+TEST_F(PosixFiles, MkDirCreatesOneDirectoryInsideTheDrive) {
+    buildTree();
+    struct Case {
+        std::string path;
+        int code;
+        std::string made;  // below base, when something is made
+    } cases[] = {
+        {"c:\\LETTERS", 0, "drive/LETTERS"},
+        {"c:\\LETTERS", ERR_PATH_ACCESS, ""},
+        {"c:\\letters", ERR_PATH_ACCESS, ""},  // the same name to DOS
+        {"c:\\letters\\1994", 0, "drive/LETTERS/1994"},
+        {"c:\\A.WRI", ERR_PATH_ACCESS, ""},
+        {"c:\\nope\\x", ERR_PATH_NOT_FOUND, ""},
+        {"c:\\A.WRI\\x", ERR_PATH_NOT_FOUND, ""},
+        {"c:\\loop\\x", ERR_PATH_NOT_FOUND, ""},
+        {"c:\\linkdir\\x", ERR_PATH_NOT_FOUND, ""},
+        {"c:\\..\\..\\escape", 0, "drive/escape"},
+        {"c:\\..\\outside\\x", ERR_PATH_NOT_FOUND, ""},
+        {"c:\\", ERR_PATH_ACCESS, ""},  // the root: nothing is made
+        {"c:\\.", ERR_PATH_ACCESS, ""},
+        {std::string("c:\\a\0b", 6), ERR_PATH_NOT_FOUND, ""},
+        {"d:\\new/", 0, "docs2/new"},
+        {"a:\\x", ERR_DEVICE_UNAVAILABLE, ""},
+        {"e:\\x", ERR_DISK_NOT_READY, ""},
+        {"e:\\", ERR_DISK_NOT_READY, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs->MkDir(c.path), c.code) << c.path;
+        if (!c.made.empty()) {
+            EXPECT_TRUE(isDir(base + "/" + c.made)) << c.path;
+        }
+    }
+    EXPECT_FALSE(exists(base + "/escape"));
+    EXPECT_FALSE(exists(base + "/outside/x"));
+}
+
+TEST_F(PosixFiles, MkDirRefusedByTheFileSystem) {
+    makeDir(root + "/ro");
+    const int rc = inChild([&] {
+        const bool wasRoot = ::geteuid() == 0;
+        if (wasRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return kSkip;
+        if (!wasRoot && ::chmod((root + "/ro").c_str(), 0555) != 0) return kSkip;
+        return fs->MkDir("C:\\ro\\x");
+    });
+    if (rc == kSkip) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(rc, ERR_PERMISSION_DENIED);
+    EXPECT_FALSE(exists(root + "/ro/x"));
+}
+
+// A full disk and a read-only one, on file systems of the child's own namespace.
+TEST_F(PosixFiles, MkDirOnAFullOrReadOnlyDisk) {
+    makeDir(root + "/full");
+    makeDir(root + "/ro");
+    const int rc = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kSkip;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
+        const std::string full = root + "/full";
+        if (::mount("ks", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=8") != 0) return kSkip;
+        for (int i = 0; i < 16; ++i) ::mkdir((full + "/f" + std::to_string(i)).c_str(), 0755);
+        if (fs->MkDir("C:\\full\\more") != ERR_DISK_FULL) return 1;
+        if (::mount(root.c_str(), (root + "/ro").c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkip;
+        if (::mount(nullptr, (root + "/ro").c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0)
+            return kSkip;
+        if (fs->MkDir("C:\\ro\\x") != ERR_PERMISSION_DENIED) return 2;
+        return 0;
+    });
+    if (rc == kSkip) GTEST_SKIP() << "no mount namespace (needs root)";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(ErrorCode, HostErrnoToDialogCodes) {
+    const std::pair<int, int> cases[] = {
+        {EEXIST, 75}, {EISDIR, 75}, {ENOENT, 76}, {ENOTDIR, 76}, {ELOOP, 76},
+        {ENAMETOOLONG, 76}, {ENOSPC, 61}, {EDQUOT, 61}, {EACCES, 70}, {EPERM, 70},
+        {EROFS, 70}, {EIO, 71}, {ENOMEDIUM, 71}, {EMLINK, 1000 + EMLINK}, {EBUSY, 1000 + EBUSY},
+    };
+    for (const auto& [err, code] : cases) EXPECT_EQ(errorCode(err), code) << err;
+}
+
+}  // namespace
+}  // namespace ks::platform::posix
