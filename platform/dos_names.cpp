@@ -45,8 +45,11 @@ bool matchMask(std::string_view mask, std::string_view name) {
             ++m;
             ++n;
         } else if (starMask != std::string_view::npos) {
+            // The star takes one more whole character: ending inside one would let the
+            // "?"s after it count its continuation bytes as characters of their own.
             m = starMask + 1;
-            n = ++starName;
+            starName += charLength(name, starName);
+            n = starName;
         } else {
             return false;
         }

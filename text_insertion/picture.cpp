@@ -76,7 +76,8 @@ std::string formatPicture(const platform::DateTime& moment, std::string_view pic
     bool twelveHour = false;
     for (const Token& t : tokens) twelveHour = twelveHour || t.kind == Token::AmPm;
 
-    const int month = (moment.month + 11) % 12;       // 0..11, whatever the clock says
+    // 0..11 whatever the clock says: the month modulo 12, without overflow at the ends of int.
+    const int month = (moment.month % 12 + 11) % 12;
     const int weekday = ((moment.weekday % 7) + 7) % 7;
     std::string out;
     for (const Token& t : tokens) {

@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"QuestionWholeUtf8Char", "?.wri", "\xc3\xa9.wri", true},
         MaskCase{"QuestionInvalidByte", "?.wri", "\xff.wri", true},
         MaskCase{"QuestionTruncatedUtf8", "??.wri", "\xc3\x41.wri", true},
-        MaskCase{"Latin1ByteExact", "caf\xe9.wri", "CAF\xe9.WRI", true}),
+        MaskCase{"Latin1ByteExact", "caf\xe9.wri", "CAF\xe9.WRI", true},
+        // The star takes whole characters: "??" are two characters, never two bytes of one.
+        MaskCase{"StarNeverSplitsACharacter", "*??\xe2\x82\xac*", "\xe2\x82\xac\xe2\x82\xacx", false},
+        MaskCase{"StarThenTwoCharacters", "*??\xe2\x82\xac*", "ab\xe2\x82\xacx", true}),
     [](const testing::TestParamInfo<MaskCase>& i) { return std::string(i.param.name); });
 
 // A plain recursive reference of the same rules, against which the backtracking matcher is
@@ -70,7 +73,7 @@ std::size_t refCharLength(std::string_view s, std::size_t i) {
 bool reference(std::string_view m, std::string_view s) {
     if (m.empty()) return s.empty();
     if (m[0] == '*') {
-        for (std::size_t i = 0; i <= s.size(); ++i)
+        for (std::size_t i = 0; i <= s.size(); i += i < s.size() ? refCharLength(s, i) : 1)
             if (reference(m.substr(1), s.substr(i))) return true;
         return false;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "text_insertion/picture.h"
 
 namespace ks::text_insertion {
@@ -60,6 +62,10 @@ TEST(Picture, Cases) {
         // Escapes take the next character as it stands, letters too.
         {kSample, "\\h\\m\\d\\y\\\\", "hmdy\\"},
         {kSample, "", ""},
+        // A month the clock never gives still names one: the month modulo 12.
+        {DateTime{2004, -12, 5, 9, 5, 0, 1}, "mmmm", "December"},
+        {DateTime{2004, INT_MAX, 5, 9, 5, 0, 1}, "mmm", "Jul"},
+        {DateTime{2004, INT_MIN, 5, 9, 5, 0, 1}, "mmm", "Apr"},
     };
     for (const Case& c : cases) EXPECT_EQ(formatPicture(c.moment, c.picture), c.text) << c.picture;
 }

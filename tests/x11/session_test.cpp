@@ -159,7 +159,10 @@ public:
         for (auto& [desktop, manager] : managers_) {
             connection_.unregisterObject(QLatin1String(desktop.path));
             connection_.unregisterService(QLatin1String(desktop.service));
-            QMetaObject::invokeMethod(manager, &QObject::deleteLater);
+            // Deleted on its own thread before that thread ends: a deleteLater posted just
+            // before quit() is sometimes never run, and the manager leaks.
+            QMetaObject::invokeMethod(manager, [manager] { delete manager; },
+                                      Qt::BlockingQueuedConnection);
         }
         thread_.quit();
         thread_.wait();
