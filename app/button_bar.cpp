@@ -2,22 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLayout>
-#include <QProxyStyle>
-#include <QStyle>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "editor_link/command_table.h"
-#include "kswrite_version.h"
 #include "file_utils/file_utils.h"
+#include "kswrite_version.h"
 #include "launchers/launchers.h"
 #include "platform/cp1252.h"
 #include "platform/fonts.h"
@@ -53,8 +53,8 @@ void place(QWidget* w, int left, int top, int width, int height) {
 
 QFont standardButtonFont() { return fonts::font("MS Sans Serif", 8.25); }
 
-QPushButton* button(QWidget* parent, const QString& name, const char* caption, int l, int t,
-                    int w, int h) {
+QPushButton* button(QWidget* parent, const QString& name, const char* caption, int l, int t, int w,
+                    int h) {
     auto* b = new QPushButton(q(caption), parent);
     b->setObjectName(name);
     b->setAccessibleName(q(caption).trimmed());
@@ -67,8 +67,8 @@ QPushButton* button(QWidget* parent, const QString& name, const char* caption, i
 
 // The items whose check mark shows a state; the handlers set the marks themselves.
 bool carriesMark(const QString& name) {
-    static const QStringList marked{"Maximize", "Minimize", "Restorewrite", "Float", "Sink",
-                                    "Clktog(0)", "Clktogf(1)", "Port", "Land"};
+    static const QStringList marked{"Maximize",  "Minimize",   "Restorewrite", "Float", "Sink",
+                                    "Clktog(0)", "Clktogf(1)", "Port",         "Land"};
     return name.startsWith(QLatin1String("SvTime(")) || marked.contains(name);
 }
 
@@ -123,10 +123,9 @@ QString arrayName(const char* name, int index) {
 }
 
 ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> clockText)
-    : QMainWindow(nullptr,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                      Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
       os_(os),
       clockText_(std::move(clockText)) {
     setObjectName(QStringLiteral("ButtonBar"));
@@ -177,8 +176,9 @@ void ButtonBar::buildControls() {
 
     auto addCommand = [&](const editor_link::CommandButton& c, const QString& name) {
         QPushButton* b = button(client, name, c.caption, c.left, c.top, c.width, c.height);
-        if (c.font) b->setFont(fonts::font(c.font->family, c.font->points, c.font->bold,
-                                           c.font->italic, c.font->underline));
+        if (c.font)
+            b->setFont(fonts::font(c.font->family, c.font->points, c.font->bold, c.font->italic,
+                                   c.font->underline));
         QPalette p = b->palette();
         p.setColor(QPalette::Window, Qt::black);
         b->setPalette(p);
@@ -189,8 +189,7 @@ void ButtonBar::buildControls() {
     connect(newFile, &QPushButton::clicked, this, [this] { editor_link::onNewFile(*editor_); });
     wiring_.add(newFile);
     QPushButton* openFile = addCommand(editor_link::kOpenFile, QStringLiteral("OpenFile"));
-    connect(openFile, &QPushButton::clicked, this,
-            [this] { editor_link::onOpenFile(*editor_); });
+    connect(openFile, &QPushButton::clicked, this, [this] { editor_link::onOpenFile(*editor_); });
     wiring_.add(openFile);
     for (const auto& c : editor_link::command1Table()) {
         QPushButton* b = addCommand(c, arrayName("Command1", c.index));
@@ -316,8 +315,8 @@ bool ButtonBar::load(const std::string& commandLine) {
         return false;
     }
     bar::moveHome(*this, os_.screen.WidthTwips());
-    os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0,
-                          0, platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+    os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     os_.user.ShowOnEveryDesktop(static_cast<platform::Hwnd>(winId()));
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
     editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);

@@ -28,9 +28,10 @@ bool set(const char* name) {
 bool checkDisplay() {
     if (set("DISPLAY")) return true;
     if (set("WAYLAND_DISPLAY"))
-        std::fputs("kswrite: this is a Wayland-only session; kswrite needs an X11 display "
-                   "(XWayland with DISPLAY set)\n",
-                   stderr);
+        std::fputs(
+            "kswrite: this is a Wayland-only session; kswrite needs an X11 display "
+            "(XWayland with DISPLAY set)\n",
+            stderr);
     else
         std::fputs("kswrite: no X display: DISPLAY is not set\n", stderr);
     return false;
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     platform::qt::QtClipboard clipboard;
     platform::posix::PosixFileSystem files;
     platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,
-                          clock,       clipboard,   pump,  screen, program, files};
+                          clock,       clipboard,   pump,   screen, program, files};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
     if (!bar.load(commandLine)) {

@@ -57,20 +57,21 @@ void whenFramed(QWidget& window, std::function<QPoint()> framePosition) {
     poll->setInterval(20);
     auto ticks = std::make_shared<int>(0);
     auto settled = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, &window,
-                     [&window, poll, ticks, settled, framePosition = std::move(framePosition)] {
-                         if (++*ticks >= 250) poll->deleteLater();
-                         const QMargins frame = frameOf(window);
-                         if (frame.isNull() || !window.isVisible()) return;
-                         const QPoint want = framePosition();
-                         if (window.geometry().topLeft() == want + QPoint(frame.left(), frame.top())) {
-                             // Where it belongs: from now on only the user moves it.
-                             if (++*settled >= 3) poll->deleteLater();
-                             return;
-                         }
-                         *settled = 0;
-                         window.move(want);
-                     });
+    QObject::connect(
+        poll, &QTimer::timeout, &window,
+        [&window, poll, ticks, settled, framePosition = std::move(framePosition)] {
+            if (++*ticks >= 250) poll->deleteLater();
+            const QMargins frame = frameOf(window);
+            if (frame.isNull() || !window.isVisible()) return;
+            const QPoint want = framePosition();
+            if (window.geometry().topLeft() == want + QPoint(frame.left(), frame.top())) {
+                // Where it belongs: from now on only the user moves it.
+                if (++*settled >= 3) poll->deleteLater();
+                return;
+            }
+            *settled = 0;
+            window.move(want);
+        });
     poll->start();
 }
 

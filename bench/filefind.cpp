@@ -7,6 +7,8 @@
 // offscreen platform, with the real event pump and the host file system with C: mapped to root.
 // Also a search of a flat directory of 100 000 matches, to show the list's cost.
 
+#include "file_utils/filefind.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,6 @@
 #include <vector>
 
 #include "editor_link/editor_link.h"
-#include "file_utils/filefind.h"
 #include "platform/posix/posix_files.h"
 #include "platform/qt/qt_platform.h"
 #include "tests/support/fake_platform.h"
@@ -49,9 +50,9 @@ int finderRows(const std::string& root) {
     ks::test::FakePlatform fake;
     ks::platform::posix::PosixFileSystem files(ks::platform::DriveMap::parse("c=" + root));
     ks::platform::qt::QtEventPump pump;
-    ks::platform::Platform os{fake.user,  fake.keys,      fake.kernel, fake.shell,
-                              fake.session, fake.msg,     fake.clock,  fake.clipboard,
-                              pump,       fake.screen,    fake.program, files};
+    ks::platform::Platform os{fake.user,    fake.keys,   fake.kernel,  fake.shell,
+                              fake.session, fake.msg,    fake.clock,   fake.clipboard,
+                              pump,         fake.screen, fake.program, files};
     ks::editor_link::EditorLink editor(os, [] { return std::string("MSWRITE_MENU"); });
     if (::chdir(root.c_str()) != 0) return -1;
     ks::file_utils::Filefind box(editor);
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0) {
-        std::fprintf(stderr, "no tree at %s: run bench/walk once, or name a directory\n", root.c_str());
+        std::fprintf(stderr, "no tree at %s: run bench/walk once, or name a directory\n",
+                     root.c_str());
         return 1;
     }
     compare("tree", root, runs);

@@ -72,8 +72,8 @@ pid_t run(const std::vector<std::string>& argv) {
 // What one case expects: typed text, or for a script the "<key> <mods>" of its key presses.
 struct Case {
     std::string name;
-    std::u32string text;                 // (a), (b)
-    std::vector<std::string> presses;    // (c)
+    std::u32string text;               // (a), (b)
+    std::vector<std::string> presses;  // (c)
     ks::platform::KeyEvents ours;
     std::vector<std::string> xdotool;
 };
@@ -123,14 +123,16 @@ public:
         spare_.clear();
         for (int i = 0; i < count_; ++i) {
             const xcb_keysym_t s0 = syms_[static_cast<std::size_t>(i) * per_];
-            if ((s0 & 0xffffff00u) == 0x1008ff00u) spare_.push_back(static_cast<xcb_keycode_t>(min_ + i));
+            if ((s0 & 0xffffff00u) == 0x1008ff00u)
+                spare_.push_back(static_cast<xcb_keycode_t>(min_ + i));
         }
         std::vector<std::pair<xcb_keysym_t, xcb_keysym_t>> bind;
         std::vector<xcb_keysym_t> pending;
         for (char32_t ch : text) {
             const xcb_keysym_t sym = keysymOf(ch);
             if (find(sym)) continue;
-            if (std::find(pending.begin(), pending.end(), sym) == pending.end()) pending.push_back(sym);
+            if (std::find(pending.begin(), pending.end(), sym) == pending.end())
+                pending.push_back(sym);
         }
         for (std::size_t i = 0; i < pending.size(); i += 2) {
             if (bind.size() >= spare_.size()) return false;
@@ -151,10 +153,13 @@ public:
 
     void type() {
         for (const auto& [code, level] : taps_) {
-            if (level) xcb_test_fake_input(c_, XCB_KEY_PRESS, shift_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            if (level)
+                xcb_test_fake_input(c_, XCB_KEY_PRESS, shift_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
             xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
             xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            if (level) xcb_test_fake_input(c_, XCB_KEY_RELEASE, shift_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            if (level)
+                xcb_test_fake_input(c_, XCB_KEY_RELEASE, shift_, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                    0);
         }
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
@@ -284,12 +289,14 @@ public:
         if (c.presses.empty()) {
             const std::u32string got = ks::test::typedText(keys);
             r.total = c.text.size();
-            for (std::size_t i = 0; i < r.total && i < got.size(); ++i) r.right += got[i] == c.text[i];
+            for (std::size_t i = 0; i < r.total && i < got.size(); ++i)
+                r.right += got[i] == c.text[i];
             if (got.size() != c.text.size() && r.deliveredMs >= 0) r.deliveredMs = -1;
         } else {
             const auto got = pressesOf(keys);
             r.total = c.presses.size();
-            for (std::size_t i = 0; i < r.total && i < got.size(); ++i) r.right += got[i] == c.presses[i];
+            for (std::size_t i = 0; i < r.total && i < got.size(); ++i)
+                r.right += got[i] == c.presses[i];
             if (std::getenv("KS_BENCH_DEBUG"))
                 for (const auto& g : got) std::fprintf(stderr, "  got %s\n", g.c_str());
         }
@@ -360,8 +367,11 @@ int main(int argc, char** argv) {
         while (path.size() < 256) path += piece;
         path.resize(255);
         path += "i";
-        Case a{"(a) 256-char ASCII path", unicode(path), {},
-               ks::editor_link::literalEvents(path), {"xdotool", "type", "--delay", "0", path}};
+        Case a{"(a) 256-char ASCII path",
+               unicode(path),
+               {},
+               ks::editor_link::literalEvents(path),
+               {"xdotool", "type", "--delay", "0", path}};
         cases.push_back(a);
     }
     {
@@ -369,7 +379,9 @@ int main(int argc, char** argv) {
         for (int b = 0x80; b <= 0xFF; ++b)
             if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
                 upper.push_back(static_cast<char>(b));
-        Case b{"(b) 123 cp1252 upper-half chars", unicode(upper), {},
+        Case b{"(b) 123 cp1252 upper-half chars",
+               unicode(upper),
+               {},
                ks::editor_link::literalEvents(upper),
                {"xdotool", "type", "--delay", "0", utf8(unicode(upper))}};
         cases.push_back(b);
@@ -386,7 +398,10 @@ int main(int argc, char** argv) {
             e.code = c;
             events.push_back(e);
         }
-        cases.push_back({"(d) 38 distinct non-ASCII chars", text, {}, events,
+        cases.push_back({"(d) 38 distinct non-ASCII chars",
+                         text,
+                         {},
+                         events,
                          {"xdotool", "type", "--delay", "0", utf8(text)}});
     }
     {
@@ -404,9 +419,10 @@ int main(int argc, char** argv) {
     xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(probe)) return 2;
     Bench bench(log, *x, probe);
-    std::printf("keystrokes: %d runs each, display %s, receiver write.exe (Qt %s); every run in a "
-                "fresh paragraph, the tools taking turns to go first\n\n",
-                runs, std::getenv("DISPLAY"), qVersion());
+    std::printf(
+        "keystrokes: %d runs each, display %s, receiver write.exe (Qt %s); every run in a "
+        "fresh paragraph, the tools taking turns to go first\n\n",
+        runs, std::getenv("DISPLAY"), qVersion());
     std::printf("%-36s %-8s %9s %11s %11s %9s %9s\n", "case", "tool", "right", "delivered",
                 "first run", "Send call", "mappings");
     for (const Case& c : cases) {
@@ -442,8 +458,8 @@ int main(int argc, char** argv) {
                 std::snprintf(call, sizeof call, "%.3f ms", median(send));
                 int sum = 0;
                 for (int m : mappings) sum += m;
-                std::snprintf(maps, sizeof maps, "%.1f (1st %d)",
-                              static_cast<double>(sum) / runs, mappings.empty() ? 0 : mappings[0]);
+                std::snprintf(maps, sizeof maps, "%.1f (1st %d)", static_cast<double>(sum) / runs,
+                              mappings.empty() ? 0 : mappings[0]);
             }
             std::printf("%-36s %-8s %9s %11s %11s %9s %9s\n", tool == 0 ? c.name.c_str() : "",
                         kToolNames[tool], right, delivered, firstRun, call, maps);
@@ -462,9 +478,10 @@ int main(int argc, char** argv) {
         std::printf("%-36s %s\n", "", ratios.c_str());
     }
     xcb_disconnect(probe);
-    std::printf("\n(right = the worst run's characters right and in order; delivered = median time "
-                "from the start of the send to the receiver's last key event; mappings = keyboard "
-                "mapping changes per Send, mean and first run)\n");
+    std::printf(
+        "\n(right = the worst run's characters right and in order; delivered = median time "
+        "from the start of the send to the receiver's last key event; mappings = keyboard "
+        "mapping changes per Send, mean and first run)\n");
     ::kill(receiver, SIGTERM);
     ::waitpid(receiver, nullptr, 0);
     ::unlink(log.c_str());

@@ -7,8 +7,8 @@
 // the keyboard in another window, as it is when the bar has handed it to the editor). The
 // bar runs alone in a directory of its own, so it starts no editor and measures only itself.
 
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +57,8 @@ void generate(const std::string& root) {
     }
     std::mt19937 rng(1994);
     std::vector<std::string> dirs = {root};
-    const char* dirWords[] = {"Letters", "docs", "Archive", "src", "old", "Projects", "tmp", "Mail"};
+    const char* dirWords[] = {"Letters", "docs",     "Archive", "src",
+                              "old",     "Projects", "tmp",     "Mail"};
     for (int i = 1; i < kDirs; ++i) {
         const std::string& parent = dirs[rng() % dirs.size()];
         char name[64];
@@ -122,7 +122,8 @@ Paths runTool(const std::vector<std::string>& argv) {
     std::string buf, line;
     char chunk[65536];
     ssize_t n;
-    while ((n = ::read(pipefd[0], chunk, sizeof chunk)) > 0) buf.append(chunk, static_cast<std::size_t>(n));
+    while ((n = ::read(pipefd[0], chunk, sizeof chunk)) > 0)
+        buf.append(chunk, static_cast<std::size_t>(n));
     ::close(pipefd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -179,8 +180,9 @@ int ftsCompare(const FTSENT** a, const FTSENT** b) {
     // FTS_NOSTAT only directories carry a type (FTS_D); fts_statp is not there.
     const bool da = (*a)->fts_info == FTS_D, db = (*b)->fts_info == FTS_D;
     if (da != db) return da ? 1 : -1;
-    return ks::dos::nameLess((*a)->fts_name, (*b)->fts_name) ? -1
-           : ks::dos::nameLess((*b)->fts_name, (*a)->fts_name) ? 1 : 0;
+    return ks::dos::nameLess((*a)->fts_name, (*b)->fts_name)   ? -1
+           : ks::dos::nameLess((*b)->fts_name, (*a)->fts_name) ? 1
+                                                               : 0;
 }
 
 Paths ftsWalk(const std::string& root) {
@@ -239,7 +241,8 @@ struct DialogSearch {
     }
     Paths paths(const std::string& root) const {
         Paths out;
-        for (int i = 0; i < list.count(); ++i) out.insert(hostOf(root, list.item(i)->text().toStdString()));
+        for (int i = 0; i < list.count(); ++i)
+            out.insert(hostOf(root, list.item(i)->text().toStdString()));
         return out;
     }
 };
@@ -282,7 +285,8 @@ int main(int argc, char** argv) {
     Column cFd{fdName + " -HI -i -g '*.wri'", {}, {}, haveFd};
 
     const std::vector<std::string> findArgs = {"find", root, "-iname", "*.wri"};
-    const std::vector<std::string> fdArgs = {fdName, "-HI", "--ignore-case", "--glob", "*.wri", root};
+    const std::vector<std::string> fdArgs = {fdName,   "-HI",   "--ignore-case",
+                                             "--glob", "*.wri", root};
 
     // Warm the page cache and take the sets once.
     cFind.found = runTool(findArgs);
@@ -308,8 +312,10 @@ int main(int argc, char** argv) {
     }
 
     const double findMs = median(cFind.times);
-    std::printf("\ntree: %s (%d dirs, %d files), %d runs, medians\n\n", root.c_str(), kDirs, kFiles, runs);
-    std::printf("%-34s %10s %8s %12s %10s\n", "tool", "median ms", "found", "same as find", "ratio/find");
+    std::printf("\ntree: %s (%d dirs, %d files), %d runs, medians\n\n", root.c_str(), kDirs, kFiles,
+                runs);
+    std::printf("%-34s %10s %8s %12s %10s\n", "tool", "median ms", "found", "same as find",
+                "ratio/find");
     bool allSame = true;
     for (const Column* c : {&cDialog, &cOurs, &cFts, &cFind, &cFd}) {
         if (!c->ran) {

@@ -15,7 +15,8 @@ namespace ks::commands {
 
 inline constexpr const char* kNotReadyToShutDown = "Another application is not ready to shut down.";
 inline constexpr const char* kAboutText =
-    "Keystrip/Write version " KS_VERSION " is a button bar for the Write word processor. "
+    "Keystrip/Write version " KS_VERSION
+    " is a button bar for the Write word processor. "
     "It works the editor from its own keyboard, one keystroke script at a time.";
 
 // Returns the items and buttons it wired.

@@ -122,8 +122,7 @@ editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
     onItem(bar, wired, "Exitboth", [&editor] { endBoth(editor, false); });
 
     onItem(bar, wired, "Exwin", [&os] {
-        if (os.session.ExitWindows(0, 0) == 0)
-            os.msg.MsgBox(kNotReadyToShutDown, 0, "");
+        if (os.session.ExitWindows(0, 0) == 0) os.msg.MsgBox(kNotReadyToShutDown, 0, "");
     });
     onItem(bar, wired, "ClrClp", [&os] { os.clipboard.Clear(); });
     onItem(bar, wired, "Aboutdialog", [&editor] {

@@ -17,9 +17,17 @@ using Action = platform::KeyEvent::Action;
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Key>, 11> kNamedKeys{{
-    {"F3", Key::F3},     {"F4", Key::F4},     {"F5", Key::F5},   {"F10", Key::F10},
-    {"DOWN", Key::Down}, {"LEFT", Key::Left}, {"HOME", Key::Home}, {"END", Key::End},
-    {"DEL", Key::Del},   {"ENTER", Key::Enter}, {"TAB", Key::Tab},
+    {"F3", Key::F3},
+    {"F4", Key::F4},
+    {"F5", Key::F5},
+    {"F10", Key::F10},
+    {"DOWN", Key::Down},
+    {"LEFT", Key::Left},
+    {"HOME", Key::Home},
+    {"END", Key::End},
+    {"DEL", Key::Del},
+    {"ENTER", Key::Enter},
+    {"TAB", Key::Tab},
 }};
 
 bool isModifierChar(char c) { return c == '%' || c == '^' || c == '+'; }
@@ -40,8 +48,7 @@ public:
 
 private:
     void fail(std::string message) {
-        if (error_.empty())
-            error_ = std::move(message) + " at offset " + std::to_string(pos_);
+        if (error_.empty()) error_ = std::move(message) + " at offset " + std::to_string(pos_);
     }
 
     // One item with its modifiers.
@@ -121,8 +128,10 @@ KeyEvents literalEvents(std::u32string_view text) {
     out.reserve(text.size());
     for (char32_t cp : text) {
         const int byte = cp < 0x80 ? static_cast<int>(cp) : cp1252::fromUnicode(cp);
-        if (byte >= 0) out.push_back({Action::Tap, Key::Char, static_cast<unsigned char>(byte)});
-        else out.push_back({Action::Tap, Key::Unicode, 0, cp});
+        if (byte >= 0)
+            out.push_back({Action::Tap, Key::Char, static_cast<unsigned char>(byte)});
+        else
+            out.push_back({Action::Tap, Key::Unicode, 0, cp});
     }
     return out;
 }

@@ -113,8 +113,8 @@ char DriveList::drive() const {
 
 void DriveList::setDrive(char letter) {
     const QSignalBlocker quiet(this);
-    setCurrentIndex(findData(static_cast<int>(static_cast<unsigned char>(
-        letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter))));
+    setCurrentIndex(findData(static_cast<int>(
+        static_cast<unsigned char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter))));
 }
 
 void DriveList::refresh() {
@@ -122,7 +122,8 @@ void DriveList::refresh() {
     const QSignalBlocker quiet(this);
     clear();
     for (char d : files_.Drives())
-        addItem(QString(QLatin1Char(d)) + QLatin1Char(':'), static_cast<int>(static_cast<unsigned char>(d)));
+        addItem(QString(QLatin1Char(d)) + QLatin1Char(':'),
+                static_cast<int>(static_cast<unsigned char>(d)));
     if (was) setDrive(was);
 }
 

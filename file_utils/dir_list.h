@@ -17,7 +17,8 @@ inline constexpr int kBytesRole = Qt::UserRole;
 inline constexpr int kLevelRole = Qt::UserRole + 1;
 
 // What a drive list says of a drive that is not ready or not there.
-inline constexpr const char* kNotReady = "Put a disk in the drive and, if necessary, close the door.";
+inline constexpr const char* kNotReady =
+    "Put a disk in the drive and, if necessary, close the door.";
 
 // A DOS path (host bytes) as it is shown.
 QString shown(const std::string& bytes);

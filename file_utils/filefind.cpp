@@ -126,7 +126,8 @@ Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
     setTwips(list1_, 2115, 330, 3855, 4125);
 
     command3_ = button(this, "Command3", "Sa&ve current; load selected", 2115, 4650, 3855, 420);
-    command2_ = button(this, "Command2", "Don'&t save current; load selected", 2112, 5160, 3852, 420);
+    command2_ =
+        button(this, "Command2", "Don'&t save current; load selected", 2112, 5160, 3852, 420);
     cmdExit_ = button(this, "CmdExit", "E&xit File Search", 96, 5664, 1932, 420);
 
     // The walker of the original form; the walk itself goes through the file system.
@@ -147,8 +148,8 @@ Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
     label(this, "Label3", "Sear&ch Directory:", dir1_, 90, 1050, 1500, 195);
     label(this, "Label8", "&Matching Files:", list1_, 2112, 90, 2052, 192);
 
-    QWidget* order[] = {text1_,    drive1_,   dir1_,    cmdGo_,   cmdCancel_,
-                        list1_,    command3_, command2_, cmdExit_, fileDel_};
+    QWidget* order[] = {text1_, drive1_,   dir1_,     cmdGo_,   cmdCancel_,
+                        list1_, command3_, command2_, cmdExit_, fileDel_};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const platform::DosPath here = files.CurDir();
@@ -176,9 +177,9 @@ void Filefind::load() {
 
 QPoint Filefind::position() const {
     const QSize outer = bar::outerSize(*this);
-    const QPoint at = filefindPosition(editor_.os().screen.WidthTwips(),
-                                       editor_.os().screen.HeightTwips(),
-                                       units::twips(outer.width()), units::twips(outer.height()));
+    const QPoint at =
+        filefindPosition(editor_.os().screen.WidthTwips(), editor_.os().screen.HeightTwips(),
+                         units::twips(outer.width()), units::twips(outer.height()));
     return {units::px(at.x()), units::px(at.y())};
 }
 

@@ -33,8 +33,7 @@ inline constexpr const char* kNoneToDelete = "No file selected for deletion.";
 std::string deleteQuestion(const std::string& shownPath);
 
 // Where the finder stands, in twips: centred across, at a third of the free height down.
-inline QPoint filefindPosition(int screenWidth, int screenHeight, int outerWidth,
-                               int outerHeight) {
+inline QPoint filefindPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 3};
 }
 
@@ -103,8 +102,8 @@ private:
     QWidget* picture1_ = nullptr;
     QLabel* label4_ = nullptr;
 
-    bool cancel_ = false;     // the cancel flag, set by CmdCancel
-    bool closed_ = false;     // closed in any way: a running search ends at once
+    bool cancel_ = false;  // the cancel flag, set by CmdCancel
+    bool closed_ = false;  // closed in any way: a running search ends at once
     bool searching_ = false;
     bool frameSettled_ = false;
     std::vector<std::string> pending_;  // found, not yet in the list

@@ -2,8 +2,8 @@
 // MkDirBox, the form MKDIR: makes a directory on drive A: to E: from a path typed into the
 // drive's row, with a directory list beside the rows to verify the result. Modeless.
 
-#include <QWidget>
 #include <QPoint>
+#include <QWidget>
 #include <array>
 
 class QLineEdit;
@@ -23,8 +23,7 @@ inline constexpr const char* kHelpText =
     "Enter the complete path (except the drive) and click the button next to the path.";
 
 // Where the box stands, in twips: centred on the screen.
-inline QPoint mkDirBoxPosition(int screenWidth, int screenHeight, int outerWidth,
-                               int outerHeight) {
+inline QPoint mkDirBoxPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2};
 }
 

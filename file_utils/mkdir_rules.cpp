@@ -20,13 +20,12 @@ std::optional<Message> mkdirMessage(int code) {
         case ERR_DEVICE_UNAVAILABLE:
         // A refusal by the file system is no "already exists", and no success either.
         case ERR_PERMISSION_DENIED:
-            return Message{"Can't make this path or find a directory. Is it spelled correctly? "
-                           "Is the drive door closed? Is there a disk in the drive?",
-                           48, "A slight problem..."};
-        case ERR_DISK_FULL:
-            return Message{"The disk is full.", 16, "This is a problem."};
-        default:
-            return std::nullopt;
+            return Message{
+                "Can't make this path or find a directory. Is it spelled correctly? "
+                "Is the drive door closed? Is there a disk in the drive?",
+                48, "A slight problem..."};
+        case ERR_DISK_FULL: return Message{"The disk is full.", 16, "This is a problem."};
+        default: return std::nullopt;
     }
 }
 

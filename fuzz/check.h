@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define KS_FUZZ_CHECK(cond, what)                                                          \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "property violated: %s (%s, %s:%d)\n", what, #cond,      \
-                         __FILE__, __LINE__);                                              \
-            std::abort();                                                                  \
-        }                                                                                  \
+#define KS_FUZZ_CHECK(cond, what)                                                              \
+    do {                                                                                       \
+        if (!(cond)) {                                                                         \
+            std::fprintf(stderr, "property violated: %s (%s, %s:%d)\n", what, #cond, __FILE__, \
+                         __LINE__);                                                            \
+            std::abort();                                                                      \
+        }                                                                                      \
     } while (0)

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mask.size() > kLongest || name.size() > kLongest) return 0;
 
     const bool matched = ks::dos::matchMask(mask, name);
-    KS_FUZZ_CHECK(ks::dos::matchMask(mask, name) == matched, "the same mask and name, the same answer");
+    KS_FUZZ_CHECK(ks::dos::matchMask(mask, name) == matched,
+                  "the same mask and name, the same answer");
     if (!validUtf8(mask)) return 0;
     KS_FUZZ_CHECK(matched == reference(mask, name), "the matcher agrees with the reference");
     if (mask.find_first_of("*?") == std::string_view::npos)

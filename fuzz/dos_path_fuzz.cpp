@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a DOS path starts at its drive's root");
     const ks::dos::TypedPath back = ks::dos::parsePath(dos);
     KS_FUZZ_CHECK(back.drive == drive && back.rooted, "a DOS path reads back rooted on its drive");
-    KS_FUZZ_CHECK(ks::dos::resolveNames({}, back) == resolved, "a DOS path reads back as its names");
+    KS_FUZZ_CHECK(ks::dos::resolveNames({}, back) == resolved,
+                  "a DOS path reads back as its names");
     return 0;
 }

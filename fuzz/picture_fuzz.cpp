@@ -34,7 +34,8 @@ std::int32_t field(const std::uint8_t* p) {
 }
 
 int inRange(std::int32_t v, int low, int count) {
-    return low + static_cast<int>(static_cast<std::uint32_t>(v) % static_cast<std::uint32_t>(count));
+    return low +
+           static_cast<int>(static_cast<std::uint32_t>(v) % static_cast<std::uint32_t>(count));
 }
 
 // Longest text one picture byte can give: a month or weekday name ("September") or a year
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         escaped += '\\';
         escaped += c;
     }
-    KS_FUZZ_CHECK(formatPicture(moment, escaped) == picture, "escaped characters stand for themselves");
+    KS_FUZZ_CHECK(formatPicture(moment, escaped) == picture,
+                  "escaped characters stand for themselves");
     return 0;
 }

@@ -40,8 +40,7 @@ void runProgram(editor_link::EditorLink& editor, const char* program, int showCo
 void dosSession(editor_link::EditorLink& editor) {
     // Through the platform's own program-start service, which falls back to a terminal
     // with the user's shell. When even that fails, say so rather than nothing at all.
-    if (!editor_link::started(
-            editor.os().shell.Shell(kDosProgram, platform::SW_SHOWMAXIMIZED)))
+    if (!editor_link::started(editor.os().shell.Shell(kDosProgram, platform::SW_SHOWMAXIMIZED)))
         editor.cantStartMessage();
 }
 

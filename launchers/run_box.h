@@ -17,8 +17,7 @@ inline constexpr const char* kRunBoxCaption = "Keystrip/Write Run...";
 inline constexpr const char* kErroneous = "The filename or path is erroneous.";
 
 // Where the box stands, in twips: centred across, at a third of the free height down.
-inline QPoint runBoxPosition(int screenWidth, int screenHeight, int outerWidth,
-                             int outerHeight) {
+inline QPoint runBoxPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 3};
 }
 

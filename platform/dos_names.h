@@ -13,8 +13,8 @@ bool matchMask(std::string_view mask, std::string_view name);
 
 // A typed path taken apart: "C:\DOCS\..\A", "docs/a", "\x", "d:".
 struct TypedPath {
-    char drive = 0;         // lower-case letter, 0 when none was typed
-    bool rooted = false;    // starts at the drive's root ("\" or "/" after the drive)
+    char drive = 0;                  // lower-case letter, 0 when none was typed
+    bool rooted = false;             // starts at the drive's root ("\" or "/" after the drive)
     std::vector<std::string> names;  // as typed, "." and ".." included, empty names dropped
 };
 TypedPath parsePath(std::string_view typed);

@@ -71,9 +71,9 @@ char DriveMap::driveOf(std::string_view path, std::vector<std::string>* names) c
     char best = 0;
     std::size_t bestLen = 0;
     for (const auto& [letter, r] : roots) {
-        const bool holds = r == "/" || path == r ||
-                           (path.size() > r.size() && path.substr(0, r.size()) == r &&
-                            path[r.size()] == '/');
+        const bool holds =
+            r == "/" || path == r ||
+            (path.size() > r.size() && path.substr(0, r.size()) == r && path[r.size()] == '/');
         if (holds && (best == 0 || r.size() > bestLen)) {
             best = letter;
             bestLen = r.size();

@@ -1,7 +1,7 @@
 #pragma once
 // The faces the forms were drawn with, mapped to metric-compatible faces Debian installs
-// (fonts-liberation2), so no lookup of a missing family ever runs. Sizes are points on the 96-dpi display the
-// forms were laid out for.
+// (fonts-liberation2), so no lookup of a missing family ever runs. Sizes are points on the 96-dpi
+// display the forms were laid out for.
 
 #include <QFont>
 #include <cmath>

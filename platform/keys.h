@@ -7,10 +7,22 @@
 namespace ks::platform {
 
 enum class Key : std::uint8_t {
-    Alt, Ctrl, Shift,                                     // modifiers: Press / Release
-    F3, F4, F5, F10, Down, Left, Home, End, Del, Enter, Tab,  // named keys: Tap
-    Char,                                                 // a cp1252 character: Tap
-    Unicode,                                              // any character (code): Tap
+    Alt,
+    Ctrl,
+    Shift,  // modifiers: Press / Release
+    F3,
+    F4,
+    F5,
+    F10,
+    Down,
+    Left,
+    Home,
+    End,
+    Del,
+    Enter,
+    Tab,      // named keys: Tap
+    Char,     // a cp1252 character: Tap
+    Unicode,  // any character (code): Tap
 };
 
 struct KeyEvent {

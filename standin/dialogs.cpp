@@ -1,10 +1,9 @@
-#include <QEventLoop>
-#include <QPointer>
 #include "standin/dialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -130,16 +130,19 @@ QList<FileType> FileDialog::types(Kind kind) {
     }
     // Only what the stand-in really writes. The bar's ".doc" and ".txt" buttons go two and
     // four places down the list: text only as .DOC, and plain text (the list ends there).
-    return {{QStringLiteral("ODF Text Document (*.ODT)"), QStringLiteral("*.ODT"), DocumentFormat::Odf},
-            {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
-            {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC"), DocumentFormat::Text},
-            {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT"), DocumentFormat::Text}};
+    return {
+        {QStringLiteral("ODF Text Document (*.ODT)"), QStringLiteral("*.ODT"), DocumentFormat::Odf},
+        {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
+        {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC"),
+         DocumentFormat::Text},
+        {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT"), DocumentFormat::Text}};
 }
 
 FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent,
                        int initialType)
     : QDialog(parent), kind_(kind), paths_(paths) {
-    setObjectName(kind == Kind::Open ? QStringLiteral("openDialog") : QStringLiteral("saveAsDialog"));
+    setObjectName(kind == Kind::Open ? QStringLiteral("openDialog")
+                                     : QStringLiteral("saveAsDialog"));
     setWindowTitle(kind == Kind::Open ? QStringLiteral("Open") : QStringLiteral("Save As"));
     auto* grid = new QGridLayout(this);
 
@@ -178,7 +181,8 @@ FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, Q
     grid->addWidget(type_, 4, 0);
     grid->addWidget(box, 4, 1);
 
-    if (kind == Kind::SaveAs) type_->setCurrentIndex(std::clamp(initialType, 0, type_->count() - 1));
+    if (kind == Kind::SaveAs)
+        type_->setCurrentIndex(std::clamp(initialType, 0, type_->count() - 1));
     mask_ = type_->currentData().toString();
     name_->setText(kind == Kind::Open ? mask_ : initialName);
     connect(type_, &QComboBox::currentIndexChanged, this, &FileDialog::typeChosen);
@@ -209,7 +213,8 @@ void FileDialog::typeChosen(int) {
     } else if (!name_->text().trimmed().isEmpty()) {
         // A new type gives the name that type's extension.
         QString name = name_->text().trimmed();
-        const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
+        const qsizetype sep =
+            std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         if (dot > sep) name.truncate(dot);
         name_->setText(name + extension());
@@ -279,7 +284,7 @@ bool PageSetup::landscape() const { return landscape_->isChecked(); }
 namespace {
 QPointer<QDialog> g_current;
 std::function<void()> g_returned;
-}
+}  // namespace
 
 int runDialog(QDialog& dialog) {
     const QPointer<QDialog> outer = g_current;

@@ -6,8 +6,8 @@
 
 #include <QDialog>
 #include <QList>
-#include <functional>
 #include <QString>
+#include <functional>
 
 #include "standin/document_files.h"
 #include "standin/dos_paths.h"
@@ -41,8 +41,8 @@ public:
 };
 
 struct FileType {
-    QString caption;  // "Text Files (*.TXT)"
-    QString mask;     // "*.TXT"
+    QString caption;                               // "Text Files (*.TXT)"
+    QString mask;                                  // "*.TXT"
     DocumentFormat format = DocumentFormat::Text;  // what Save As writes for it
 };
 
@@ -61,7 +61,7 @@ public:
     QComboBox* typeList() const { return type_; }
     QListWidget* fileList() const { return files_; }
     QString typedName() const;
-    QString extension() const;  // ".TXT" of the chosen type, empty for "*.*"
+    QString extension() const;      // ".TXT" of the chosen type, empty for "*.*"
     DocumentFormat format() const;  // of the chosen type
 
     void accept() override;

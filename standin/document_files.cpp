@@ -19,7 +19,8 @@ namespace {
 // Qt marks the HTML it writes; only that is read back as formatted text, so a user's own
 // HTML file opens as the text it is.
 bool isOwnHtml(const QByteArray& bytes) {
-    return bytes.startsWith("<!DOCTYPE HTML") && bytes.left(1024).contains("<meta name=\"qrichtext\"");
+    return bytes.startsWith("<!DOCTYPE HTML") &&
+           bytes.left(1024).contains("<meta name=\"qrichtext\"");
 }
 
 bool allowedControl(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\f' || c == U'\r'; }
@@ -50,7 +51,8 @@ QByteArray plainTextBytes(const QTextDocument& doc, bool crlf, bool& utf8) {
     QString out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b != doc.begin()) out += crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) out += QLatin1Char('\f');
+        if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            out += QLatin1Char('\f');
         out += b.text();
     }
     out.replace(QChar::LineSeparator, QLatin1Char('\n'));
@@ -69,11 +71,13 @@ bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8) {
     const bool isUtf8 = !decoder.hasError();
     if (!isUtf8) {
         for (const char b : bytes)
-            if (cp1252::toUnicode(static_cast<unsigned char>(b)) == 0) return false;  // NUL or undefined
+            if (cp1252::toUnicode(static_cast<unsigned char>(b)) == 0)
+                return false;  // NUL or undefined
         content = cp1252::toQString(bytes.toStdString());
     }
     for (const QChar c : content)
-        if ((c.unicode() < 0x20 && !allowedControl(c.unicode())) || c.unicode() == 0x7F) return false;
+        if ((c.unicode() < 0x20 && !allowedControl(c.unicode())) || c.unicode() == 0x7F)
+            return false;
     if (text) *text = content;
     if (utf8) *utf8 = isUtf8;
     return true;
@@ -113,15 +117,16 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
                           const QString& hostPath) {
     QByteArray bytes;
     switch (format) {
-    case DocumentFormat::Text: bytes = plainTextBytes(doc, crlf, utf8); break;
-    case DocumentFormat::Html: bytes = doc.toHtml().toUtf8(); break;
-    case DocumentFormat::Odf: {
-        QBuffer buffer(&bytes);
-        QTextDocumentWriter writer(&buffer, "odf");
-        if (!writer.write(&doc)) return {false, QStringLiteral("the ODF writer failed")};
-        break;
-    }
-    case DocumentFormat::Imported: return {false, QStringLiteral("this type cannot be written")};
+        case DocumentFormat::Text: bytes = plainTextBytes(doc, crlf, utf8); break;
+        case DocumentFormat::Html: bytes = doc.toHtml().toUtf8(); break;
+        case DocumentFormat::Odf: {
+            QBuffer buffer(&bytes);
+            QTextDocumentWriter writer(&buffer, "odf");
+            if (!writer.write(&doc)) return {false, QStringLiteral("the ODF writer failed")};
+            break;
+        }
+        case DocumentFormat::Imported:
+            return {false, QStringLiteral("this type cannot be written")};
     }
     QSaveFile f(hostPath);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
@@ -131,10 +136,10 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
 
 QString formatName(DocumentFormat format) {
     switch (format) {
-    case DocumentFormat::Text: return QStringLiteral("plain text");
-    case DocumentFormat::Html: return QStringLiteral("HTML");
-    case DocumentFormat::Odf: return QStringLiteral("ODF text");
-    case DocumentFormat::Imported: return QStringLiteral("imported");
+        case DocumentFormat::Text: return QStringLiteral("plain text");
+        case DocumentFormat::Html: return QStringLiteral("HTML");
+        case DocumentFormat::Odf: return QStringLiteral("ODF text");
+        case DocumentFormat::Imported: return QStringLiteral("imported");
     }
     return {};
 }

@@ -27,7 +27,8 @@ platform::DriveMap toPlatform(const DriveMap& m) {
     for (const auto& [letter, root] : m.roots) {
         const char16_t l = letter.toLower().unicode();
         if (l < u'a' || l > u'z') continue;
-        out.roots[static_cast<char>(l)] = platform::cleanHostPath(QFile::encodeName(root).toStdString());
+        out.roots[static_cast<char>(l)] =
+            platform::cleanHostPath(QFile::encodeName(root).toStdString());
     }
     return out;
 }
@@ -66,15 +67,20 @@ PathResult DosPaths::resolve(const QString& typed) const {
         // The current directory lies on no drive: plain host semantics.
         QString host = s;
         host.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return {QDir::cleanPath(host.startsWith(QLatin1Char('/')) ? host : current_ + QLatin1Char('/') + host), {}};
+        return {QDir::cleanPath(
+                    host.startsWith(QLatin1Char('/')) ? host : current_ + QLatin1Char('/') + host),
+                {}};
     }
     const QString letter = QString(QChar::fromLatin1(drive).toUpper()) + QLatin1Char(':');
     const std::string* root = map_.root(drive);
     if (root == nullptr) return {{}, QStringLiteral("drive %1 not available").arg(letter)};
-    if (!platform::posix::isHostDirectory(*root)) return {{}, QStringLiteral("drive %1 not ready").arg(letter)};
+    if (!platform::posix::isHostDirectory(*root))
+        return {{}, QStringLiteral("drive %1 not ready").arg(letter)};
     const std::vector<std::string> names =
         dos::resolveNames(drive == current ? base : std::vector<std::string>(), p);
-    return {QFile::decodeName(QByteArray::fromStdString(platform::posix::onDiskHostPath(*root, names))), {}};
+    return {
+        QFile::decodeName(QByteArray::fromStdString(platform::posix::onDiskHostPath(*root, names))),
+        {}};
 }
 
 QString DosPaths::dosName(const QString& hostPath) const {

@@ -41,7 +41,8 @@ bool sameFile(const QString& a, const QString& b) {
 bool EditorWindow::maybeSave() {
     if (!text_->document()->isModified()) return true;
     command(QStringLiteral("ask-save"));
-    const QString name = file_.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(file_).fileName();
+    const QString name =
+        file_.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(file_).fileName();
     const auto answer = Question::ask(this, QStringLiteral("saveChanges"),
                                       QStringLiteral("Save current changes to %1?").arg(name));
     command(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
@@ -94,7 +95,9 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     }
     const QFileInfo info(host);
     if (!info.exists()) {
-        openFailed(typed, QStringLiteral("Cannot find file %1.\nCheck the path and file name.").arg(typed));
+        openFailed(
+            typed,
+            QStringLiteral("Cannot find file %1.\nCheck the path and file name.").arg(typed));
         return false;
     }
     QFile f(host);
@@ -110,12 +113,14 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     const ReadResult read = readDocument(bytes, *doc);
     if (read.status != ReadResult::Status::Read) {
         delete doc;
-        openFailed(typed, read.status == ReadResult::Status::Encrypted
-                              ? QStringLiteral("Cannot open %1: the %2 document is protected by a password.")
-                                    .arg(typed, read.formatName)
-                              : QStringLiteral("Cannot read %1.\nIt is neither a document this editor can read "
-                                               "nor plain text.")
-                                    .arg(typed));
+        openFailed(
+            typed,
+            read.status == ReadResult::Status::Encrypted
+                ? QStringLiteral("Cannot open %1: the %2 document is protected by a password.")
+                      .arg(typed, read.formatName)
+                : QStringLiteral("Cannot read %1.\nIt is neither a document this editor can read "
+                                 "nor plain text.")
+                      .arg(typed));
         return false;
     }
     const QPointer<QTextDocument> old = text_->document();
@@ -169,8 +174,9 @@ bool EditorWindow::save() {
     if (file_.isEmpty()) return saveAs();
     if (format_ == DocumentFormat::Imported) {
         command(QStringLiteral("save-as-new"), file_);
-        status(QStringLiteral("%1 is a %2 document, which this editor cannot write: save it under a new "
-                              "name and type")
+        status(QStringLiteral(
+                   "%1 is a %2 document, which this editor cannot write: save it under a new "
+                   "name and type")
                    .arg(QFileInfo(file_).fileName(), formatName_));
         return saveAs();
     }
@@ -183,15 +189,15 @@ bool EditorWindow::saveAs() {
     const QString suffix = QStringLiteral("*.") + QFileInfo(initial).suffix();
     int type = saveType(DocumentFormat::Text);
     switch (format_) {
-    case DocumentFormat::Odf:
-    case DocumentFormat::Html:
-    case DocumentFormat::Text: type = saveType(format_, suffix); break;
-    case DocumentFormat::Imported:
-        // HTML keeps the formatting, and this editor reads it back.
-        type = saveType(DocumentFormat::Html);
-        initial = QFileInfo(initial).completeBaseName() +
-                  FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
-        break;
+        case DocumentFormat::Odf:
+        case DocumentFormat::Html:
+        case DocumentFormat::Text: type = saveType(format_, suffix); break;
+        case DocumentFormat::Imported:
+            // HTML keeps the formatting, and this editor reads it back.
+            type = saveType(DocumentFormat::Html);
+            initial = QFileInfo(initial).completeBaseName() +
+                      FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
+            break;
     }
     if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());
     FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this, type);
@@ -203,7 +209,8 @@ bool EditorWindow::saveAs() {
     const DocumentFormat format = dlg.format();
     command(QStringLiteral("saveas"), typed);
     QString name = typed;
-    const qsizetype sep = std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
+    const qsizetype sep =
+        std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
     const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
     if (name.lastIndexOf(QLatin1Char('.')) <= std::max(sep, colon)) name += dlg.extension();
     const PathResult r = paths_.resolve(name);
@@ -216,8 +223,9 @@ bool EditorWindow::saveAs() {
     const bool own = sameFile(host, file_);
     if (own && format_ == DocumentFormat::Imported) {
         command(QStringLiteral("save-refused"), host);
-        const QString why = QStringLiteral("%1 is the %2 document this text came from, and this editor cannot "
-                                           "write %2 documents.\nSave it under another name.")
+        const QString why = QStringLiteral(
+                                "%1 is the %2 document this text came from, and this editor cannot "
+                                "write %2 documents.\nSave it under another name.")
                                 .arg(paths_.dosName(host), formatName_);
         status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         Notice::show(this, QStringLiteral("saveRefused"), why);
@@ -226,9 +234,9 @@ bool EditorWindow::saveAs() {
     // Only the document's own file in its own format is replaced without asking.
     if (QFileInfo::exists(host) && !(own && format == format_)) {
         command(QStringLiteral("ask-replace"), host);
-        const auto answer = Question::ask(this, QStringLiteral("replaceFile"),
-                                          QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)),
-                                          false);
+        const auto answer =
+            Question::ask(this, QStringLiteral("replaceFile"),
+                          QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)), false);
         if (answer != Question::Yes) return false;
     }
     if (!writeTo(host, format)) return false;

@@ -19,8 +19,9 @@ void EditorWindow::toggleFormat(const QString& name) {
         f.setFontUnderline(!now.fontUnderline());
     } else if (name == QLatin1String("superscript") || name == QLatin1String("subscript")) {
         const auto want = name == QLatin1String("superscript") ? QTextCharFormat::AlignSuperScript
-                                                                : QTextCharFormat::AlignSubScript;
-        f.setVerticalAlignment(now.verticalAlignment() == want ? QTextCharFormat::AlignNormal : want);
+                                                               : QTextCharFormat::AlignSubScript;
+        f.setVerticalAlignment(now.verticalAlignment() == want ? QTextCharFormat::AlignNormal
+                                                               : want);
     } else {  // normal
         f.setFontWeight(QFont::Normal);
         f.setFontItalic(false);

@@ -60,7 +60,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this)) return false;
+    if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this))
+        return false;
     // The same event propagating to a parent. Qt builds each key event in the same place, so
     // the address alone does not tell a new event from the last one.
     if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
@@ -70,8 +71,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         hold(*static_cast<QKeyEvent*>(event));
         return true;
     }
-    if (QDialog* dialog = currentDialog(); dialog && !belongsTo(watched, dialog) &&
-                                           !QApplication::activePopupWidget()) {
+    if (QDialog* dialog = currentDialog();
+        dialog && !belongsTo(watched, dialog) && !QApplication::activePopupWidget()) {
         // Typed ahead of the dialog: it belongs to the dialog, as the keyboard queue would have
         // delivered it there.
         auto* k = static_cast<QKeyEvent*>(event);
@@ -95,9 +96,9 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorWindow::hold(const QKeyEvent& k) {
-    held_.push_back(std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(),
-                                                k.nativeVirtualKey(), k.nativeModifiers(), k.text(),
-                                                k.isAutoRepeat(), k.count()));
+    held_.push_back(std::make_unique<QKeyEvent>(
+        k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
+        k.nativeModifiers(), k.text(), k.isAutoRepeat(), k.count()));
     if (!dialogClosing() && !replayScheduled_) {
         replayScheduled_ = true;
         QTimer::singleShot(0, this, &EditorWindow::replayHeld);
@@ -159,26 +160,26 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
 
     if (bar_->armed()) {
         switch (key) {
-        case Qt::Key_Left: moveArmed(-1); return true;
-        case Qt::Key_Right: moveArmed(1); return true;
-        case Qt::Key_Down:
-        case Qt::Key_Up:
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            QAction* a = bar_->armed();
-            bar_->arm(nullptr);
-            bar_->setActiveAction(a);
-            return true;
-        }
-        case Qt::Key_Escape:
-        case Qt::Key_F10: bar_->arm(nullptr); return true;
-        default:
-            if (!ctrl && !letter.isNull()) {
+            case Qt::Key_Left: moveArmed(-1); return true;
+            case Qt::Key_Right: moveArmed(1); return true;
+            case Qt::Key_Down:
+            case Qt::Key_Up:
+            case Qt::Key_Return:
+            case Qt::Key_Enter: {
+                QAction* a = bar_->armed();
                 bar_->arm(nullptr);
-                openMenuByLetter(letter);
+                bar_->setActiveAction(a);
                 return true;
             }
-            bar_->arm(nullptr);
+            case Qt::Key_Escape:
+            case Qt::Key_F10: bar_->arm(nullptr); return true;
+            default:
+                if (!ctrl && !letter.isNull()) {
+                    bar_->arm(nullptr);
+                    openMenuByLetter(letter);
+                    return true;
+                }
+                bar_->arm(nullptr);
         }
     }
 
@@ -197,9 +198,12 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
             return true;
         }
         static const std::map<QChar, QString> table = {
-            {QLatin1Char('Z'), QStringLiteral("editUndo")},  {QLatin1Char('X'), QStringLiteral("editCut")},
-            {QLatin1Char('C'), QStringLiteral("editCopy")},  {QLatin1Char('V'), QStringLiteral("editPaste")},
-            {QLatin1Char('B'), QStringLiteral("charBold")},  {QLatin1Char('I'), QStringLiteral("charItalic")},
+            {QLatin1Char('Z'), QStringLiteral("editUndo")},
+            {QLatin1Char('X'), QStringLiteral("editCut")},
+            {QLatin1Char('C'), QStringLiteral("editCopy")},
+            {QLatin1Char('V'), QStringLiteral("editPaste")},
+            {QLatin1Char('B'), QStringLiteral("charBold")},
+            {QLatin1Char('I'), QStringLiteral("charItalic")},
             {QLatin1Char('U'), QStringLiteral("charUnderline")}};
         if (const auto it = table.find(letter); it != table.end()) {
             action(it->second)->trigger();
@@ -208,8 +212,10 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
         return false;
     }
     if (!alt && !ctrl) {
-        const char* name = key == Qt::Key_F3 ? "findNext" : key == Qt::Key_F4 ? "findGoTo"
-                         : key == Qt::Key_F5 ? "charNormal" : nullptr;
+        const char* name = key == Qt::Key_F3   ? "findNext"
+                           : key == Qt::Key_F4 ? "findGoTo"
+                           : key == Qt::Key_F5 ? "charNormal"
+                                               : nullptr;
         if (name) {
             action(QLatin1String(name))->trigger();
             return true;

@@ -26,7 +26,8 @@ void EditorLog::command(const QString& name, const QString& argument) {
 }
 
 void EditorLog::typed(const QString& text) {
-    for (char32_t cp : text.toUcs4()) line(QStringLiteral("typed ") + codePoints(QString::fromUcs4(&cp, 1)));
+    for (char32_t cp : text.toUcs4())
+        line(QStringLiteral("typed ") + codePoints(QString::fromUcs4(&cp, 1)));
 }
 
 static QString hex(char32_t cp) {

@@ -67,16 +67,20 @@ void EditorWindow::buildMenus() {
         showMaximized();
     });
     sys->addSeparator();
-    addItem(sys, QStringLiteral("&Close"), QStringLiteral("sysClose"), [this] { close(); },
-            QStringLiteral("Alt+F4"));
+    addItem(
+        sys, QStringLiteral("&Close"), QStringLiteral("sysClose"), [this] { close(); },
+        QStringLiteral("Alt+F4"));
 
     QMenu* file = addMenu(QStringLiteral("&File"), QStringLiteral("fileMenu"));
     addItem(file, QStringLiteral("&New"), QStringLiteral("fileNew"), [this] { newDocument(); });
-    addItem(file, QStringLiteral("&Open..."), QStringLiteral("fileOpen"), [this] { openDocument(); });
+    addItem(file, QStringLiteral("&Open..."), QStringLiteral("fileOpen"),
+            [this] { openDocument(); });
     addItem(file, QStringLiteral("&Save"), QStringLiteral("fileSave"), [this] { save(); });
-    addItem(file, QStringLiteral("Save &As..."), QStringLiteral("fileSaveAs"), [this] { saveAs(); });
+    addItem(file, QStringLiteral("Save &As..."), QStringLiteral("fileSaveAs"),
+            [this] { saveAs(); });
     file->addSeparator();
-    acknowledge(file, QStringLiteral("&Print..."), QStringLiteral("filePrint"), QStringLiteral("print"));
+    acknowledge(file, QStringLiteral("&Print..."), QStringLiteral("filePrint"),
+                QStringLiteral("print"));
     addItem(file, QStringLiteral("P&rint Setup..."), QStringLiteral("filePrintSetup"), [this] {
         PageSetup dlg(landscape_, this);
         if (runDialog(dlg) != QDialog::Accepted) return;
@@ -89,51 +93,76 @@ void EditorWindow::buildMenus() {
     addItem(file, QStringLiteral("E&xit"), QStringLiteral("fileExit"), [this] { close(); });
 
     QMenu* edit = addMenu(QStringLiteral("&Edit"), QStringLiteral("editMenu"));
-    addItem(edit, QStringLiteral("&Undo"), QStringLiteral("editUndo"),
-            [this] { command(QStringLiteral("undo")); text_->undo(); }, QStringLiteral("Ctrl+Z"));
+    addItem(
+        edit, QStringLiteral("&Undo"), QStringLiteral("editUndo"),
+        [this] {
+            command(QStringLiteral("undo"));
+            text_->undo();
+        },
+        QStringLiteral("Ctrl+Z"));
     edit->addSeparator();
-    addItem(edit, QStringLiteral("Cu&t"), QStringLiteral("editCut"),
-            [this] { command(QStringLiteral("cut")); text_->cut(); }, QStringLiteral("Ctrl+X"));
-    addItem(edit, QStringLiteral("&Copy"), QStringLiteral("editCopy"),
-            [this] { command(QStringLiteral("copy")); text_->copy(); }, QStringLiteral("Ctrl+C"));
-    addItem(edit, QStringLiteral("&Paste"), QStringLiteral("editPaste"),
-            [this] {
-                command(QStringLiteral("paste"));
-                // Plain text only: the rich-text paste of Qt 6.4 crashes on an unowned
-                // X clipboard.
-                const QString clip = QGuiApplication::clipboard()->text();
-                if (!clip.isEmpty()) text_->insertPlainText(clip);
-            },
-            QStringLiteral("Ctrl+V"));
+    addItem(
+        edit, QStringLiteral("Cu&t"), QStringLiteral("editCut"),
+        [this] {
+            command(QStringLiteral("cut"));
+            text_->cut();
+        },
+        QStringLiteral("Ctrl+X"));
+    addItem(
+        edit, QStringLiteral("&Copy"), QStringLiteral("editCopy"),
+        [this] {
+            command(QStringLiteral("copy"));
+            text_->copy();
+        },
+        QStringLiteral("Ctrl+C"));
+    addItem(
+        edit, QStringLiteral("&Paste"), QStringLiteral("editPaste"),
+        [this] {
+            command(QStringLiteral("paste"));
+            // Plain text only: the rich-text paste of Qt 6.4 crashes on an unowned
+            // X clipboard.
+            const QString clip = QGuiApplication::clipboard()->text();
+            if (!clip.isEmpty()) text_->insertPlainText(clip);
+        },
+        QStringLiteral("Ctrl+V"));
 
     QMenu* find = addMenu(QStringLiteral("Fi&nd"), QStringLiteral("findMenu"));
-    acknowledge(find, QStringLiteral("&Find..."), QStringLiteral("findFind"), QStringLiteral("find"));
-    acknowledge(find, QStringLiteral("R&eplace..."), QStringLiteral("findReplace"), QStringLiteral("replace"));
-    acknowledge(find, QStringLiteral("Find &Next"), QStringLiteral("findNext"), QStringLiteral("find-next"),
-                QStringLiteral("F3"));
+    acknowledge(find, QStringLiteral("&Find..."), QStringLiteral("findFind"),
+                QStringLiteral("find"));
+    acknowledge(find, QStringLiteral("R&eplace..."), QStringLiteral("findReplace"),
+                QStringLiteral("replace"));
+    acknowledge(find, QStringLiteral("Find &Next"), QStringLiteral("findNext"),
+                QStringLiteral("find-next"), QStringLiteral("F3"));
     find->addSeparator();
-    acknowledge(find, QStringLiteral("&Go To Page..."), QStringLiteral("findGoTo"), QStringLiteral("goto-page"),
-                QStringLiteral("F4"));
+    acknowledge(find, QStringLiteral("&Go To Page..."), QStringLiteral("findGoTo"),
+                QStringLiteral("goto-page"), QStringLiteral("F4"));
 
     QMenu* chr = addMenu(QStringLiteral("&Character"), QStringLiteral("characterMenu"));
-    addItem(chr, QStringLiteral("&Normal"), QStringLiteral("charNormal"),
-            [this] { toggleFormat(QStringLiteral("normal")); }, QStringLiteral("F5"));
-    addItem(chr, QStringLiteral("&Bold"), QStringLiteral("charBold"),
-            [this] { toggleFormat(QStringLiteral("bold")); }, QStringLiteral("Ctrl+B"));
-    addItem(chr, QStringLiteral("&Italic"), QStringLiteral("charItalic"),
-            [this] { toggleFormat(QStringLiteral("italic")); }, QStringLiteral("Ctrl+I"));
-    addItem(chr, QStringLiteral("&Underline"), QStringLiteral("charUnderline"),
-            [this] { toggleFormat(QStringLiteral("underline")); }, QStringLiteral("Ctrl+U"));
+    addItem(
+        chr, QStringLiteral("&Normal"), QStringLiteral("charNormal"),
+        [this] { toggleFormat(QStringLiteral("normal")); }, QStringLiteral("F5"));
+    addItem(
+        chr, QStringLiteral("&Bold"), QStringLiteral("charBold"),
+        [this] { toggleFormat(QStringLiteral("bold")); }, QStringLiteral("Ctrl+B"));
+    addItem(
+        chr, QStringLiteral("&Italic"), QStringLiteral("charItalic"),
+        [this] { toggleFormat(QStringLiteral("italic")); }, QStringLiteral("Ctrl+I"));
+    addItem(
+        chr, QStringLiteral("&Underline"), QStringLiteral("charUnderline"),
+        [this] { toggleFormat(QStringLiteral("underline")); }, QStringLiteral("Ctrl+U"));
     chr->addSeparator();
     addItem(chr, QStringLiteral("Su&perscript"), QStringLiteral("charSuperscript"),
             [this] { toggleFormat(QStringLiteral("superscript")); });
     addItem(chr, QStringLiteral("Subs&cript"), QStringLiteral("charSubscript"),
             [this] { toggleFormat(QStringLiteral("subscript")); });
     chr->addSeparator();
-    addItem(chr, QStringLiteral("&Reduce Font"), QStringLiteral("charReduce"), [this] { stepFontSize(-2); });
-    addItem(chr, QStringLiteral("&Enlarge Font"), QStringLiteral("charEnlarge"), [this] { stepFontSize(2); });
+    addItem(chr, QStringLiteral("&Reduce Font"), QStringLiteral("charReduce"),
+            [this] { stepFontSize(-2); });
+    addItem(chr, QStringLiteral("&Enlarge Font"), QStringLiteral("charEnlarge"),
+            [this] { stepFontSize(2); });
     chr->addSeparator();
-    acknowledge(chr, QStringLiteral("&Fonts..."), QStringLiteral("charFonts"), QStringLiteral("fonts"));
+    acknowledge(chr, QStringLiteral("&Fonts..."), QStringLiteral("charFonts"),
+                QStringLiteral("fonts"));
 
     QMenu* par = addMenu(QStringLiteral("&Paragraph"), QStringLiteral("paragraphMenu"));
     addItem(par, QStringLiteral("&Normal"), QStringLiteral("parNormal"), [this] {
@@ -164,7 +193,8 @@ void EditorWindow::buildMenus() {
     addItem(par, QStringLiteral("&Double Space"), QStringLiteral("parDouble"),
             [this] { setSpacing(200, QStringLiteral("double-space")); });
     par->addSeparator();
-    acknowledge(par, QStringLiteral("&Indents..."), QStringLiteral("parIndents"), QStringLiteral("indents"));
+    acknowledge(par, QStringLiteral("&Indents..."), QStringLiteral("parIndents"),
+                QStringLiteral("indents"));
 
     QMenu* doc = addMenu(QStringLiteral("&Document"), QStringLiteral("documentMenu"));
     addItem(doc, QStringLiteral("&Ruler On"), QStringLiteral("docRuler"), [this] {

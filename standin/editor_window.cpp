@@ -22,7 +22,8 @@ void MenuBar::arm(QAction* action) {
 
 void MenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
     QMenuBar::initStyleOption(option, action);
-    if (action && action == armed_) option->state |= QStyle::State_Selected | QStyle::State_HasFocus;
+    if (action && action == armed_)
+        option->state |= QStyle::State_Selected | QStyle::State_HasFocus;
 }
 
 // ---- TextArea
@@ -91,7 +92,9 @@ EditorWindow::~EditorWindow() {
 
 // ---- documents
 
-void EditorWindow::command(const QString& name, const QString& argument) { log_.command(name, argument); }
+void EditorWindow::command(const QString& name, const QString& argument) {
+    log_.command(name, argument);
+}
 
 void EditorWindow::status(const QString& text) { statusBar()->showMessage(text); }
 

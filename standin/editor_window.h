@@ -6,12 +6,12 @@
 
 #include <QEvent>
 #include <QMainWindow>
-#include <deque>
-#include <functional>
-#include <memory>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTextEdit>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include "standin/document_files.h"
 #include "standin/dos_paths.h"

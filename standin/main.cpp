@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <string>
 #include <QStringList>
 #include <QStyleFactory>
+#include <cstdlib>
+#include <string>
 
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
@@ -19,8 +19,7 @@ void noSessionBusOnOurBehalf() {
     if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus) return;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
         struct stat st {};
-        if (stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
-            return;
+        if (stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
     }
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
 }

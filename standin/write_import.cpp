@@ -1,10 +1,11 @@
 #include "standin/write_import.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/librevenge.h>
 #include <libwps/libwps.h>
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace ks::standin {
 
@@ -60,7 +61,8 @@ public:
     void insertText(const RVNGString& t) override { text(QString::fromUtf8(t.cstr())); }
     void insertLineBreak() override { text(QString(QChar::LineSeparator)); }
     void insertField(const RVNGPropertyList& p) override {
-        if (str(p, "librevenge:field-type") == QLatin1String("text:page-number")) text(QStringLiteral("#"));
+        if (str(p, "librevenge:field-type") == QLatin1String("text:page-number"))
+            text(QStringLiteral("#"));
     }
     void openOrderedListLevel(const RVNGPropertyList&) override {}
     void openUnorderedListLevel(const RVNGPropertyList&) override {}
@@ -103,10 +105,14 @@ private:
         if (hidden_) return;
         QTextBlockFormat f;
         const QString align = str(p, "fo:text-align");
-        if (align == QLatin1String("center")) f.setAlignment(Qt::AlignHCenter);
-        else if (align == QLatin1String("end") || align == QLatin1String("right")) f.setAlignment(Qt::AlignRight);
-        else if (align == QLatin1String("justify")) f.setAlignment(Qt::AlignJustify);
-        else f.setAlignment(Qt::AlignLeft);
+        if (align == QLatin1String("center"))
+            f.setAlignment(Qt::AlignHCenter);
+        else if (align == QLatin1String("end") || align == QLatin1String("right"))
+            f.setAlignment(Qt::AlignRight);
+        else if (align == QLatin1String("justify"))
+            f.setAlignment(Qt::AlignJustify);
+        else
+            f.setAlignment(Qt::AlignLeft);
         if (str(p, "fo:break-before") == QLatin1String("page"))
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         f.setLeftMargin(points(p, "fo:margin-left"));
@@ -125,7 +131,8 @@ private:
         if (str(p, "fo:font-weight") == QLatin1String("bold")) format_.setFontWeight(QFont::Bold);
         if (str(p, "fo:font-style") == QLatin1String("italic")) format_.setFontItalic(true);
         const QString underline = str(p, "style:text-underline-type");
-        if (!underline.isEmpty() && underline != QLatin1String("none")) format_.setFontUnderline(true);
+        if (!underline.isEmpty() && underline != QLatin1String("none"))
+            format_.setFontUnderline(true);
         const QString strike = str(p, "style:text-line-through-type");
         if (!strike.isEmpty() && strike != QLatin1String("none")) format_.setFontStrikeOut(true);
         if (const double size = points(p, "fo:font-size"); size > 0) format_.setFontPointSize(size);
@@ -153,12 +160,12 @@ private:
 
 QString creatorName(libwps::WPSCreator creator) {
     switch (creator) {
-    case libwps::WPS_MSWRITE: return QStringLiteral("Write 3.x");
-    case libwps::WPS_MSWORKS: return QStringLiteral("Works");
-    case libwps::WPS_DOSWORD: return QStringLiteral("Word for DOS");
-    case libwps::WPS_XYWRITE: return QStringLiteral("XyWrite");
-    case libwps::WPS_POCKETWORD: return QStringLiteral("Pocket Word");
-    default: return QStringLiteral("word processor");
+        case libwps::WPS_MSWRITE: return QStringLiteral("Write 3.x");
+        case libwps::WPS_MSWORKS: return QStringLiteral("Works");
+        case libwps::WPS_DOSWORD: return QStringLiteral("Word for DOS");
+        case libwps::WPS_XYWRITE: return QStringLiteral("XyWrite");
+        case libwps::WPS_POCKETWORD: return QStringLiteral("Pocket Word");
+        default: return QStringLiteral("word processor");
     }
 }
 

@@ -6,17 +6,17 @@ namespace ks::text_insertion {
 
 namespace {
 
-constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 constexpr const char* kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
 constexpr std::string_view kAmPm = "AM/PM";
 
 struct Token {
     enum Kind { Literal, Hour, Minute, Month, Day, Year, AmPm } kind = Literal;
-    int width = 0;       // run length of the letter
-    std::string text;    // Literal
+    int width = 0;     // run length of the letter
+    std::string text;  // Literal
 };
 
 std::vector<Token> tokenize(std::string_view p) {
@@ -44,10 +44,14 @@ std::vector<Token> tokenize(std::string_view p) {
             i = j;
             Token t;
             t.width = run;
-            if (c == 'h') t.kind = Token::Hour;
-            else if (c == 'm') t.kind = afterHour && run <= 2 ? Token::Minute : Token::Month;
-            else if (c == 'd') t.kind = Token::Day;
-            else t.kind = Token::Year;
+            if (c == 'h')
+                t.kind = Token::Hour;
+            else if (c == 'm')
+                t.kind = afterHour && run <= 2 ? Token::Minute : Token::Month;
+            else if (c == 'd')
+                t.kind = Token::Day;
+            else
+                t.kind = Token::Year;
             afterHour = t.kind == Token::Hour;
             out.push_back(std::move(t));
             continue;
@@ -92,12 +96,16 @@ std::string formatPicture(const platform::DateTime& moment, std::string_view pic
             }
             case Token::Minute: out += number(moment.minute, t.width); break;
             case Token::Month:
-                if (t.width <= 2) out += number(moment.month, t.width);
-                else out += name(kMonths[month], t.width);
+                if (t.width <= 2)
+                    out += number(moment.month, t.width);
+                else
+                    out += name(kMonths[month], t.width);
                 break;
             case Token::Day:
-                if (t.width <= 2) out += number(moment.day, t.width);
-                else out += name(kWeekdays[weekday], t.width);
+                if (t.width <= 2)
+                    out += number(moment.day, t.width);
+                else
+                    out += name(kWeekdays[weekday], t.width);
                 break;
             case Token::Year:
                 out += t.width <= 2 ? number(moment.year % 100, 2) : number(moment.year, 4);

@@ -28,9 +28,9 @@ constexpr PaletteItem kAnsy[] = {
 };
 
 constexpr PaletteItem kAnsya[] = {
-    {11, "e\xB9", "\xB9"},      {12, "e\xB2", "\xB2"},      {13, "e\xB3", "\xB3"},
-    {14, "\xBC (1/4)", "\xBC"}, {15, "\xBD (1/2)", "\xBD"}, {16, "\xBE (3/4)", "\xBE"},
-    {17, "\xB1", "\xB1"},       {18, "\xD7", "\xD7"},       {19, "-\xF7-", "\xF7"},
+    {11, "e\xB9", "\xB9"},       {12, "e\xB2", "\xB2"},      {13, "e\xB3", "\xB3"},
+    {14, "\xBC (1/4)", "\xBC"},  {15, "\xBD (1/2)", "\xBD"}, {16, "\xBE (3/4)", "\xBE"},
+    {17, "\xB1", "\xB1"},        {18, "\xD7", "\xD7"},       {19, "-\xF7-", "\xF7"},
     {20, "x\xB0 (deg)", "\xB0"},
 };
 
@@ -104,15 +104,9 @@ std::span<const PaletteItem> ansyTable() { return kAnsy; }
 std::span<const PaletteItem> ansyaTable() { return kAnsya; }
 std::span<const PaletteItem> ansybTable() { return kAnsyb; }
 
-void onAnsy(editor_link::EditorLink& editor, int index) {
-    typePaletteItem(editor, kAnsy, index);
-}
-void onAnsya(editor_link::EditorLink& editor, int index) {
-    typePaletteItem(editor, kAnsya, index);
-}
-void onAnsyb(editor_link::EditorLink& editor, int index) {
-    typePaletteItem(editor, kAnsyb, index);
-}
+void onAnsy(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsy, index); }
+void onAnsya(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsya, index); }
+void onAnsyb(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsyb, index); }
 
 std::span<const QuoteItem> smartQTable() { return kSmartQ; }
 
@@ -120,8 +114,10 @@ void onSmartQ(editor_link::EditorLink& editor, int index) {
     const QuoteItem* item = find(smartQTable(), index);
     if (!item || !item->caption) return;
     editor.run([&] {
-        if (item->script) editor.send(item->script);
-        else editor.os().msg.MsgBox(item->message, kHelpStyle, item->title);
+        if (item->script)
+            editor.send(item->script);
+        else
+            editor.os().msg.MsgBox(item->message, kHelpStyle, item->title);
     });
 }
 

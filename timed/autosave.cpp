@@ -38,8 +38,10 @@ void AutoSave::choose(int index) {
     for (int i = 0; i < 4; ++i) {
         auto* timer = bar_.findChild<QTimer*>(itemName("Savetimer", i));
         if (!timer) continue;
-        if (i == index) timer->start();  // a fresh minute, also for the running one
-        else timer->stop();
+        if (i == index)
+            timer->start();  // a fresh minute, also for the running one
+        else
+            timer->stop();
     }
     if (auto* asvn = bar_.findChild<QMenu*>(QStringLiteral("asvn")))
         asvn->setTitle(cp1252::toQString(kTitles[index]));
@@ -59,7 +61,7 @@ void AutoSave::tick(int index) {
     if (counter_ < minutes) ++counter_;
     if (counter_ < minutes) return;
     const platform::Hwnd window = editor_.lookUp();
-    if (window == 0) return;  // no offer: the user did not ask for anything
+    if (window == 0) return;                // no offer: the user did not ask for anything
     if (!editor_.activate(window)) return;  // tried again at the next tick
     editor_.send(kSaveScript);
     counter_ = 0;

@@ -30,7 +30,8 @@ editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor,
         }
     for (int i = 0; i < 4; ++i)
         if (auto* timer = bar.findChild<QTimer*>(itemName("Savetimer", i))) {
-            QObject::connect(timer, &QTimer::timeout, autoSave, [autoSave, i] { autoSave->tick(i); });
+            QObject::connect(timer, &QTimer::timeout, autoSave,
+                             [autoSave, i] { autoSave->tick(i); });
             wired.add(timer);
         }
 

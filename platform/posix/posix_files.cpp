@@ -24,7 +24,7 @@ constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kPathFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 class Fd {
-  public:
+public:
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
     Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
@@ -46,7 +46,7 @@ class Fd {
         fd_ = -1;
     }
 
-  private:
+private:
     int fd_ = -1;
 };
 
@@ -77,7 +77,8 @@ bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
 unsigned char entryType(int dirFd, std::string_view name, unsigned char dtype) {
     if (dtype != DT_UNKNOWN) return dtype;
     struct stat st;
-    if (::fstatat(dirFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return DT_UNKNOWN;
+    if (::fstatat(dirFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
     if (S_ISDIR(st.st_mode)) return DT_DIR;
     if (S_ISREG(st.st_mode)) return DT_REG;
     if (S_ISLNK(st.st_mode)) return DT_LNK;
@@ -169,9 +170,8 @@ std::string childPath(const std::string& dir, std::string_view name) {
 }
 
 void sortNames(std::vector<std::string>& v) {
-    std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
-        return dos::nameLess(a, b);
-    });
+    std::sort(v.begin(), v.end(),
+              [](const std::string& a, const std::string& b) { return dos::nameLess(a, b); });
 }
 
 // The walker. Frames along the current path keep the directory's fd while it still has
@@ -180,7 +180,7 @@ void sortNames(std::vector<std::string>& v) {
 // nearest open ancestor (checked by device and inode), so neither depth nor the fd limit stops
 // a walk.
 class PosixWalk final : public DirectoryWalk {
-  public:
+public:
     PosixWalk(Fd start, std::string startPath, std::string mask)
         : mask_(std::move(mask)), path_(std::move(startPath)), first_(std::move(start)) {}
     ~PosixWalk() override {
@@ -216,7 +216,7 @@ class PosixWalk final : public DirectoryWalk {
         return false;
     }
 
-  private:
+private:
     static constexpr int kMaxOpen = 64;
 
     struct Frame {
@@ -250,7 +250,8 @@ class PosixWalk final : public DirectoryWalk {
 
     // Reads the directory open on fd as the child name of the path of length parentLen and
     // pushes its frame. Takes fd; false when it was seen before or cannot be read.
-    bool enter(int fd, std::string_view name, std::size_t parentLen, std::vector<std::string>* names) {
+    bool enter(int fd, std::string_view name, std::size_t parentLen,
+               std::vector<std::string>* names) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second) {
             ::close(fd);
@@ -281,8 +282,10 @@ class PosixWalk final : public DirectoryWalk {
             }
             if (t != DT_UNKNOWN) return;
             const unsigned char real = entryType(fd, e, t);
-            if (real == DT_DIR) f.subdirs.emplace_back(e);
-            else if (real == DT_REG && dos::matchMask(mask_, e)) names->emplace_back(e);
+            if (real == DT_DIR)
+                f.subdirs.emplace_back(e);
+            else if (real == DT_REG && dos::matchMask(mask_, e))
+                names->emplace_back(e);
         });
         if (!ok) {
             ::close(fd);
@@ -328,8 +331,8 @@ class PosixWalk final : public DirectoryWalk {
                 return giveUp(j);
             }
             // Keep the deeper ancestors open: the walk comes back to them next.
-            const bool keep = j == i || (stack_[j].next < stack_[j].subdirs.size() &&
-                                         j + kMaxOpen / 2 > i);
+            const bool keep =
+                j == i || (stack_[j].next < stack_[j].subdirs.size() && j + kMaxOpen / 2 > i);
             if (keep) {
                 stack_[j].fd = fd;
                 ++open_;
@@ -370,28 +373,22 @@ std::string physicalPath(const std::string& path) {
 
 int errorCode(int err) {
     switch (err) {
-    case EEXIST:
-    case EISDIR:
-        return ERR_PATH_ACCESS;
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-        return ERR_PATH_NOT_FOUND;
-    case ENOSPC:
-    case EDQUOT:
-        return ERR_DISK_FULL;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ERR_PERMISSION_DENIED;
-    case EIO:
-    case ENOMEDIUM:
-    case ENXIO:
-    case ENODEV:
-        return ERR_DISK_NOT_READY;
-    default:
-        return ERR_HOST_BASE + err;
+        case EEXIST:
+        case EISDIR: return ERR_PATH_ACCESS;
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG: return ERR_PATH_NOT_FOUND;
+        case ENOSPC:
+        case EDQUOT: return ERR_DISK_FULL;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ERR_PERMISSION_DENIED;
+        case EIO:
+        case ENOMEDIUM:
+        case ENXIO:
+        case ENODEV: return ERR_DISK_NOT_READY;
+        default: return ERR_HOST_BASE + err;
     }
 }
 
@@ -412,7 +409,8 @@ char PosixFileSystem::current(std::vector<std::string>* names) {
         // getcwd gives the physical path; a root mapped through a symlink is matched by its
         // physical path too.
         DriveMap physical;
-        for (const auto& [letter, root] : drives_.roots) physical.roots[letter] = physicalPath(root);
+        for (const auto& [letter, root] : drives_.roots)
+            physical.roots[letter] = physicalPath(root);
         if (char d = physical.driveOf(here, names)) return d;
         if (char d = drives_.driveOf(here, names)) return d;
     }
@@ -428,7 +426,8 @@ DosPath PosixFileSystem::CurDir() {
     return d == 0 ? DosPath() : dos::joinPath(d, names);
 }
 
-int PosixFileSystem::locate(const std::string& typed, char* drive, std::vector<std::string>* names) {
+int PosixFileSystem::locate(const std::string& typed, char* drive,
+                            std::vector<std::string>* names) {
     const dos::TypedPath p = dos::parsePath(typed);
     std::vector<std::string> base;
     // A full path (the dialogs' own) needs no current directory.
@@ -474,7 +473,8 @@ int PosixFileSystem::SubDirs(const DosPath& dir, std::vector<DosPath>* out) {
     return 0;
 }
 
-std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start, const std::string& mask) {
+std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start,
+                                                     const std::string& mask) {
     char drive = 0;
     std::vector<std::string> names;
     if (locate(start, &drive, &names) != 0) return nullptr;

@@ -23,7 +23,7 @@ namespace ks::platform::posix {
 int errorCode(int err);
 
 class PosixFileSystem final : public FileSystem {
-  public:
+public:
     PosixFileSystem();  // the map of KSWRITE_DRIVES
     explicit PosixFileSystem(DriveMap drives);
 
@@ -41,7 +41,7 @@ class PosixFileSystem final : public FileSystem {
 
     const DriveMap& drives() const { return drives_; }
 
-  private:
+private:
     // The drive and names a typed path reaches, or an error code.
     int locate(const std::string& typed, char* drive, std::vector<std::string>* names);
     // The current directory's drive and names; 0 when no ready drive exists.

@@ -8,12 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -33,27 +33,21 @@ constexpr int kModuleHandle = 1;
 
 int windowsError(int error) {
     switch (error) {
-        case ENOENT:
-            return kFileNotFound;
+        case ENOENT: return kFileNotFound;
         case ENOTDIR:
         case ELOOP:
-        case ENAMETOOLONG:
-            return kPathNotFound;
+        case ENAMETOOLONG: return kPathNotFound;
         case EACCES:
         case EPERM:
         case EISDIR:
-        case ETXTBSY:
-            return kAccessDenied;
+        case ETXTBSY: return kAccessDenied;
         case ENOMEM:
         case E2BIG:
-        case EAGAIN:
-            return kOutOfMemory;
+        case EAGAIN: return kOutOfMemory;
         case ENOEXEC:
         case ELIBBAD:
-        case EINVAL:
-            return kNotExecutable;
-        default:
-            return kGeneralFailure;
+        case EINVAL: return kNotExecutable;
+        default: return kGeneralFailure;
     }
 }
 
@@ -195,7 +189,7 @@ std::atomic<pid_t>* reserveChildSlot() {
 // --- Spawning ----------------------------------------------------------------------------------
 
 class SpawnSettings {
-  public:
+public:
     SpawnSettings() {
         ok_ = posix_spawn_file_actions_init(&actions_) == 0;
         if (!ok_) return;
@@ -224,7 +218,7 @@ class SpawnSettings {
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
     const posix_spawnattr_t* attributes() const { return &attributes_; }
 
-  private:
+private:
     posix_spawn_file_actions_t actions_{};
     posix_spawnattr_t attributes_{};
     bool haveActions_ = false;

@@ -45,7 +45,7 @@ std::string displayKey(const std::string& display, const std::string& thisHost);
 std::string defaultLockFallback();
 
 class PosixKernel final : public Kernel {
-  public:
+public:
     explicit PosixKernel(MaximizeWindow maximize = {}, std::string barDirectory = ownDirectory(),
                          std::string moduleName = "kswrite.exe",
                          std::string lockFallback = defaultLockFallback());
@@ -67,7 +67,7 @@ class PosixKernel final : public Kernel {
 
     const std::string& barDirectory() const { return barDirectory_; }
 
-  private:
+private:
     MaximizeWindow maximize_;
     std::string barDirectory_;
     std::string moduleName_;
@@ -79,16 +79,16 @@ class PosixKernel final : public Kernel {
 // otherwise a terminal emulator running the user's shell: the command line in KSWRITE_TERMINAL
 // when set and not blank, else x-terminal-emulator.
 class PosixShellService final : public ShellService {
-  public:
+public:
     explicit PosixShellService(PosixKernel& kernel) : kernel_(kernel) {}
     int Shell(const std::string& program, int showCode) override;
 
-  private:
+private:
     PosixKernel& kernel_;
 };
 
 class PosixProgram final : public Program {
-  public:
+public:
     // Flushes stdio and ends the process with status 0; no destructor runs.
     [[noreturn]] void End() override;
 };

@@ -49,7 +49,9 @@ DateTime QtClock::Now() {
 
 void QtEventPump::DoEvents() { QApplication::processEvents(); }
 
-int QtScreen::WidthTwips() { return units::twips(QGuiApplication::primaryScreen()->geometry().width()); }
+int QtScreen::WidthTwips() {
+    return units::twips(QGuiApplication::primaryScreen()->geometry().width());
+}
 
 int QtScreen::HeightTwips() {
     return units::twips(QGuiApplication::primaryScreen()->geometry().height());

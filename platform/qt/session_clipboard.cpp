@@ -21,12 +21,21 @@ const std::vector<LogoutRequest>& logoutRequests() {
     // Xfce: no dialog, session saved; clients may still cancel.
     // LXQt: its plain logout.
     static const std::vector<LogoutRequest> requests{
-        {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
-         "Logout", {QVariant::fromValue(1u)}},
-        {"org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface", "logout",
+        {"org.gnome.SessionManager",
+         "/org/gnome/SessionManager",
+         "org.gnome.SessionManager",
+         "Logout",
+         {QVariant::fromValue(1u)}},
+        {"org.kde.ksmserver",
+         "/KSMServer",
+         "org.kde.KSMServerInterface",
+         "logout",
          {QVariant(0), QVariant(0), QVariant(0)}},
-        {"org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager",
-         "Logout", {QVariant(false), QVariant(true)}},
+        {"org.xfce.SessionManager",
+         "/org/xfce/SessionManager",
+         "org.xfce.Session.Manager",
+         "Logout",
+         {QVariant(false), QVariant(true)}},
         {"org.lxqt.session", "/LXQtSession", "org.lxqt.session", "logout", {}},
     };
     return requests;

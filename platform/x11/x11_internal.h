@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -12,9 +14,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <QPointer>
-#include <QTimer>
 
 #include "platform/platform.h"
 
@@ -60,7 +59,8 @@ struct Conn {
     bool mapped(xcb_window_t w);
 
 private:
-    xcb_window_t timeWindow_ = 0;  // an unmapped window of ours whose property changes tell the time
+    xcb_window_t timeWindow_ =
+        0;  // an unmapped window of ours whose property changes tell the time
 };
 
 class XUser final : public User {
@@ -166,6 +166,5 @@ private:
     bool clearGroup_ = false;
     std::uint8_t userGroup_ = 0;
 };
-
 
 }  // namespace ks::platform::x11

@@ -25,11 +25,10 @@
 #ifdef __clang__
 #pragma clang diagnostic pop
 #endif
-#include <xcb/xcbext.h>
-#include <xcb/xtest.h>
-
 #include <poll.h>
 #include <sys/uio.h>
+#include <xcb/xcbext.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,8 +49,8 @@ constexpr char kSlotsProperty[] = "_KSWRITE_KEY_SLOTS";
 constexpr char kLocksProperty[] = "_KSWRITE_USER_LOCKS";
 
 constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14;
-constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3,
-                       kControlR = 0xffe4, kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7;
+constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3, kControlR = 0xffe4,
+                       kAltL = 0xffe9, kAltR = 0xffea, kMetaL = 0xffe7;
 
 xcb_keysym_t namedKeysym(Key k) {
     switch (k) {
@@ -131,8 +130,7 @@ XKeys::XKeys(Conn& x) : x_(x) {
         // With the keyboard extension its own events say the same, and more.
         if (e.request == XCB_MAPPING_POINTER || xkb_) return;
         if (e.request == XCB_MAPPING_KEYBOARD && !ownChanges_.empty() &&
-            ownChanges_.front().first == e.first_keycode &&
-            ownChanges_.front().second == e.count) {
+            ownChanges_.front().first == e.first_keycode && ownChanges_.front().second == e.count) {
             ownChanges_.pop_front();
             return;
         }
@@ -332,7 +330,9 @@ void XKeys::load() {
 bool XKeys::typeable(const KeyEvents& events) const {
     for (const KeyEvent& ev : events) {
         if (isModifier(ev.key)) {
-            const xcb_keycode_t code = ev.key == Key::Alt ? alt_ : ev.key == Key::Ctrl ? ctrl_ : shift_;
+            const xcb_keycode_t code = ev.key == Key::Alt    ? alt_
+                                       : ev.key == Key::Ctrl ? ctrl_
+                                                             : shift_;
             if (code == 0) return false;
             continue;
         }
@@ -420,15 +420,14 @@ xcb_window_t XKeys::pingTarget() {
     auto* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     xcb_window_t w = focus ? focus->focus : XCB_NONE;
     std::free(focus);
-    for (int depth = 0; w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != x_.root &&
-                        depth < 8;
-         ++depth) {
+    for (int depth = 0;
+         w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != x_.root && depth < 8; ++depth) {
         xcb_icccm_get_wm_protocols_reply_t protocols;
         if (xcb_icccm_get_wm_protocols_reply(
                 c, xcb_icccm_get_wm_protocols(c, w, x_.ewmh.WM_PROTOCOLS), &protocols, nullptr)) {
-            const bool pings = std::find(protocols.atoms, protocols.atoms + protocols.atoms_len,
-                                         x_.ewmh._NET_WM_PING) !=
-                               protocols.atoms + protocols.atoms_len;
+            const bool pings =
+                std::find(protocols.atoms, protocols.atoms + protocols.atoms_len,
+                          x_.ewmh._NET_WM_PING) != protocols.atoms + protocols.atoms_len;
             xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
             if (pings) return w;
         }
@@ -448,8 +447,7 @@ bool XKeys::receiverCaughtUp() {
     if (target == 0) return false;
     // The answer goes to the root window for the window manager; we listen in only while we
     // wait for it, or the desktop's every window move would queue up on our connection.
-    const std::uint32_t mask =
-        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
     struct Unwatch {
         Conn& x;
@@ -489,8 +487,8 @@ bool XKeys::receiverCaughtUp() {
             caughtUpAt_ = sentAt;
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, static_cast<int>(left.count()));
@@ -511,8 +509,8 @@ void XKeys::recordSlots() {
     for (const Slot& s : slots_)
         if (s.sym[0] != 0) v.insert(v.end(), {s.code, s.sym[0], s.sym[1]});
     if (slotsAtom_ != 0)
-        xcb_change_property(x_.c, XCB_PROP_MODE_REPLACE, x_.root, slotsAtom_, XCB_ATOM_CARDINAL,
-                            32, static_cast<std::uint32_t>(v.size()), v.data());
+        xcb_change_property(x_.c, XCB_PROP_MODE_REPLACE, x_.root, slotsAtom_, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(v.size()), v.data());
 }
 
 // One request for every slot of the chunk, so receivers reload their keymap once: the
@@ -525,8 +523,8 @@ bool XKeys::bindXkb(const std::vector<Slot*>& dirty) {
     const auto n = static_cast<std::uint8_t>(dirty.back()->code - first + 1);
     xcb_xkb_get_map_reply_t* r = xcb_xkb_get_map_reply(
         c,
-        xcb_xkb_get_map(c, XCB_XKB_ID_USE_CORE_KBD, 0, XCB_XKB_MAP_PART_KEY_SYMS, 0, 0, first, n,
-                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        xcb_xkb_get_map(c, XCB_XKB_ID_USE_CORE_KBD, 0, XCB_XKB_MAP_PART_KEY_SYMS, 0, 0, first, n, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
         nullptr);
     if (!r || r->present != XCB_XKB_MAP_PART_KEY_SYMS || r->firstKeySym != first ||
         r->nKeySyms != n) {
@@ -554,7 +552,7 @@ bool XKeys::bindXkb(const std::vector<Slot*>& dirty) {
             xcb_keysym_t lower, upper;
             const bool letter =
                 casePair(s.sym[0], &lower, &upper) && lower == s.sym[0] && upper == s.sym[1];
-            const std::uint8_t type = letter ? 2 : 1;  // ALPHABETIC, TWO_LEVEL
+            const std::uint8_t type = letter ? 2 : 1;                       // ALPHABETIC, TWO_LEVEL
             xcb_xkb_key_sym_map_t slot{{type, type, type, type}, 1, 2, 2};  // one group
             const auto* b = reinterpret_cast<const std::uint8_t*>(&slot);
             out.insert(out.end(), b, b + sizeof slot);

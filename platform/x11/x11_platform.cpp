@@ -1,11 +1,10 @@
 #include "platform/x11/x11_platform.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/x11/x11_internal.h"
 
@@ -38,14 +37,14 @@ xcb_timestamp_t Conn::serverTime() {
     if (timeWindow_ == 0) {
         timeWindow_ = xcb_generate_id(c);
         const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
-        xcb_create_window(c, 0, timeWindow_, root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_create_window(c, 0, timeWindow_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                          values);
     }
     // A zero-length append changes nothing but is answered with a PropertyNotify that carries
     // the server's time.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
-                        8, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
     xcb_flush(c);
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {

@@ -1,8 +1,7 @@
 // Window lookup, activation, stacking and maximizing of a started program's window.
 
-#include <xcb/xcb_icccm.h>
-
 #include <signal.h>
+#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,16 +42,17 @@ void XUser::watch(int intervalMs, int deadlineMs, std::function<bool()> tick,
     auto* timer = new QTimer;
     timers_.emplace_back(timer);
     const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, deadline, tick = std::move(tick),
-                                                       ended = std::move(ended)]() {
-        x_.drain();
-        if (!x_.ok() || tick() || Clock::now() > deadline) {
-            timer->stop();
-            timer->deleteLater();
-            timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
-            if (ended) ended();
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [this, timer, deadline, tick = std::move(tick), ended = std::move(ended)]() {
+                         x_.drain();
+                         if (!x_.ok() || tick() || Clock::now() > deadline) {
+                             timer->stop();
+                             timer->deleteLater();
+                             timers_.erase(std::remove(timers_.begin(), timers_.end(), timer),
+                                           timers_.end());
+                             if (ended) ended();
+                         }
+                     });
     timer->start(intervalMs);
 }
 
@@ -96,8 +96,8 @@ bool XUser::focusWithin(xcb_window_t w) {
     if (!f) return false;
     xcb_window_t cur = f->focus;
     std::free(f);
-    for (int depth = 0; depth < 64 && cur != XCB_NONE && cur != x_.root &&
-                        cur != XCB_INPUT_FOCUS_POINTER_ROOT;
+    for (int depth = 0;
+         depth < 64 && cur != XCB_NONE && cur != x_.root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;
          ++depth) {
         if (cur == w) return true;
         xcb_query_tree_reply_t* t = xcb_query_tree_reply(x_.c, xcb_query_tree(x_.c, cur), nullptr);
@@ -180,8 +180,8 @@ bool XUser::stackingShown(xcb_window_t w, bool above) {
 void XUser::requestStacking(xcb_window_t w, bool above) {
     const xcb_atom_t on = above ? x_.ewmh._NET_WM_STATE_ABOVE : x_.ewmh._NET_WM_STATE_BELOW;
     const xcb_atom_t off = above ? x_.ewmh._NET_WM_STATE_BELOW : x_.ewmh._NET_WM_STATE_ABOVE;
-    xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, w, XCB_EWMH_WM_STATE_REMOVE, off,
-                                     0, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, w, XCB_EWMH_WM_STATE_REMOVE, off, 0,
+                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, w, XCB_EWMH_WM_STATE_ADD, on, 0,
                                      XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
 }
@@ -217,23 +217,23 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
         watch(
             50, 20000,
             [this, window, confirmed]() {
-            const auto it = wantAbove_.find(window);
-            if (it == wantAbove_.end()) return true;
-            const bool want = it->second;
-            const auto clients = x_.clientList();
-            if (std::find(clients.begin(), clients.end(), window) == clients.end())
-                return !exists(window);  // a window destroyed before its map ends the watch
-            if (stackingShown(window, want)) {
-                if (++*confirmed >= 3) {
-                    wantAbove_.erase(window);
-                    return true;
+                const auto it = wantAbove_.find(window);
+                if (it == wantAbove_.end()) return true;
+                const bool want = it->second;
+                const auto clients = x_.clientList();
+                if (std::find(clients.begin(), clients.end(), window) == clients.end())
+                    return !exists(window);  // a window destroyed before its map ends the watch
+                if (stackingShown(window, want)) {
+                    if (++*confirmed >= 3) {
+                        wantAbove_.erase(window);
+                        return true;
+                    }
+                    return false;
                 }
+                *confirmed = 0;
+                requestStacking(window, want);
+                xcb_flush(x_.c);
                 return false;
-            }
-            *confirmed = 0;
-            requestStacking(window, want);
-            xcb_flush(x_.c);
-            return false;
             },
             // Timed out or lost: the window is no longer watched either way.
             [this, window]() { wantAbove_.erase(window); });
@@ -268,8 +268,7 @@ void XUser::maximizeWindowOf(int pid) {
         if (has(state, x_.ewmh._NET_WM_STATE_MAXIMIZED_VERT) &&
             has(state, x_.ewmh._NET_WM_STATE_MAXIMIZED_HORZ))
             return true;
-        xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, *target,
-                                         XCB_EWMH_WM_STATE_ADD,
+        xcb_ewmh_request_change_wm_state(&x_.ewmh, x_.screenNumber, *target, XCB_EWMH_WM_STATE_ADD,
                                          x_.ewmh._NET_WM_STATE_MAXIMIZED_VERT,
                                          x_.ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);

@@ -1,8 +1,8 @@
 #include "tests/support/fake_platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 
 #include "editor_link/keystroke_script.h"
@@ -40,19 +40,24 @@ std::string render(const platform::KeyEvents& events) {
     std::string out;
     for (const auto& e : events) {
         if (!out.empty()) out += ' ';
-        if (e.action == Action::Press) out += "<" + keyName(e.key);
-        else if (e.action == Action::Release) out += ">" + keyName(e.key);
+        if (e.action == Action::Press)
+            out += "<" + keyName(e.key);
+        else if (e.action == Action::Release)
+            out += ">" + keyName(e.key);
         else if (e.key == Key::Unicode) {
             char buf[16];
             std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(e.code));
             out += buf;
-        } else if (e.key != Key::Char) out += keyName(e.key);
-        else if (e.ch == ' ') out += "' '";
+        } else if (e.key != Key::Char)
+            out += keyName(e.key);
+        else if (e.ch == ' ')
+            out += "' '";
         else if (e.ch < 0x20 || e.ch >= 0x7F) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", e.ch);
             out += buf;
-        } else out += static_cast<char>(e.ch);
+        } else
+            out += static_cast<char>(e.ch);
     }
     return out;
 }
@@ -174,7 +179,8 @@ bool match(std::string_view mask, std::string_view name) {
     if (mask[0] == '*')
         return match(mask.substr(1), name) || (!name.empty() && match(mask, name.substr(1)));
     if (name.empty()) return false;
-    const bool same = mask[0] == '?' || upper(std::string(1, mask[0])) == upper(std::string(1, name[0]));
+    const bool same =
+        mask[0] == '?' || upper(std::string(1, mask[0])) == upper(std::string(1, name[0]));
     return same && match(mask.substr(1), name.substr(1));
 }
 
@@ -252,11 +258,13 @@ void FakeFileSystem::removeDir(const platform::DosPath& path) {
     const std::string key = upper(canonical(path));
     for (auto* m : {&dirs, &files})
         for (auto it = m->begin(); it != m->end();)
-            it = it->first == key || it->first.rfind(key + "\\", 0) == 0 ? m->erase(it) : std::next(it);
+            it = it->first == key || it->first.rfind(key + "\\", 0) == 0 ? m->erase(it)
+                                                                         : std::next(it);
 }
 
 int FakeFileSystem::driveState(char letter) const {
-    const auto it = drives.find(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+    const auto it =
+        drives.find(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
     if (it == drives.end()) return platform::ERR_DEVICE_UNAVAILABLE;
     return it->second ? 0 : platform::ERR_DISK_NOT_READY;
 }
@@ -292,7 +300,8 @@ platform::DosPath FakeFileSystem::canonical(const std::string& typed) const {
         }
         at = end + 1;
     }
-    std::string out = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) + ":";
+    std::string out =
+        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))) + ":";
     if (names.empty()) return out + "\\";
     for (const auto& n : names) out += "\\" + n;
     return out;
@@ -304,7 +313,8 @@ std::vector<platform::DosPath> FakeFileSystem::children(
     const std::string key = upper(canonical(dir));
     const std::string prefix = key.back() == '\\' ? key : key + "\\";
     for (auto it = in.lower_bound(prefix); it != in.end() && it->first.rfind(prefix, 0) == 0; ++it)
-        if (it->first.size() > prefix.size() && it->first.find('\\', prefix.size()) == std::string::npos)
+        if (it->first.size() > prefix.size() &&
+            it->first.find('\\', prefix.size()) == std::string::npos)
             out.push_back(it->second);
     std::sort(out.begin(), out.end(), lessNoCase);
     return out;
@@ -375,8 +385,10 @@ int FakeFileSystem::MkDir(const platform::DosPath& path) {
 FakePlatform::FakePlatform() { editorRunning(true); }
 
 void FakePlatform::editorRunning(bool running) {
-    if (running) user.windows["MSWRITE_MENU"] = kEditor;
-    else user.windows.erase("MSWRITE_MENU");
+    if (running)
+        user.windows["MSWRITE_MENU"] = kEditor;
+    else
+        user.windows.erase("MSWRITE_MENU");
 }
 
 }  // namespace ks::test

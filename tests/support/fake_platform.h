@@ -4,9 +4,9 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,7 +50,7 @@ struct FakeKeys : platform::KeystrokeSender {
     explicit FakeKeys(CallLog& l) : log(l) {}
     CallLog& log;
     std::vector<std::string> sent;  // one rendered line per delivered Send
-    bool deliver = true;             // false: every Send reports that nothing was typed
+    bool deliver = true;            // false: every Send reports that nothing was typed
     bool Send(const platform::KeyEvents& events) override;
 };
 
@@ -139,10 +139,10 @@ struct FakeFileSystem : platform::FileSystem {
     explicit FakeFileSystem(CallLog& l) : log(l) {}
     CallLog& log;
 
-    std::map<char, bool> drives;  // lower-case letter -> ready
-    platform::DosPath cwd;        // CurDir; empty: the root of the first ready drive
+    std::map<char, bool> drives;                 // lower-case letter -> ready
+    platform::DosPath cwd;                       // CurDir; empty: the root of the first ready drive
     std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
-    int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
+    int nexts = 0;  // DirectoryWalk::Next calls answered with a directory
 
     // A ready drive with its root; a directory or file with every missing parent.
     void addDrive(char letter, bool ready = true);

@@ -11,7 +11,7 @@ namespace ks::test {
 struct LoggedKey {
     bool press = false;
     std::string key;
-    std::string mods;   // "Ctrl+Alt+Shift" style, "-" for none
+    std::string mods;  // "Ctrl+Alt+Shift" style, "-" for none
     std::u32string text;
 };
 

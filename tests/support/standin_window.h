@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,22 +32,22 @@ using ks::standin::EditorWindow;
 
 int qtKeyOf(Key k) {
     switch (k) {
-    case Key::Alt: return Qt::Key_Alt;
-    case Key::Ctrl: return Qt::Key_Control;
-    case Key::Shift: return Qt::Key_Shift;
-    case Key::F3: return Qt::Key_F3;
-    case Key::F4: return Qt::Key_F4;
-    case Key::F5: return Qt::Key_F5;
-    case Key::F10: return Qt::Key_F10;
-    case Key::Down: return Qt::Key_Down;
-    case Key::Left: return Qt::Key_Left;
-    case Key::Home: return Qt::Key_Home;
-    case Key::End: return Qt::Key_End;
-    case Key::Del: return Qt::Key_Delete;
-    case Key::Enter: return Qt::Key_Return;
-    case Key::Tab: return Qt::Key_Tab;
-    case Key::Char:
-    case Key::Unicode: break;
+        case Key::Alt: return Qt::Key_Alt;
+        case Key::Ctrl: return Qt::Key_Control;
+        case Key::Shift: return Qt::Key_Shift;
+        case Key::F3: return Qt::Key_F3;
+        case Key::F4: return Qt::Key_F4;
+        case Key::F5: return Qt::Key_F5;
+        case Key::F10: return Qt::Key_F10;
+        case Key::Down: return Qt::Key_Down;
+        case Key::Left: return Qt::Key_Left;
+        case Key::Home: return Qt::Key_Home;
+        case Key::End: return Qt::Key_End;
+        case Key::Del: return Qt::Key_Delete;
+        case Key::Enter: return Qt::Key_Return;
+        case Key::Tab: return Qt::Key_Tab;
+        case Key::Char:
+        case Key::Unicode: break;
     }
     return 0;
 }
@@ -57,7 +57,9 @@ int qtKeyOf(Key k) {
 // Checks queued with then() run in order between the keys, inside whatever dialog is open.
 class Typist {
 public:
-    Typist& keys(const std::string& script) { return add(ks::editor_link::parseScript(script).events); }
+    Typist& keys(const std::string& script) {
+        return add(ks::editor_link::parseScript(script).events);
+    }
     // Literal text of any characters: cp1252 ones as the bar types them (Key::Char), the
     // others as Unicode keysyms (Key::Unicode).
     Typist& text(const QString& literal) {
@@ -113,8 +115,9 @@ public:
                 if (k.key == Qt::Key_Control) mods.setFlag(Qt::ControlModifier, k.press);
                 if (k.key == Qt::Key_Alt) mods.setFlag(Qt::AltModifier, k.press);
             }
-            QCoreApplication::postEvent(target, new QKeyEvent(k.press ? QEvent::KeyPress : QEvent::KeyRelease,
-                                                              k.key, mods, k.text));
+            QCoreApplication::postEvent(
+                target, new QKeyEvent(k.press ? QEvent::KeyPress : QEvent::KeyRelease, k.key, mods,
+                                      k.text));
         }
         queue_.clear();
         QCoreApplication::postEvent(&done, new QEvent(QEvent::User));
@@ -157,15 +160,19 @@ private:
                                      : e.key == Key::Tab ? QStringLiteral("\t")
                                                          : QString();
                 queue_.push_back({press, qtKeyOf(e.key), text, mod, {}});
-                if (e.action == KeyEvent::Action::Tap) queue_.push_back({false, qtKeyOf(e.key), text, false, {}});
+                if (e.action == KeyEvent::Action::Tap)
+                    queue_.push_back({false, qtKeyOf(e.key), text, false, {}});
                 continue;
             }
             // A keysym outside cp1252 arrives as its character, with the key Qt derives from
             // it (the upper case of the first code unit); no Shift is involved.
-            const char32_t cp = e.key == Key::Unicode ? e.code : ks::cp1252::toUnicode(static_cast<unsigned char>(e.ch));
+            const char32_t cp = e.key == Key::Unicode
+                                    ? e.code
+                                    : ks::cp1252::toUnicode(static_cast<unsigned char>(e.ch));
             const QString t = QString::fromUcs4(&cp, 1);
             const QChar c = t[0];
-            const bool shifted = e.key == Key::Char &&
+            const bool shifted =
+                e.key == Key::Char &&
                 (c.isUpper() || QStringLiteral("~!@#$%^&*()_+{}|:\"<>?").contains(c));
             const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
             if (shifted) queue_.push_back({true, Qt::Key_Shift, {}, true, {}});

@@ -2,11 +2,10 @@
 // bar's own XTest sender, alternately a keystroke script and literal text (UTF-8, any
 // characters), as the File Finder types its load scripts. The end-to-end tests use it. All of
 // it goes in one Send, so the keys it has to bind are bound before the first key is typed.
-#include <cstdio>
-#include <string>
-
 #include <QList>
 #include <QString>
+#include <cstdio>
+#include <string>
 
 #include "editor_link/keystroke_script.h"
 #include "platform/x11/x11_platform.h"

@@ -49,8 +49,8 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, const char* name,
                                      xcb_atom_t type) {
     std::vector<std::uint32_t> out;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, atom(c, name), type, 0, 4096), nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(c, name), type, 0, 4096), nullptr);
     if (r && r->format == 32) {
         const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
         out.assign(v, v + xcb_get_property_value_length(r) / 4);
@@ -120,8 +120,8 @@ XServer::XServer(bool windowManager) {
         error_ = "pipe failed";
         return;
     }
-    server_ = launch({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+    server_ = launch({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", "-noreset"},
                      "", true, fds[1]);
     ::close(fds[1]);
     std::string number;
@@ -182,11 +182,13 @@ void XServer::endServer() {
 }
 
 bool XServer::waitForWindowManager() {
-    const bool check = waitFor([&] {
-        const auto w = cardinals(probe_, rootOf(probe_), "_NET_SUPPORTING_WM_CHECK",
-                                 XCB_ATOM_WINDOW);
-        return !w.empty() && w[0] != 0;
-    }, 10000);
+    const bool check = waitFor(
+        [&] {
+            const auto w =
+                cardinals(probe_, rootOf(probe_), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+            return !w.empty() && w[0] != 0;
+        },
+        10000);
     if (!check) return false;
     // openbox announces itself before it takes windows on: ready once a window shown now
     // gets managed.
@@ -204,8 +206,8 @@ bool XServer::waitForWindowManager() {
     return ready;
 }
 
-std::uint32_t XServer::createWindow(const std::string& instance, const std::string& cls,
-                                    bool map, bool takesFocus) {
+std::uint32_t XServer::createWindow(const std::string& instance, const std::string& cls, bool map,
+                                    bool takesFocus) {
     xcb_connection_t* c = probe_;
     const xcb_window_t w = xcb_generate_id(c);
     const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -301,10 +303,11 @@ std::vector<std::string> XServer::keysDown() {
         std::string name = "keycode " + std::to_string(code);
         if (map) {
             const xcb_keysym_t s = xcb_get_keyboard_mapping_keysyms(
-                map)[static_cast<std::ptrdiff_t>(code - setup->min_keycode) * map->keysyms_per_keycode];
+                map)[static_cast<std::ptrdiff_t>(code - setup->min_keycode) *
+                     map->keysyms_per_keycode];
             static const std::pair<xcb_keysym_t, const char*> kNames[] = {
-                {0xffe1, "Shift_L"}, {0xffe2, "Shift_R"}, {0xffe3, "Control_L"},
-                {0xffe4, "Control_R"}, {0xffe9, "Alt_L"}, {0xffea, "Alt_R"}};
+                {0xffe1, "Shift_L"},   {0xffe2, "Shift_R"}, {0xffe3, "Control_L"},
+                {0xffe4, "Control_R"}, {0xffe9, "Alt_L"},   {0xffea, "Alt_R"}};
             for (const auto& [sym, n] : kNames)
                 if (s == sym) name = n;
         }
@@ -340,8 +343,8 @@ std::string hex(const std::uint8_t* p, std::size_t n) {
 XServer::Locks XServer::locks() {
     Locks l;
     if (!useXkb(probe_)) return l;
-    xcb_xkb_get_state_reply_t* st =
-        xcb_xkb_get_state_reply(probe_, xcb_xkb_get_state(probe_, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    xcb_xkb_get_state_reply_t* st = xcb_xkb_get_state_reply(
+        probe_, xcb_xkb_get_state(probe_, XCB_XKB_ID_USE_CORE_KBD), nullptr);
     xcb_xkb_get_indicator_state_reply_t* ind = xcb_xkb_get_indicator_state_reply(
         probe_, xcb_xkb_get_indicator_state(probe_, XCB_XKB_ID_USE_CORE_KBD), nullptr);
     if (st) {
@@ -368,11 +371,11 @@ std::vector<std::string> XServer::keymap() {
          {XCB_XKB_MAP_PART_KEY_TYPES, XCB_XKB_MAP_PART_KEY_SYMS, XCB_XKB_MAP_PART_KEY_ACTIONS,
           XCB_XKB_MAP_PART_KEY_BEHAVIORS, XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS,
           XCB_XKB_MAP_PART_MODIFIER_MAP, XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP}) {
-        xcb_xkb_get_map_reply_t* r = xcb_xkb_get_map_reply(
-            probe_,
-            xcb_xkb_get_map(probe_, XCB_XKB_ID_USE_CORE_KBD, part, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0),
-            nullptr);
+        xcb_xkb_get_map_reply_t* r =
+            xcb_xkb_get_map_reply(probe_,
+                                  xcb_xkb_get_map(probe_, XCB_XKB_ID_USE_CORE_KBD, part, 0, 0, 0, 0,
+                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+                                  nullptr);
         if (!r) continue;
         const auto* d = static_cast<const std::uint8_t*>(xcb_xkb_get_map_map(r));
         const std::size_t size = r->length * 4u + 32u - 40u;
@@ -443,7 +446,8 @@ std::string XServer::receiverPath() {
     if (n <= 0) return {};
     std::string self(buf, static_cast<std::size_t>(n));
     std::string dir = self.substr(0, self.rfind('/'));
-    for (const std::string& candidate : {dir + "/ks_key_receiver", dir + "/../tests/ks_key_receiver"})
+    for (const std::string& candidate :
+         {dir + "/ks_key_receiver", dir + "/../tests/ks_key_receiver"})
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     return {};
 }

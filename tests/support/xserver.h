@@ -38,8 +38,8 @@ public:
     // --- probes -----------------------------------------------------------------------------
     // A top-level window with this WM_CLASS, mapped unless told otherwise. One that takes no
     // focus says so in its hints (input false, no WM_TAKE_FOCUS): nothing will give it the focus.
-    std::uint32_t createWindow(const std::string& instance, const std::string& cls,
-                               bool map = true, bool takesFocus = true);
+    std::uint32_t createWindow(const std::string& instance, const std::string& cls, bool map = true,
+                               bool takesFocus = true);
     void destroyWindow(std::uint32_t window);
     // Runs an X tool (xdotool, xprop) on this display; its standard output.
     std::string tool(const std::string& commandLine);

@@ -1,7 +1,8 @@
+#include "timed/clock_text.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/fake_platform.h"
-#include "timed/clock_text.h"
 
 namespace ks::timed {
 namespace {

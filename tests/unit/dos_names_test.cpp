@@ -1,8 +1,9 @@
+#include "platform/dos_names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/dos_names.h"
 #include "platform/drive_map.h"
 
 namespace ks::dos {
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"QuestionTruncatedUtf8", "??.wri", "\xc3\x41.wri", true},
         MaskCase{"Latin1ByteExact", "caf\xe9.wri", "CAF\xe9.WRI", true},
         // The star takes whole characters: "??" are two characters, never two bytes of one.
-        MaskCase{"StarNeverSplitsACharacter", "*??\xe2\x82\xac*", "\xe2\x82\xac\xe2\x82\xacx", false},
+        MaskCase{"StarNeverSplitsACharacter", "*??\xe2\x82\xac*", "\xe2\x82\xac\xe2\x82\xacx",
+                 false},
         MaskCase{"StarThenTwoCharacters", "*??\xe2\x82\xac*", "ab\xe2\x82\xacx", true}),
     [](const testing::TestParamInfo<MaskCase>& i) { return std::string(i.param.name); });
 
@@ -64,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
 // checked on many short random masks and names.
 std::size_t refCharLength(std::string_view s, std::size_t i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 1;
+    const std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 1;
     if (i + n > s.size()) return 1;
     for (std::size_t k = 1; k < n; ++k)
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
@@ -92,7 +97,8 @@ TEST(MatchMaskAgainstReference, RandomShortCases) {
         for (unsigned n = next() % 7; n > 0; --n) mask += alphabet[next() % 9];
         for (unsigned n = next() % 9; n > 0; --n) name += alphabet[next() % 9];
         if (mask == "*.*") continue;
-        ASSERT_EQ(matchMask(mask, name), reference(mask, name)) << "mask " << mask << " name " << name;
+        ASSERT_EQ(matchMask(mask, name), reference(mask, name))
+            << "mask " << mask << " name " << name;
     }
 }
 
@@ -135,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"DotDotUp", "C:\\A\\B\\..\\C", {}, 'c', true, "C:\\A\\C"},
         PathCase{"DotDotAtRoot", "C:\\..", {}, 'c', true, "C:\\"},
         PathCase{"DotDotManyAtRoot", "..\\..\\..\\..\\X", {"A"}, 0, false, "C:\\X"},
-        PathCase{"DotDotNeverAboveRoot", "C:\\..\\..\\etc\\passwd", {}, 'c', true,
-                 "C:\\etc\\passwd"},
+        PathCase{
+            "DotDotNeverAboveRoot", "C:\\..\\..\\etc\\passwd", {}, 'c', true, "C:\\etc\\passwd"},
         PathCase{"BaseDotDotNeverEscapes", "x", {"..", "..", "A"}, 0, false, "C:\\A\\x"},
         PathCase{"ThreeDotsIsAName", "C:\\...", {}, 'c', true, "C:\\..."},
         PathCase{"ColonLaterIsName", "C:\\d:\\x", {}, 'c', true, "C:\\d:\\x"},
@@ -146,9 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
 
 TEST(NameOrder, FoldThenBytes) {
-    std::vector<std::string> v = {"b", "B", "a.wri", "A.WRI", "_x", "Zeta", "alpha", "\xc3\xa9", "a"};
+    std::vector<std::string> v = {"b",    "B",     "a.wri",    "A.WRI", "_x",
+                                  "Zeta", "alpha", "\xc3\xa9", "a"};
     std::sort(v.begin(), v.end(), nameLess);
-    const std::vector<std::string> want = {"_x", "a", "A.WRI", "a.wri", "alpha", "B", "b", "Zeta", "\xc3\xa9"};
+    const std::vector<std::string> want = {"_x", "a", "A.WRI", "a.wri",   "alpha",
+                                           "B",  "b", "Zeta",  "\xc3\xa9"};
     EXPECT_EQ(v, want);
     EXPECT_TRUE(sameName("Letter.WRI", "lETTER.wri"));
     EXPECT_FALSE(sameName("\xc3\xa9", "\xc3\x89"));
@@ -162,7 +170,8 @@ namespace ks::platform {
 namespace {
 
 TEST(DriveMapRules, ParseAndLongestRoot) {
-    const DriveMap m = DriveMap::parse("c=/srv/docs, A=/media/usb/,bad,zz=/x,b=relative,d=, e = /srv/docs/sub/../sub2//");
+    const DriveMap m = DriveMap::parse(
+        "c=/srv/docs, A=/media/usb/,bad,zz=/x,b=relative,d=, e = /srv/docs/sub/../sub2//");
     ASSERT_EQ(m.roots.size(), 3u);
     EXPECT_EQ(m.roots.at('c'), "/srv/docs");
     EXPECT_EQ(m.roots.at('a'), "/media/usb");

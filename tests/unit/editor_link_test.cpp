@@ -1,7 +1,8 @@
+#include "editor_link/editor_link.h"
+
 #include <gtest/gtest.h>
 
 #include "editor_link/command_table.h"
-#include "editor_link/editor_link.h"
 #include "tests/support/fake_platform.h"
 
 namespace ks::editor_link {
@@ -108,8 +109,7 @@ TEST_F(EditorLinkTest, MissingEditorYesStartsItMaximizedAndDropsTheCommand) {
     fake.editorRunning(false);
     fake.msg.answers = {platform::IDYES};
     link.run({"%(FS)"});
-    EXPECT_EQ(fake.kernel.launched,
-              (std::vector<std::pair<std::string, int>>{{"write.exe", 3}}));
+    EXPECT_EQ(fake.kernel.launched, (std::vector<std::pair<std::string, int>>{{"write.exe", 3}}));
     EXPECT_TRUE(fake.keys.sent.empty());
     // The next command reaches the new window.
     fake.editorRunning(true);

@@ -1,9 +1,9 @@
+#include "bar/frame_painter.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
-
-#include "bar/frame_painter.h"
 
 namespace ks::bar {
 namespace {
@@ -34,13 +34,25 @@ TEST_P(FrameLines, AroundTheControl) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameLines,
     ::testing::Values(
-        FrameCase{"RaisedDepth1", true, 1,
+        FrameCase{"RaisedDepth1",
+                  true,
+                  1,
                   {{3, 7, 102, 0, L}, {3, 7, 0, 22, L}, {105, 7, 0, 22, D}, {3, 29, 102, 0, D}}},
-        FrameCase{"SunkenDepth1", false, 1,
+        FrameCase{"SunkenDepth1",
+                  false,
+                  1,
                   {{3, 7, 102, 0, D}, {3, 7, 0, 22, D}, {105, 7, 0, 22, L}, {3, 29, 102, 0, L}}},
-        FrameCase{"RaisedDepth2AddsAnOuterRing", true, 2,
-                  {{3, 7, 102, 0, L}, {3, 7, 0, 22, L}, {105, 7, 0, 22, D}, {3, 29, 102, 0, D},
-                   {2, 6, 104, 0, L}, {2, 6, 0, 24, L}, {106, 6, 0, 24, D}, {2, 30, 104, 0, D}}},
+        FrameCase{"RaisedDepth2AddsAnOuterRing",
+                  true,
+                  2,
+                  {{3, 7, 102, 0, L},
+                   {3, 7, 0, 22, L},
+                   {105, 7, 0, 22, D},
+                   {3, 29, 102, 0, D},
+                   {2, 6, 104, 0, L},
+                   {2, 6, 0, 24, L},
+                   {106, 6, 0, 24, D},
+                   {2, 30, 104, 0, D}}},
         FrameCase{"Depth0DrawsNothing", true, 0, {}},
         FrameCase{"SunkenDepth0DrawsNothing", false, 0, {}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -62,10 +74,10 @@ TEST(FramePainter, PixelsOfARaisedRingKeepTheCornerRule) {
         int x, y;
         QRgb colour;
     };
-    for (const Px& px : {Px{3, 7, L}, Px{50, 7, L}, Px{3, 20, L},           // top, left
-                         Px{105, 7, D}, Px{3, 29, D},                        // top right, bottom left
-                         Px{105, 20, D}, Px{50, 29, D}, Px{105, 29, D},      // right, bottom, corner
-                         Px{2, 7, grey}, Px{106, 20, grey}, Px{50, 30, grey},  // outside
+    for (const Px& px : {Px{3, 7, L}, Px{50, 7, L}, Px{3, 20, L},        // top, left
+                         Px{105, 7, D}, Px{3, 29, D},                    // top right, bottom left
+                         Px{105, 20, D}, Px{50, 29, D}, Px{105, 29, D},  // right, bottom, corner
+                         Px{2, 7, grey}, Px{106, 20, grey}, Px{50, 30, grey},       // outside
                          Px{104, 20, grey}, Px{50, 28, grey}, Px{50, 15, grey}}) {  // inside
         EXPECT_EQ(img.pixel(px.x, px.y), px.colour) << px.x << "," << px.y;
     }

@@ -1,6 +1,7 @@
+#include "editor_link/keystroke_script.h"
+
 #include <gtest/gtest.h>
 
-#include "editor_link/keystroke_script.h"
 #include "tests/support/fake_platform.h"
 
 namespace ks::editor_link {
@@ -23,23 +24,20 @@ TEST_P(WellFormed, TypesTheKeysInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, WellFormed,
-    ::testing::Values(
-        Case{"%(FS)", "<Alt F S >Alt"},
-        Case{"%M{DOWN}", "<Alt M >Alt {DOWN}"},         // a modifier covers one item
-        Case{"^+{HOME}", "<Ctrl <Shift {HOME} >Shift >Ctrl"},  // modifiers stack
-        Case{"A:~", "A : {ENTER}"},
-        Case{"%(S)", "<Alt S >Alt"},
-        Case{"%(Pn)", "<Alt P n >Alt"},                  // letters in the case written
-        Case{"^(w)", "<Ctrl w >Ctrl"},
-        Case{"^{END}^+{HOME}%(EC)", "<Ctrl {END} >Ctrl <Ctrl <Shift {HOME} >Shift >Ctrl <Alt E C >Alt"},
-        Case{"%(cp)%(CR)\xAE%(CE)%(cp) ",
-             "<Alt c p >Alt <Alt C R >Alt \\xAE <Alt C E >Alt <Alt c p >Alt ' '"},
-        Case{"\x93\x94{LEFT}", "\\x93 \\x94 {LEFT}"},
-        Case{"{F3}{F4}{F5}{F10}{LEFT}{END}{DEL}{ENTER}{TAB}",
-             "{F3} {F4} {F5} {F10} {LEFT} {END} {DEL} {ENTER} {TAB}"},
-        Case{"%{TAB}", "<Alt {TAB} >Alt"},
-        Case{"{down}", "{DOWN}"},
-        Case{"", ""}));
+    ::testing::Values(Case{"%(FS)", "<Alt F S >Alt"},
+                      Case{"%M{DOWN}", "<Alt M >Alt {DOWN}"},  // a modifier covers one item
+                      Case{"^+{HOME}", "<Ctrl <Shift {HOME} >Shift >Ctrl"},  // modifiers stack
+                      Case{"A:~", "A : {ENTER}"}, Case{"%(S)", "<Alt S >Alt"},
+                      Case{"%(Pn)", "<Alt P n >Alt"},  // letters in the case written
+                      Case{"^(w)", "<Ctrl w >Ctrl"},
+                      Case{"^{END}^+{HOME}%(EC)",
+                           "<Ctrl {END} >Ctrl <Ctrl <Shift {HOME} >Shift >Ctrl <Alt E C >Alt"},
+                      Case{"%(cp)%(CR)\xAE%(CE)%(cp) ",
+                           "<Alt c p >Alt <Alt C R >Alt \\xAE <Alt C E >Alt <Alt c p >Alt ' '"},
+                      Case{"\x93\x94{LEFT}", "\\x93 \\x94 {LEFT}"},
+                      Case{"{F3}{F4}{F5}{F10}{LEFT}{END}{DEL}{ENTER}{TAB}",
+                           "{F3} {F4} {F5} {F10} {LEFT} {END} {DEL} {ENTER} {TAB}"},
+                      Case{"%{TAB}", "<Alt {TAB} >Alt"}, Case{"{down}", "{DOWN}"}, Case{"", ""}));
 
 class Malformed : public ::testing::TestWithParam<const char*> {};
 
@@ -50,9 +48,8 @@ TEST_P(Malformed, IsRejectedWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Syntax, Malformed,
-                         ::testing::Values("%(FS", "abc{DOWN", "{PGUP}", "{}", "ab%", "^+",
-                                           "%(F^)", "%((F))", "a)b", "a}b", "(ab)",
-                                           "%(F{DOWN)"));
+                         ::testing::Values("%(FS", "abc{DOWN", "{PGUP}", "{}", "ab%", "^+", "%(F^)",
+                                           "%((F))", "a)b", "a}b", "(ab)", "%(F{DOWN)"));
 
 TEST(Literal, EveryByteIsItsOwnCharacter) {
     const std::string path = "C:\\A%B^C+D~E(F)G{H}\xE9";

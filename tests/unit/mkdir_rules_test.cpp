@@ -1,6 +1,7 @@
+#include "file_utils/mkdir_rules.h"
+
 #include <gtest/gtest.h>
 
-#include "file_utils/mkdir_rules.h"
 #include "platform/file_system.h"
 
 namespace ks::file_utils {

@@ -1,8 +1,8 @@
+#include "text_insertion/picture.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-
-#include "text_insertion/picture.h"
 
 namespace ks::text_insertion {
 namespace {

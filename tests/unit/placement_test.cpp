@@ -1,7 +1,8 @@
+#include "bar/placement.h"
+
 #include <gtest/gtest.h>
 
 #include "bar/automenu.h"
-#include "bar/placement.h"
 
 namespace ks::bar {
 namespace {
@@ -26,8 +27,8 @@ TEST(TitleLabelHotZone, IsAboveAndLeftOfTheControlsThatCoverTheLabel) {
         bool hot;
     };
     const Case cases[] = {
-        {300, 60, true},  {0, 0, true},     {624, 134, true}, {630, 60, false},
-        {625, 0, false},  {300, 140, false}, {0, 135, false}, {660, 150, false},
+        {300, 60, true}, {0, 0, true},      {624, 134, true}, {630, 60, false},
+        {625, 0, false}, {300, 140, false}, {0, 135, false},  {660, 150, false},
     };
     for (const auto& c : cases) EXPECT_EQ(inHotZone(c.x, c.y), c.hot) << c.x << "," << c.y;
 }

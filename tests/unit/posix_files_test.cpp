@@ -1,11 +1,12 @@
+#include "platform/posix/posix_files.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <climits>
@@ -15,8 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/posix/posix_files.h"
 
 namespace ks::platform::posix {
 namespace {
@@ -68,7 +67,7 @@ constexpr int kSkip = 77;
 //   docs2/      drive D:, a second root
 // drive E: is mapped to base/missing.
 class PosixFiles : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/ks_files_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -101,21 +100,25 @@ class PosixFiles : public testing::Test {
         makeFile(root + "/A.WRI");
         makeFile(root + "/c.Wri");
         makeFile(root + "/note.txt");
-        makeFile(root + "/\xff\xfe.wri");        // not UTF-8
-        makeLink("A.WRI", root + "/link.wri");   // a link to a file is found like the file
+        makeFile(root + "/\xff\xfe.wri");       // not UTF-8
+        makeLink("A.WRI", root + "/link.wri");  // a link to a file is found like the file
         makeLink("gone", root + "/dangling.wri");
-        makeDir(root + "/dir.wri");               // a directory is no match, but is walked
+        makeDir(root + "/dir.wri");  // a directory is no match, but is walked
         makeDir(root + "/Sub");
         makeFile(root + "/Sub/x.wri");
         makeDir(root + "/Sub/deep");
         makeFile(root + "/Sub/deep/y.WRI");
-        makeLink("..", root + "/Sub/up");         // loops: never descended
+        makeLink("..", root + "/Sub/up");  // loops: never descended
         makeLink(".", root + "/loop");
         makeLink(base + "/outside", root + "/linkdir");
         makeDir(root + "/a");
         makeFile(root + "/a/z.wri");
-        makeDir(root + "/\xff" "dir");
-        makeFile(root + "/\xff" "dir/q.wri");
+        makeDir(root +
+                "/\xff"
+                "dir");
+        makeFile(root +
+                 "/\xff"
+                 "dir/q.wri");
         ::mkfifo((root + "/fifo.wri").c_str(), 0644);  // not an ordinary file
     }
 
@@ -131,7 +134,9 @@ TEST_F(PosixFiles, WalkOrderMatchesAndLoops) {
         {"C:\\dir.wri", {}},
         {"C:\\Sub", {"x.wri"}},
         {"C:\\Sub\\deep", {"y.WRI"}},
-        {"C:\\\xff" "dir", {"q.wri"}},
+        {"C:\\\xff"
+         "dir",
+         {"q.wri"}},
     };
     EXPECT_EQ(walkAll(*fs, "C:\\", "*.wri"), want);
 
@@ -144,7 +149,8 @@ TEST_F(PosixFiles, WalkOrderMatchesAndLoops) {
     EXPECT_EQ(every, (Listing{{"C:\\a", {"z.wri"}}}));
     const Listing all = walkAll(*fs, "C:\\", "*.*");
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all[0].second, (Names{"A.WRI", "b.wri", "c.Wri", "link.wri", "note.txt", "\xff\xfe.wri"}));
+    EXPECT_EQ(all[0].second,
+              (Names{"A.WRI", "b.wri", "c.Wri", "link.wri", "note.txt", "\xff\xfe.wri"}));
 
     EXPECT_EQ(fs->Walk("C:\\missing", "*.*"), nullptr);
     EXPECT_EQ(fs->Walk("C:\\loop", "*.*"), nullptr);
@@ -322,7 +328,11 @@ TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
         {"\\a", 0, "C:\\a"},
         {"c:/sub\\DEEP/", 0, "C:\\Sub\\deep"},
         {"C:\\SUB\\.\\DEEP\\..", 0, "C:\\Sub"},
-        {"C:\\\xff" "DIR", 0, "C:\\\xff" "dir"},
+        {"C:\\\xff"
+         "DIR",
+         0,
+         "C:\\\xff"
+         "dir"},
         {"D:", 0, "D:\\"},  // another drive: its root
         {"C:\\loop", ERR_PATH_NOT_FOUND, ""},
         {"C:\\linkdir", ERR_PATH_NOT_FOUND, ""},
@@ -343,7 +353,9 @@ TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
 
     std::vector<DosPath> subs;
     ASSERT_EQ(fs->SubDirs("C:\\", &subs), 0);
-    EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\a", "C:\\dir.wri", "C:\\Sub", "C:\\\xff" "dir"}));
+    EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\a", "C:\\dir.wri", "C:\\Sub",
+                                          "C:\\\xff"
+                                          "dir"}));
     ASSERT_EQ(fs->SubDirs("C:\\Sub", &subs), 0);
     EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\Sub\\deep"}));
     EXPECT_EQ(fs->SubDirs("A:\\", &subs), ERR_DEVICE_UNAVAILABLE);
@@ -380,14 +392,14 @@ TEST_F(PosixFiles, KillRemovesExactlyOneFile) {
         std::string path;
         int code;
     } cases[] = {
-        {"C:\\Sub", ERR_PATH_ACCESS},                      // a directory stays
+        {"C:\\Sub", ERR_PATH_ACCESS},  // a directory stays
         {"C:\\dir.wri", ERR_PATH_ACCESS},
         {"C:\\", ERR_PATH_ACCESS},
         {"C:\\nothere.wri", ERR_FILE_NOT_FOUND},
-        {"C:\\B.WRI", ERR_FILE_NOT_FOUND},                 // exactly the listed name
-        {"C:\\linkdir\\victim.wri", ERR_PATH_NOT_FOUND},   // a symlinked parent is not followed
+        {"C:\\B.WRI", ERR_FILE_NOT_FOUND},                // exactly the listed name
+        {"C:\\linkdir\\victim.wri", ERR_PATH_NOT_FOUND},  // a symlinked parent is not followed
         {"C:\\loop\\A.WRI", ERR_PATH_NOT_FOUND},
-        {"C:\\..\\outside.wri", ERR_FILE_NOT_FOUND},       // ".." stops at the root
+        {"C:\\..\\outside.wri", ERR_FILE_NOT_FOUND},  // ".." stops at the root
         {"C:\\..\\outside\\victim.wri", ERR_PATH_NOT_FOUND},
         {"C:\\missing\\x.wri", ERR_PATH_NOT_FOUND},
         {"A:\\x.wri", ERR_DEVICE_UNAVAILABLE},
@@ -470,7 +482,8 @@ TEST_F(PosixFiles, MkDirOnAFullOrReadOnlyDisk) {
         if (::mount("ks", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=8") != 0) return kSkip;
         for (int i = 0; i < 16; ++i) ::mkdir((full + "/f" + std::to_string(i)).c_str(), 0755);
         if (fs->MkDir("C:\\full\\more") != ERR_DISK_FULL) return 1;
-        if (::mount(root.c_str(), (root + "/ro").c_str(), nullptr, MS_BIND, nullptr) != 0) return kSkip;
+        if (::mount(root.c_str(), (root + "/ro").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return kSkip;
         if (::mount(nullptr, (root + "/ro").c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
                     nullptr) != 0)
             return kSkip;
@@ -483,9 +496,14 @@ TEST_F(PosixFiles, MkDirOnAFullOrReadOnlyDisk) {
 
 TEST(ErrorCode, HostErrnoToDialogCodes) {
     const std::pair<int, int> cases[] = {
-        {EEXIST, 75}, {EISDIR, 75}, {ENOENT, 76}, {ENOTDIR, 76}, {ELOOP, 76},
-        {ENAMETOOLONG, 76}, {ENOSPC, 61}, {EDQUOT, 61}, {EACCES, 70}, {EPERM, 70},
-        {EROFS, 70}, {EIO, 71}, {ENOMEDIUM, 71}, {EMLINK, 1000 + EMLINK}, {EBUSY, 1000 + EBUSY},
+        {EEXIST, 75},          {EISDIR, 75},
+        {ENOENT, 76},          {ENOTDIR, 76},
+        {ELOOP, 76},           {ENAMETOOLONG, 76},
+        {ENOSPC, 61},          {EDQUOT, 61},
+        {EACCES, 70},          {EPERM, 70},
+        {EROFS, 70},           {EIO, 71},
+        {ENOMEDIUM, 71},       {EMLINK, 1000 + EMLINK},
+        {EBUSY, 1000 + EBUSY},
     };
     for (const auto& [err, code] : cases) EXPECT_EQ(errorCode(err), code) << err;
 }

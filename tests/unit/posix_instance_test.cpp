@@ -66,7 +66,7 @@ pid_t startCopy(Pipe& go, Pipe& result, Pipe* release) {
 }
 
 class SingleInstance : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/ks-posix-instance-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -137,8 +137,8 @@ TEST_F(SingleInstance, LockOfAKilledCopyIsRecovered) {
 TEST_F(SingleInstance, OneLockPerDisplay) {
     PosixKernel first;
     ASSERT_EQ(runningCopies(first), 1);
-    for (const char* spelling : {":42.1", ":42.0", "unix:42", "unix/:42", "localhost:42",
-                                 "127.0.0.1:42.0", ":042"}) {
+    for (const char* spelling :
+         {":42.1", ":42.0", "unix:42", "unix/:42", "localhost:42", "127.0.0.1:42.0", ":042"}) {
         setenv("DISPLAY", spelling, 1);  // the same display, spelt otherwise
         PosixKernel sameDisplay;
         EXPECT_EQ(runningCopies(sameDisplay), 2) << spelling;
@@ -203,42 +203,45 @@ TEST_P(UnusableRuntimeDirectory, FallsBackToTheCheckedDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableRuntimeDirectory,
-    ::testing::Values(
-        DirectoryCase{"WorldWritable",
-                      [](const fs::path& p) {
-                          fs::permissions(p, fs::perms::all);
-                          return true;
-                      }},
-        DirectoryCase{"GroupCanEnter",
-                      [](const fs::path& p) {
-                          fs::permissions(p, fs::perms::owner_all | fs::perms::group_read |
-                                                 fs::perms::group_exec);
-                          return true;
-                      }},
-        DirectoryCase{"Symlink",
-                      [](const fs::path& p) {
-                          const fs::path target = p.string() + "-target";
-                          fs::rename(p, target);
-                          fs::create_directory_symlink(target, p);
-                          return true;
-                      }},
-        DirectoryCase{"Missing",
-                      [](const fs::path& p) {
-                          fs::remove(p);
-                          return true;
-                      }},
-        DirectoryCase{"TakesNoFile",
-                      [](const fs::path& p) {
-                          // Read-only; root writes there all the same, so for root the
-                          // file's place is taken instead.
-                          if (geteuid() == 0) return fs::create_directory(p / "kswrite-_3a42.lock");
-                          fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
-                          return true;
-                      }},
-        DirectoryCase{"SomeoneElses",
-                      [](const fs::path& p) {
-                          return geteuid() == 0 && chown(p.c_str(), 65534, 65534) == 0;
-                      }}),
+    ::testing::Values(DirectoryCase{"WorldWritable",
+                                    [](const fs::path& p) {
+                                        fs::permissions(p, fs::perms::all);
+                                        return true;
+                                    }},
+                      DirectoryCase{"GroupCanEnter",
+                                    [](const fs::path& p) {
+                                        fs::permissions(p, fs::perms::owner_all |
+                                                               fs::perms::group_read |
+                                                               fs::perms::group_exec);
+                                        return true;
+                                    }},
+                      DirectoryCase{"Symlink",
+                                    [](const fs::path& p) {
+                                        const fs::path target = p.string() + "-target";
+                                        fs::rename(p, target);
+                                        fs::create_directory_symlink(target, p);
+                                        return true;
+                                    }},
+                      DirectoryCase{"Missing",
+                                    [](const fs::path& p) {
+                                        fs::remove(p);
+                                        return true;
+                                    }},
+                      DirectoryCase{"TakesNoFile",
+                                    [](const fs::path& p) {
+                                        // Read-only; root writes there all the same, so for root
+                                        // the file's place is taken instead.
+                                        if (geteuid() == 0)
+                                            return fs::create_directory(p / "kswrite-_3a42.lock");
+                                        fs::permissions(
+                                            p, fs::perms::owner_read | fs::perms::owner_exec);
+                                        return true;
+                                    }},
+                      DirectoryCase{"SomeoneElses",
+                                    [](const fs::path& p) {
+                                        return geteuid() == 0 &&
+                                               chown(p.c_str(), 65534, 65534) == 0;
+                                    }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SingleInstance, WithNoUsableDirectoryRunsWithoutTheCountAndSaysSoOnce) {
@@ -273,20 +276,16 @@ TEST_P(DisplayKey, NamesTheDisplayNotItsSpelling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayKey,
-    ::testing::Values(KeyCase{"Local", ":3", ":3"}, KeyCase{"Screen", ":3.1", ":3"},
-                      KeyCase{"UnixHost", "unix:3", ":3"},
-                      KeyCase{"UnixProtocol", "unix/:3.0", ":3"},
-                      KeyCase{"Localhost", "localhost:3", ":3"},
-                      KeyCase{"Loopback", "127.0.0.1:3", ":3"},
-                      KeyCase{"LoopbackV6", "::1:3", ":3"},
-                      KeyCase{"LoopbackV6Bracketed", "[::1]:3", ":3"},
-                      KeyCase{"ThisHostAnyCase", "desk.EXAMPLE:3.2", ":3"},
-                      KeyCase{"LeadingZero", ":03", ":3"}, KeyCase{"Zero", ":0", ":0"},
-                      KeyCase{"OtherHost", "Far.Example:3", "far.example:3"},
-                      KeyCase{"TcpProtocol", "tcp/far.example:3", "far.example:3"},
-                      KeyCase{"DecNet", "far::3", "far:3"}, KeyCase{"NoColon", "3", ""},
-                      KeyCase{"NoNumber", ":", ""}, KeyCase{"NotANumber", ":x", ""},
-                      KeyCase{"Empty", "", ""}),
+    ::testing::Values(
+        KeyCase{"Local", ":3", ":3"}, KeyCase{"Screen", ":3.1", ":3"},
+        KeyCase{"UnixHost", "unix:3", ":3"}, KeyCase{"UnixProtocol", "unix/:3.0", ":3"},
+        KeyCase{"Localhost", "localhost:3", ":3"}, KeyCase{"Loopback", "127.0.0.1:3", ":3"},
+        KeyCase{"LoopbackV6", "::1:3", ":3"}, KeyCase{"LoopbackV6Bracketed", "[::1]:3", ":3"},
+        KeyCase{"ThisHostAnyCase", "desk.EXAMPLE:3.2", ":3"}, KeyCase{"LeadingZero", ":03", ":3"},
+        KeyCase{"Zero", ":0", ":0"}, KeyCase{"OtherHost", "Far.Example:3", "far.example:3"},
+        KeyCase{"TcpProtocol", "tcp/far.example:3", "far.example:3"},
+        KeyCase{"DecNet", "far::3", "far:3"}, KeyCase{"NoColon", "3", ""},
+        KeyCase{"NoNumber", ":", ""}, KeyCase{"NotANumber", ":x", ""}, KeyCase{"Empty", "", ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

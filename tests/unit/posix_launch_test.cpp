@@ -69,7 +69,7 @@ bool isOurZombie(pid_t pid) {
 using test::EnvironmentGuard;
 
 class Launch : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/ks-posix-launch-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -26,8 +26,8 @@ struct AutoSaveTest : ::testing::Test {
     // One minute of Savetimer i, through its real timeout signal.
     void tick(int i) { QMetaObject::invokeMethod(timer(i), "timeout"); }
     int saves() const {
-        return static_cast<int>(std::count(fake.keys.sent.begin(), fake.keys.sent.end(),
-                                           test::keys("%(FS)")));
+        return static_cast<int>(
+            std::count(fake.keys.sent.begin(), fake.keys.sent.end(), test::keys("%(FS)")));
     }
     // The ticks (1-based) of timer i at which a save was typed, out of n.
     std::vector<int> savesOver(int i, int n) {

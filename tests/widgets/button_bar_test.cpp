@@ -1,3 +1,5 @@
+#include "app/button_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/button_bar.h"
 #include "editor_link/command_table.h"
 #include "platform/cp1252.h"
 #include "platform/units.h"
@@ -69,11 +70,26 @@ TEST_F(ButtonBarTest, MenuTreeAtStart) {
     QMenu* options = bar.menu("Options");
     QStringList top;
     for (QAction* a : options->actions()) top << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(top, (QStringList{"&File Finder", "Ma&ke Directory", "&Clear Clipboard", "-",
-                                "AutoSa&ve 5 Minutes", "-", "Smart &Quotes",
-                                QString::fromUtf8("&Marks/Signs (\u00A9)"), "&Numeric", "&Alpha",
-                                "-", "Time/Date &Stamps", "-", "&Runners", "-", "&Options", "-",
-                                "E&xit Write && KS/W", "Exit &Windows", "-",
+    EXPECT_EQ(top, (QStringList{"&File Finder",
+                                "Ma&ke Directory",
+                                "&Clear Clipboard",
+                                "-",
+                                "AutoSa&ve 5 Minutes",
+                                "-",
+                                "Smart &Quotes",
+                                QString::fromUtf8("&Marks/Signs (\u00A9)"),
+                                "&Numeric",
+                                "&Alpha",
+                                "-",
+                                "Time/Date &Stamps",
+                                "-",
+                                "&Runners",
+                                "-",
+                                "&Options",
+                                "-",
+                                "E&xit Write && KS/W",
+                                "Exit &Windows",
+                                "-",
                                 "About &KS/W v. 4.5"}));
     struct Mark {
         const char* name;
@@ -110,9 +126,10 @@ TEST_F(ButtonBarTest, FirstStartRunsTheLoadStepsInOrder) {
     ASSERT_TRUE(bar.load("letter.wri"));
     const auto& log = fake.log;
     int at = 0;
-    for (const std::string& step : std::vector<std::string>{"GetModuleHandle kswrite.exe", "GetModuleUsage 7", "setWindowPos ",
-          "WinExec 'dovivare.exe' 1", "WinExec 'write.exe letter.wri' 3",
-          "Send " + keys("%{TAB}")}) {
+    for (const std::string& step :
+         std::vector<std::string>{"GetModuleHandle kswrite.exe", "GetModuleUsage 7",
+                                  "setWindowPos ", "WinExec 'dovivare.exe' 1",
+                                  "WinExec 'write.exe letter.wri' 3", "Send " + keys("%{TAB}")}) {
         const int found = log.find(step, at);
         ASSERT_GE(found, 0) << step;
         at = found + 1;

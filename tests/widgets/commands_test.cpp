@@ -24,9 +24,9 @@ struct ProbeUser : test::FakeUser {
 struct CommandsTest : ::testing::Test {
     test::FakePlatform fake;
     ProbeUser user{fake.log};
-    platform::Platform os{user,       fake.keys,      fake.kernel, fake.shell,  fake.session,
-                          fake.msg,   fake.clock,     fake.clipboard, fake.pump, fake.screen,
-                          fake.program, fake.files};
+    platform::Platform os{user,         fake.keys,   fake.kernel,  fake.shell,
+                          fake.session, fake.msg,    fake.clock,   fake.clipboard,
+                          fake.pump,    fake.screen, fake.program, fake.files};
     app::ButtonBar bar{os, std::make_shared<timed::ClockText>(fake.clock)};
 
     void SetUp() override {
@@ -34,8 +34,10 @@ struct CommandsTest : ::testing::Test {
         fake.log.clear();
     }
     void editorRunning(bool running) {
-        if (running) user.windows["MSWRITE_MENU"] = test::FakePlatform::kEditor;
-        else user.windows.clear();
+        if (running)
+            user.windows["MSWRITE_MENU"] = test::FakePlatform::kEditor;
+        else
+            user.windows.clear();
     }
     std::string mark(const char* name) const {
         QAction* a = bar.item(name);
@@ -109,9 +111,9 @@ TEST_F(CommandsTest, OrientationMarksFollowTheChoice) {
     EXPECT_EQ(mark("Port") + " " + mark("Land"), "&Portrait* &Landscape");
     bar.item("Port")->trigger();  // choosing the checked item keeps it checked
     EXPECT_EQ(mark("Port") + " " + mark("Land"), "&Portrait* &Landscape");
-    EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("%(FRL){ENTER}"),
-                                                        keys("%(FRR){ENTER}"),
-                                                        keys("%(FRR){ENTER}")}));
+    EXPECT_EQ(fake.keys.sent,
+              (std::vector<std::string>{keys("%(FRL){ENTER}"), keys("%(FRR){ENTER}"),
+                                        keys("%(FRR){ENTER}")}));
 }
 
 TEST_F(CommandsTest, WithoutTheEditorTheMarksChangeFirstAndTheOfferFollows) {

@@ -1,9 +1,10 @@
+#include "file_utils/dir_list.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include "file_utils/dir_list.h"
 #include "tests/support/fake_platform.h"
 
 namespace ks::file_utils {

@@ -26,7 +26,8 @@ struct ExitsTest : ::testing::Test {
     const Calls& calls() const { return fake.log.calls; }
 };
 
-const std::string kOffer = "MsgBox 52 [Keystrip/Write] Write is not running. Do you want to run it?";
+const std::string kOffer =
+    "MsgBox 52 [Keystrip/Write] Write is not running. Do you want to run it?";
 
 TEST_F(ExitsTest, XpbEndsTheBarAlone) {
     click("Command2");
@@ -36,8 +37,10 @@ TEST_F(ExitsTest, XpbEndsTheBarAlone) {
 TEST_F(ExitsTest, BothExitsSendTheEditorsExitToTheActiveEditorThenEnd) {
     for (const char* how : {"Xboth", "Exitboth"}) {
         fake.log.clear();
-        if (std::string(how) == "Xboth") click(how);
-        else bar.item(how)->trigger();
+        if (std::string(how) == "Xboth")
+            click(how);
+        else
+            bar.item(how)->trigger();
         EXPECT_EQ(calls(), (Calls{"FindWindow MSWRITE_MENU 0", "SetActiveWindow 42",
                                   "Send " + keys("%(FX)"), "End"}))
             << how;
@@ -52,7 +55,8 @@ TEST_F(ExitsTest, WithoutTheEditorXBothOffersAndEndsEitherWayExitbothEndsSilentl
     fake.log.clear();
     fake.msg.answers = {platform::IDYES};
     click("Xboth");
-    EXPECT_EQ(calls(), (Calls{"FindWindow MSWRITE_MENU 0", kOffer, "WinExec 'write.exe' 3", "End"}));
+    EXPECT_EQ(calls(),
+              (Calls{"FindWindow MSWRITE_MENU 0", kOffer, "WinExec 'write.exe' 3", "End"}));
 
     fake.log.clear();
     bar.item("Exitboth")->trigger();
@@ -85,7 +89,8 @@ TEST_F(ExitsTest, AboutNamesVersion45UnderTheProgramTitleThenSwitchesBack) {
     const test::ShownBox& box = fake.msg.shown[0];
     EXPECT_EQ(box.style, 64);
     EXPECT_EQ(box.title, "Keystrip/Write 4.2");
-    EXPECT_TRUE(std::regex_match(box.text, std::regex("Keystrip/Write version 4\\.5[^.]*\\. [^.]+\\.")))
+    EXPECT_TRUE(
+        std::regex_match(box.text, std::regex("Keystrip/Write version 4\\.5[^.]*\\. [^.]+\\.")))
         << box.text;
     EXPECT_EQ(calls().size(), 2u);
     EXPECT_EQ(calls().back(), "Send " + keys("%{TAB}"));

@@ -1,3 +1,5 @@
+#include "file_utils/filefind.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,7 +18,6 @@
 #include "bar/frame_painter.h"
 #include "editor_link/keystroke_script.h"
 #include "file_utils/dir_list.h"
-#include "file_utils/filefind.h"
 #include "platform/units.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/form_checks.h"
@@ -35,9 +36,9 @@ struct FilefindTest : ::testing::Test {
     FilefindTest() {
         fake.files.addDrive('c');
         fake.files.addDrive('a', false);
-        for (const char* f : {"C:\\DOCS\\b.wri", "C:\\DOCS\\A.WRI", "C:\\DOCS\\notes.txt",
-                              "C:\\DOCS\\SUB1\\c.wri", "C:\\DOCS\\SUB1\\DEEP\\d.wri",
-                              "C:\\DOCS\\sub2\\e.WRI", "C:\\top.wri"})
+        for (const char* f :
+             {"C:\\DOCS\\b.wri", "C:\\DOCS\\A.WRI", "C:\\DOCS\\notes.txt", "C:\\DOCS\\SUB1\\c.wri",
+              "C:\\DOCS\\SUB1\\DEEP\\d.wri", "C:\\DOCS\\sub2\\e.WRI", "C:\\top.wri"})
             fake.files.addFile(f);
         fake.files.cwd = "C:\\DOCS";
     }
@@ -125,7 +126,8 @@ TEST_F(FilefindTest, FormAndControlsAsDrawn) {
         EXPECT_TRUE(b.isModal());
         EXPECT_EQ(b.size(), QSize(405, 413));
         EXPECT_EQ(b.minimumSize(), b.maximumSize());
-        EXPECT_FALSE(b.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(b.windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(b.palette().color(QPalette::Window), QColor(192, 192, 192));
         EXPECT_EQ(bar::frameDepth, 1);
         for (const Control& c : kControls) {
@@ -152,8 +154,8 @@ TEST_F(FilefindTest, FormAndControlsAsDrawn) {
         EXPECT_TRUE(idle(b));
 
         // Tab order over the controls that take the focus.
-        const char* chain[] = {"Text1",    "Drive1",   "Dir1",    "CmdGo",   "CmdCancel",
-                               "List1",    "Command3", "Command2", "CmdExit", "FileDel", "Text1"};
+        const char* chain[] = {"Text1",    "Drive1",   "Dir1",    "CmdGo",   "CmdCancel", "List1",
+                               "Command3", "Command2", "CmdExit", "FileDel", "Text1"};
         for (std::size_t i = 1; i < std::size(chain); ++i)
             EXPECT_EQ(test::nextTabStop(get<QWidget>(b, chain[i - 1])), get<QWidget>(b, chain[i]))
                 << chain[i - 1];
@@ -270,8 +272,10 @@ TEST_F(FilefindTest, ClosingInAnyWayDuringASearchEndsIt) {
         });
         fake.pump.onDoEvents = nullptr;
         EXPECT_EQ(fake.files.nexts, nexts) << name << ": the walk went on";
-        if (std::string(name) == "frame") EXPECT_TRUE(fake.keys.sent.empty());
-        else EXPECT_EQ(fake.keys.sent.back(), keys("%{TAB}")) << name;
+        if (std::string(name) == "frame")
+            EXPECT_TRUE(fake.keys.sent.empty());
+        else
+            EXPECT_EQ(fake.keys.sent.back(), keys("%{TAB}")) << name;
     }
 }
 
@@ -471,7 +475,8 @@ TEST_F(FilefindTest, StandsByItsOuterSizeAThirdDown) {
                                                units::twips(outer.height()));
             return QPoint(units::px(at.x()), units::px(at.y()));
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return b.frameGeometry().topLeft() == expected(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return b.frameGeometry().topLeft() == expected(); }, 5000));
     });
     EXPECT_EQ(filefindPosition(9600, 9600, 6000, 1500), QPoint(1800, 2700));
 }
@@ -480,7 +485,8 @@ TEST_F(FilefindTest, PaintsItsFramesOnEveryRepaint) {
     const QRgb L = bar::kFrameLight, D = bar::kFrameDark;
     whileOpen([&](Filefind& b) {
         const QImage first = b.grab().toImage();
-        for (const char* name : {"CmdGo", "CmdCancel", "CmdExit", "Command3", "Command2", "FileDel"}) {
+        for (const char* name :
+             {"CmdGo", "CmdCancel", "CmdExit", "Command3", "Command2", "FileDel"}) {
             const QRect r = get<QWidget>(b, name)->geometry();
             EXPECT_EQ(first.pixel(r.left() - 1, r.top() + 3), L) << name;
             EXPECT_EQ(first.pixel(r.center().x(), r.bottom() + 2), D) << name;

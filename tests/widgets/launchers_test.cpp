@@ -30,11 +30,11 @@ TEST_F(LaunchersTest, EachItemStartsItsProgramAndTouchesNothingElse) {
         const char* program;
         int showCode;
     } table[] = {
-        {"Writeapp", "write.exe", 1},       {"Notepad", "notepad.exe", 1},
-        {"Cardfile", "cardfile.exe", 1},    {"Charmap", "charmap.exe", 1},
+        {"Writeapp", "write.exe", 1},          {"Notepad", "notepad.exe", 1},
+        {"Cardfile", "cardfile.exe", 1},       {"Charmap", "charmap.exe", 1},
         {"Objectpackager", "packager.exe", 1}, {"Calcul", "calc.exe", 1},
-        {"Recorder", "recorder.exe", 1},    {"Clipb", "clipbrd.exe", 1},
-        {"winfiler", "winfile.exe", 3},     {"Progman", "progman.exe", 1},
+        {"Recorder", "recorder.exe", 1},       {"Clipb", "clipbrd.exe", 1},
+        {"winfiler", "winfile.exe", 3},        {"Progman", "progman.exe", 1},
     };
     // The editor runs (the fakes' default): Write still starts another one.
     for (const auto& row : table) {

@@ -88,7 +88,8 @@ TEST_F(MkDirTest, FormAndControlsAsDrawn) {
         auto* box = get<QLineEdit>(b, r.box);
         auto* button = get<QPushButton>(b, r.button);
         ASSERT_TRUE(label && box && button);
-        EXPECT_EQ(label->geometry(), units::rect(r.labelLeft, r.labelTop, r.labelWidth, 225)) << r.label;
+        EXPECT_EQ(label->geometry(), units::rect(r.labelLeft, r.labelTop, r.labelWidth, 225))
+            << r.label;
         EXPECT_EQ(label->text(), r.caption);
         EXPECT_EQ(label->buddy(), box);
         EXPECT_TRUE(label->alignment() & Qt::AlignRight);
@@ -122,8 +123,8 @@ TEST_F(MkDirTest, FormAndControlsAsDrawn) {
     EXPECT_EQ(get<DriveList>(b, "Drive1")->drive(), 'c');
 
     EXPECT_EQ(b.focusWidget(), get(b, "Text1"));
-    const char* chain[] = {"Text1", "mkc", "Text2", "mkd",    "Text3", "mke", "Text4",
-                           "mka",   "Text5", "mkb", "Cancel", "Dir1",  "Drive1", "Text1"};
+    const char* chain[] = {"Text1", "mkc",   "Text2", "mkd",    "Text3", "mke",    "Text4",
+                           "mka",   "Text5", "mkb",   "Cancel", "Dir1",  "Drive1", "Text1"};
     for (std::size_t i = 1; i < std::size(chain); ++i)
         EXPECT_EQ(test::nextTabStop(get(b, chain[i - 1])), get(b, chain[i])) << chain[i - 1];
 
@@ -175,20 +176,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MakeCase{"New", "Text1", "mkc", "LETTERS", {}, "c:\\LETTERS", nullptr, 0, ""},
         MakeCase{"Exists", "Text1", "mkc", "docs", {}, "c:\\docs", kExists, 48, "A lucky break!"},
-        MakeCase{"ParentMissing", "Text2", "mkd", "DOCS\\NEW", {}, "d:\\DOCS\\NEW", kSlight, 48,
+        MakeCase{"ParentMissing",
+                 "Text2",
+                 "mkd",
+                 "DOCS\\NEW",
+                 {},
+                 "d:\\DOCS\\NEW",
+                 kSlight,
+                 48,
                  "A slight problem..."},
         MakeCase{"NoDisk", "Text4", "mka", "X", {}, "a:\\X", kSlight, 48, "A slight problem..."},
         MakeCase{"NotMapped", "Text3", "mke", "X", {}, "e:\\X", kSlight, 48, "A slight problem..."},
-        MakeCase{"NotMappedB", "Text5", "mkb", "X", {}, "b:\\X", kSlight, 48,
-                 "A slight problem..."},
-        MakeCase{"Refused", "Text1", "mkc", "X", platform::ERR_PERMISSION_DENIED, "c:\\X",
-                 kSlight, 48, "A slight problem..."},
-        MakeCase{"Full", "Text1", "mkc", "X", platform::ERR_DISK_FULL, "c:\\X",
-                 "The disk is full.", 16, "This is a problem."},
+        MakeCase{
+            "NotMappedB", "Text5", "mkb", "X", {}, "b:\\X", kSlight, 48, "A slight problem..."},
+        MakeCase{"Refused", "Text1", "mkc", "X", platform::ERR_PERMISSION_DENIED, "c:\\X", kSlight,
+                 48, "A slight problem..."},
+        MakeCase{"Full", "Text1", "mkc", "X", platform::ERR_DISK_FULL, "c:\\X", "The disk is full.",
+                 16, "This is a problem."},
         MakeCase{"OtherCode", "Text1", "mkc", "X", 5, "c:\\X", nullptr, 0, ""},
         MakeCase{"Empty", "Text1", "mkc", "", {}, "c:\\", kExists, 48, "A lucky break!"},
-        MakeCase{"Unicode", "Text1", "mkc", "Br\xC3\xBC" "cke", {}, "c:\\Br\xC3\xBC" "cke",
-                 nullptr, 0, ""}),
+        MakeCase{"Unicode",
+                 "Text1",
+                 "mkc",
+                 "Br\xC3\xBC"
+                 "cke",
+                 {},
+                 "c:\\Br\xC3\xBC"
+                 "cke",
+                 nullptr,
+                 0,
+                 ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MkDirTest, TheVerifyListIsReadAgainAfterEveryMake) {
@@ -286,8 +303,10 @@ TEST_F(MkDirTest, ExitClosesThenActivatesTheEditorOrMakesTheOffer) {
         MkDirBox& b = open();
         QPointer<MkDirBox> box(&b);
         fake.log.clear();
-        if (running) get<QPushButton>(b, "Cancel")->click();
-        else QTest::keyClick(get(b, "Text1"), Qt::Key_Escape);
+        if (running)
+            get<QPushButton>(b, "Cancel")->click();
+        else
+            QTest::keyClick(get(b, "Text1"), Qt::Key_Escape);
         EXPECT_TRUE(box.isNull() || !box->isVisible());
         EXPECT_EQ(fake.log.find("FindWindow MSWRITE_MENU"), 0);
         EXPECT_EQ(fake.log.find("SetActiveWindow 42") != -1, running);

@@ -1,3 +1,5 @@
+#include "bar/placement.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -5,7 +7,6 @@
 #include <functional>
 
 #include "app/button_bar.h"
-#include "bar/placement.h"
 #include "platform/units.h"
 #include "tests/support/fake_platform.h"
 
@@ -26,9 +27,9 @@ struct ProbeBoxes : platform::MessageBoxes {
 struct PlacementTest : ::testing::Test {
     test::FakePlatform fake;
     ProbeBoxes boxes{fake.msg};
-    platform::Platform os{fake.user,  fake.keys,      fake.kernel, fake.shell,  fake.session,
-                          boxes,      fake.clock,     fake.clipboard, fake.pump, fake.screen,
-                          fake.program, fake.files};
+    platform::Platform os{fake.user,    fake.keys,   fake.kernel,  fake.shell,
+                          fake.session, boxes,       fake.clock,   fake.clipboard,
+                          fake.pump,    fake.screen, fake.program, fake.files};
     app::ButtonBar bar{os, std::make_shared<timed::ClockText>(fake.clock)};
     QAction* flt = bar.item("Float");
     QAction* sink = bar.item("Sink");
@@ -56,16 +57,16 @@ TEST_F(PlacementTest, SinkThenFloatRestacksWithoutMovingAndHandsTheKeyboardBack)
 
     sink->trigger();
     EXPECT_EQ(state(), "&Float Bar &Sunk Bar*");
-    EXPECT_EQ(calls(), (std::vector<std::string>{"setWindowPos " + barId + " 1 0 0 0 0 67",
-                                                 "FindWindow MSWRITE_MENU 0",
-                                                 "SetActiveWindow 42"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"setWindowPos " + barId + " 1 0 0 0 0 67",
+                                        "FindWindow MSWRITE_MENU 0", "SetActiveWindow 42"}));
     fake.log.clear();
 
     flt->trigger();
     EXPECT_EQ(state(), "&Floating Bar* &Sink Bar");
-    EXPECT_EQ(calls(), (std::vector<std::string>{"setWindowPos " + barId + " -1 0 0 0 0 3",
-                                                 "FindWindow MSWRITE_MENU 0",
-                                                 "SetActiveWindow 42"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"setWindowPos " + barId + " -1 0 0 0 0 3",
+                                        "FindWindow MSWRITE_MENU 0", "SetActiveWindow 42"}));
     EXPECT_EQ(bar.geometry(), before);
     EXPECT_TRUE(fake.keys.sent.empty());
 }

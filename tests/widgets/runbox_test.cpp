@@ -59,7 +59,8 @@ TEST_F(RunBoxTest, FormAndControlsAsDrawn) {
         EXPECT_TRUE(b.isModal());
         EXPECT_EQ(b.size(), QSize(396, 65));
         EXPECT_EQ(b.minimumSize(), b.maximumSize());
-        EXPECT_FALSE(b.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(b.windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(b.palette().color(QPalette::Window), QColor(192, 192, 192));
 
         QLineEdit* text = runtext(b);
@@ -140,7 +141,8 @@ TEST_F(RunBoxTest, TypedTextReachesTheLaunchAsUtf8) {
         QTest::keyClick(runtext(b), Qt::Key_Return);
     });
     ASSERT_EQ(fake.kernel.launched.size(), 1u);
-    EXPECT_EQ(fake.kernel.launched[0].first, "/tmp/Brief-\xc3\xbc-\xc3\xa9-\xe2\x82\xac-\xe6\x97\xa5 \xc3\xa4.txt");
+    EXPECT_EQ(fake.kernel.launched[0].first,
+              "/tmp/Brief-\xc3\xbc-\xc3\xa9-\xe2\x82\xac-\xe6\x97\xa5 \xc3\xa4.txt");
     EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%{TAB}")});
 }
 
@@ -235,11 +237,11 @@ TEST_F(RunBoxTest, PaintsItsFramesOnEveryRepaint) {
         // Command1 is (4, 34) 289 x 27; its ring runs from (3, 33) to (294, 62).
         // Runtext is (102, 8) 289 x 21; its ring runs from (101, 7) to (392, 30).
         // Command2 is (296, 34) 95 x 27; its ring runs from (295, 33) to (392, 62).
-        for (const Px& p : {Px{3, 33, L}, Px{150, 33, L}, Px{3, 50, L}, Px{294, 33, D},
-                            Px{294, 50, D}, Px{150, 62, D}, Px{3, 62, D}, Px{101, 7, D},
-                            Px{250, 7, D}, Px{101, 20, D}, Px{392, 7, L}, Px{392, 20, L},
-                            Px{101, 30, L}, Px{250, 30, L}, Px{295, 33, L}, Px{295, 50, L},
-                            Px{392, 50, D}, Px{340, 62, D}}) {
+        for (const Px& p :
+             {Px{3, 33, L}, Px{150, 33, L}, Px{3, 50, L}, Px{294, 33, D}, Px{294, 50, D},
+              Px{150, 62, D}, Px{3, 62, D}, Px{101, 7, D}, Px{250, 7, D}, Px{101, 20, D},
+              Px{392, 7, L}, Px{392, 20, L}, Px{101, 30, L}, Px{250, 30, L}, Px{295, 33, L},
+              Px{295, 50, L}, Px{392, 50, D}, Px{340, 62, D}}) {
             EXPECT_EQ(first.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
         }
         EXPECT_EQ(first.pixel(1, 1), qRgb(192, 192, 192));

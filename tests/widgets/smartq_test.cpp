@@ -36,13 +36,13 @@ TEST_F(SmartQTest, MenuOrderWithTwoSeparators) {
     QStringList shown;
     for (QAction* a : bar.menu("SmartQmen")->actions())
         shown << a->objectName() + "=" + (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(shown, (QStringList{"SmartQ(0)=\"Left/&Start Double Quotes",
-                                  "SmartQ(1)=Right/&Terminal Double Quotes\"",
-                                  "SmartQ(2)='&Left Single Quote",
-                                  "SmartQ(3)=&Right Single Quote' (Apostrophe)", "SmartQ(4)=-",
-                                  "SmartQ(5)=\"&Double Set\"", "SmartQ(6)='S&ingle Set'",
-                                  "SmartQ(7)=-", "SmartQ(8)=Smart Quotes &Help",
-                                  "SmartQ(9)=&Using Quotation Marks"}));
+    EXPECT_EQ(
+        shown,
+        (QStringList{"SmartQ(0)=\"Left/&Start Double Quotes",
+                     "SmartQ(1)=Right/&Terminal Double Quotes\"", "SmartQ(2)='&Left Single Quote",
+                     "SmartQ(3)=&Right Single Quote' (Apostrophe)", "SmartQ(4)=-",
+                     "SmartQ(5)=\"&Double Set\"", "SmartQ(6)='S&ingle Set'", "SmartQ(7)=-",
+                     "SmartQ(8)=Smart Quotes &Help", "SmartQ(9)=&Using Quotation Marks"}));
 }
 
 TEST_F(SmartQTest, MarksAndPairs) {

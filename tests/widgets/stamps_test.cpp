@@ -23,9 +23,9 @@ struct CountingClock : test::FakeClock {
 struct StampsTest : ::testing::Test {
     test::FakePlatform fake;
     CountingClock clock;  // Monday 21 October 1957, 11:30
-    platform::Platform os{fake.user,  fake.keys,      fake.kernel, fake.shell,
-                          fake.session, fake.msg,     clock,       fake.clipboard,
-                          fake.pump,  fake.screen,    fake.program, fake.files};
+    platform::Platform os{fake.user,    fake.keys,   fake.kernel,  fake.shell,
+                          fake.session, fake.msg,    clock,        fake.clipboard,
+                          fake.pump,    fake.screen, fake.program, fake.files};
     app::ButtonBar bar{os, std::make_shared<timed::ClockText>(clock)};
 
     Lines click(int index) {

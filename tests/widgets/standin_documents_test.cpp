@@ -2,10 +2,10 @@
 // what each shows, broken ones refused, and no Write document ever written over.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -104,13 +104,17 @@ TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
          }},
         {"alignment.wri", QStringLiteral("left\ncentered\nright\njustified"),
          [](StandinDocuments& t) {
-             EXPECT_EQ(t.blockWith(QStringLiteral("left")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             EXPECT_EQ(t.blockWith(QStringLiteral("left")).blockFormat().alignment() &
+                           Qt::AlignHorizontal_Mask,
                        Qt::AlignLeft);
-             EXPECT_EQ(t.blockWith(QStringLiteral("centered")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             EXPECT_EQ(t.blockWith(QStringLiteral("centered")).blockFormat().alignment() &
+                           Qt::AlignHorizontal_Mask,
                        Qt::AlignHCenter);
-             EXPECT_EQ(t.blockWith(QStringLiteral("right")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             EXPECT_EQ(t.blockWith(QStringLiteral("right")).blockFormat().alignment() &
+                           Qt::AlignHorizontal_Mask,
                        Qt::AlignRight);
-             EXPECT_EQ(t.blockWith(QStringLiteral("justified")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             EXPECT_EQ(t.blockWith(QStringLiteral("justified")).blockFormat().alignment() &
+                           Qt::AlignHorizontal_Mask,
                        Qt::AlignJustify);
          }},
         {"pagebreak.wri", QStringLiteral("before the break\n\nafter the break"),
@@ -118,7 +122,8 @@ TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
              // The break is a paragraph of its own, which starts the new page.
              int breaks = 0;
              for (QTextBlock b = t.doc()->begin(); b.isValid(); b = b.next()) {
-                 const bool brk = b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+                 const bool brk =
+                     b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
                  breaks += brk;
                  if (brk) {
                      EXPECT_EQ(b.text(), QString());
@@ -134,9 +139,11 @@ TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
              EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
              c.setPosition(static_cast<int>(text.lastIndexOf(QLatin1Char('2'))) + 1);
              EXPECT_EQ(c.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
-             EXPECT_EQ(t.formatOf(QStringLiteral("E=mc")).verticalAlignment(), QTextCharFormat::AlignNormal);
+             EXPECT_EQ(t.formatOf(QStringLiteral("E=mc")).verticalAlignment(),
+                       QTextCharFormat::AlignNormal);
          }},
-        {"objects.wri", QStringLiteral("a document that may hold objects"), [](StandinDocuments&) {}},
+        {"objects.wri", QStringLiteral("a document that may hold objects"),
+         [](StandinDocuments&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -146,7 +153,8 @@ TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
         EXPECT_EQ(doc()->toPlainText(), c.text);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - ") + name);
         EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
-        EXPECT_EQ(commands().filter(QStringLiteral("cmd format")).last(), QStringLiteral("cmd format Write 3.x"));
+        EXPECT_EQ(commands().filter(QStringLiteral("cmd format")).last(),
+                  QStringLiteral("cmd format Write 3.x"));
         c.check(*this);
         EXPECT_FALSE(doc()->isModified());
     }
@@ -160,8 +168,10 @@ TEST_F(StandinDocuments, BrokenFilesNeitherCrashNorOpenAsText) {
         doc()->setModified(false);
         const QString name = QString::fromLatin1(file);
         write(name, fixture(name));
-        EXPECT_EQ(loadRefused(name), QStringLiteral("Cannot read C:\\%1.\nIt is neither a document this "
-                                                    "editor can read nor plain text.").arg(name));
+        EXPECT_EQ(loadRefused(name),
+                  QStringLiteral("Cannot read C:\\%1.\nIt is neither a document this "
+                                 "editor can read nor plain text.")
+                      .arg(name));
         EXPECT_EQ(doc()->toPlainText(), QStringLiteral("kept"));
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - (Untitled)"));
         window->textArea()->clear();
@@ -185,8 +195,12 @@ TEST_F(StandinDocuments, PlainTextIsRecognisedByContent) {
         bool text;
         QString shown;
     } cases[] = {
-        {"utf8.wri", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\r\nzwei", true, QStringLiteral("Grüße €\nzwei")},
-        {"cp1252.wri", "\x93quoted\x94 \x80\tand a tab", true, QStringLiteral("“quoted” €\tand a tab")},
+        {"utf8.wri",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac\r\nzwei",
+         true, QStringLiteral("Grüße €\nzwei")},
+        {"cp1252.wri", "\x93quoted\x94 \x80\tand a tab", true,
+         QStringLiteral("“quoted” €\tand a tab")},
         {"empty.wri", "", true, QString()},
         {"nul.wri", QByteArray("text\0more", 9), false, {}},
         {"undefined.wri", "cp1252 has no \x81", false, {}},
@@ -221,8 +235,8 @@ TEST_F(StandinDocuments, SaveOnAWriteDocumentSavesANewFileAndLeavesTheDocument) 
             ASSERT_NE(dlg, nullptr);
             EXPECT_EQ(dlg->nameBox()->text(), QStringLiteral("bold.HTM"));
             EXPECT_EQ(dlg->typeList()->currentText(), QStringLiteral("HTML Document (*.HTM)"));
-            EXPECT_TRUE(window->statusBar()->currentMessage().contains(
-                QStringLiteral("bold.wri is a Write 3.x document, which this editor cannot write")));
+            EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral(
+                "bold.wri is a Write 3.x document, which this editor cannot write")));
         })
         .keys("~")
         .run();
@@ -244,7 +258,8 @@ TEST_F(StandinDocuments, SaveOnAWriteDocumentSavesANewFileAndLeavesTheDocument) 
 TEST_F(StandinDocuments, SaveAsNeverWritesOverTheWriteFileItself) {
     const QByteArray original = fixture(QStringLiteral("italic.wri"));
     write(QStringLiteral("italic.wri"), original);
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("italic.wri")), dir.filePath(QStringLiteral("alias.wri"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("italic.wri")),
+                            dir.filePath(QStringLiteral("alias.wri"))));
     load(QStringLiteral("italic.wri"));
     typist.type("x");
     // The same file by its name, another case of it, and a link to it; in every type.
@@ -260,8 +275,9 @@ TEST_F(StandinDocuments, SaveAsNeverWritesOverTheWriteFileItself) {
             .then([&] {
                 auto* notice = window->findChild<Notice*>(QStringLiteral("saveRefused"));
                 ASSERT_NE(notice, nullptr);
-                EXPECT_TRUE(notice->findChild<QLabel*>(QStringLiteral("text"))->text().contains(
-                    QStringLiteral("cannot write Write 3.x documents")));
+                EXPECT_TRUE(notice->findChild<QLabel*>(QStringLiteral("text"))
+                                ->text()
+                                .contains(QStringLiteral("cannot write Write 3.x documents")));
             })
             .keys("~")
             .run();
@@ -282,7 +298,9 @@ TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnythi
     typist.keys("%(FO)Y%(TN){DEL}")
         .text(QStringLiteral("C:\\next.wri"))
         .keys("~")
-        .then([&] { EXPECT_NE(window->findChild<Question*>(QStringLiteral("replaceFile")), nullptr); })
+        .then([&] {
+            EXPECT_NE(window->findChild<Question*>(QStringLiteral("replaceFile")), nullptr);
+        })
         .keys("N")
         .run();
     EXPECT_EQ(read(QStringLiteral("underline.wri")), original);
@@ -303,7 +321,6 @@ TEST_F(StandinDocuments, SaveAsOdfWritesAnOdfTextPackage) {
     EXPECT_EQ(read(QStringLiteral("letter.TXT")), QByteArray("twelve twenty-four twelve"));
 }
 
-
 // Every cut of a document and every byte of its header changed: read or refused, never a
 // crash or a hang (run under the sanitizers too).
 TEST(StandinDocumentFiles, DamagedDocumentsAreReadOrRefused) {
@@ -313,7 +330,8 @@ TEST(StandinDocumentFiles, DamagedDocumentsAreReadOrRefused) {
         int read = 0;
         for (qsizetype n = 0; n <= whole.size(); ++n) {
             QTextDocument doc;
-            read += ks::standin::readDocument(whole.left(n), doc).status == ks::standin::ReadResult::Status::Read;
+            read += ks::standin::readDocument(whole.left(n), doc).status ==
+                    ks::standin::ReadResult::Status::Read;
         }
         EXPECT_GE(read, 2) << name;  // the empty file (plain text) and the whole document
         for (qsizetype at = 0; at < 128; ++at) {
@@ -337,8 +355,10 @@ TEST_F(StandinDocuments, SaveAsStartsOnTheTypeTheDocumentIsIn) {
         {nullptr, {}, QString(), QStringLiteral("Text Files (*.TXT)")},
         {"notes.txt", "text", QStringLiteral("notes.txt"), QStringLiteral("Text Files (*.TXT)")},
         {"plain.wri", "text", QStringLiteral("plain.wri"), QStringLiteral("Text Files (*.TXT)")},
-        {"old.DOC", "text", QStringLiteral("old.DOC"), QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
-        {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.HTM"), QStringLiteral("HTML Document (*.HTM)")},
+        {"old.DOC", "text", QStringLiteral("old.DOC"),
+         QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
+        {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.HTM"),
+         QStringLiteral("HTML Document (*.HTM)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "untitled");

@@ -1,25 +1,25 @@
 // The stand-in editor driven by the bar's own keystroke scripts, typed as key events the way
 // the X server delivers them: capital letters with Shift held, every modifier released.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <unistd.h>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <deque>
 #include <functional>
-#include <QClipboard>
-#include <QRegularExpression>
-#include <QStatusBar>
 
 #include "standin/dialogs.h"
 #include "tests/support/standin_window.h"
@@ -43,14 +43,22 @@ TEST_F(StandinKeys, MenuMnemonicsWorkInEitherCase) {
         std::string script;
         QString command;
     } cases[] = {
-        {"%(CE)", QStringLiteral("cmd enlarge-font 12")}, {"%(ce)", QStringLiteral("cmd enlarge-font 14")},
-        {"%(CR)", QStringLiteral("cmd reduce-font 12")},  {"%(cp)", QStringLiteral("cmd superscript")},
-        {"%(CP)", QStringLiteral("cmd superscript")},      {"%(Pn)", QStringLiteral("cmd paragraph-normal")},
-        {"%(PC)", QStringLiteral("cmd align-center")},    {"%(P1)", QStringLiteral("cmd one-and-half-space")},
-        {"%(PD)", QStringLiteral("cmd double-space")},    {"%(NF)", QStringLiteral("cmd find")},
-        {"%(NE)", QStringLiteral("cmd replace")},         {"%(DR)", QStringLiteral("cmd ruler-on")},
-        {"%(DT)", QStringLiteral("cmd tabs")},            {"%(DP)", QStringLiteral("cmd page-layout")},
-        {"%(FP)", QStringLiteral("cmd print")},           {"%(CF)", QStringLiteral("cmd fonts")},
+        {"%(CE)", QStringLiteral("cmd enlarge-font 12")},
+        {"%(ce)", QStringLiteral("cmd enlarge-font 14")},
+        {"%(CR)", QStringLiteral("cmd reduce-font 12")},
+        {"%(cp)", QStringLiteral("cmd superscript")},
+        {"%(CP)", QStringLiteral("cmd superscript")},
+        {"%(Pn)", QStringLiteral("cmd paragraph-normal")},
+        {"%(PC)", QStringLiteral("cmd align-center")},
+        {"%(P1)", QStringLiteral("cmd one-and-half-space")},
+        {"%(PD)", QStringLiteral("cmd double-space")},
+        {"%(NF)", QStringLiteral("cmd find")},
+        {"%(NE)", QStringLiteral("cmd replace")},
+        {"%(DR)", QStringLiteral("cmd ruler-on")},
+        {"%(DT)", QStringLiteral("cmd tabs")},
+        {"%(DP)", QStringLiteral("cmd page-layout")},
+        {"%(FP)", QStringLiteral("cmd print")},
+        {"%(CF)", QStringLiteral("cmd fonts")},
     };
     for (const Case& c : cases) {
         const qsizetype before = commands().size();
@@ -77,10 +85,11 @@ TEST_F(StandinKeys, CtrlShortcutsAndFunctionKeysWorkWithShiftHeld) {
     // Ctrl+Shift+Z would be redo in a plain text area; here it is the editor's undo.
     typist.type("^Z");
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("hello"));
-    EXPECT_EQ(commands(), (QStringList{
-        QStringLiteral("cmd bold"), QStringLiteral("cmd italic"), QStringLiteral("cmd underline"),
-        QStringLiteral("cmd normal"), QStringLiteral("cmd find-next"), QStringLiteral("cmd goto-page"),
-        QStringLiteral("cmd cut"), QStringLiteral("cmd undo")}));
+    EXPECT_EQ(commands(),
+              (QStringList{QStringLiteral("cmd bold"), QStringLiteral("cmd italic"),
+                           QStringLiteral("cmd underline"), QStringLiteral("cmd normal"),
+                           QStringLiteral("cmd find-next"), QStringLiteral("cmd goto-page"),
+                           QStringLiteral("cmd cut"), QStringLiteral("cmd undo")}));
 }
 
 TEST_F(StandinKeys, PageBreakAndCopyAll) {
@@ -100,10 +109,12 @@ TEST_F(StandinKeys, SystemMenuWalkSizesTheWindow) {
     EXPECT_TRUE(window->isMinimized());
     window->showMaximized();
     window->activateWindow();
-    for (const char* s : {"{F10}", "{LEFT}", "{DOWN}", "x", "{F10}", "{LEFT}", "{DOWN}", "r"}) typist.type(s);
+    for (const char* s : {"{F10}", "{LEFT}", "{DOWN}", "x", "{F10}", "{LEFT}", "{DOWN}", "r"})
+        typist.type(s);
     EXPECT_FALSE(window->isMaximized());
     EXPECT_FALSE(window->isMinimized());
-    const QStringList sizes = commands().filter(QRegularExpression(QStringLiteral("maximize|minimize|restore")));
+    const QStringList sizes =
+        commands().filter(QRegularExpression(QStringLiteral("maximize|minimize|restore")));
     EXPECT_EQ(sizes, (QStringList{QStringLiteral("cmd maximize"), QStringLiteral("cmd minimize"),
                                   QStringLiteral("cmd maximize"), QStringLiteral("cmd restore")}));
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
@@ -111,10 +122,12 @@ TEST_F(StandinKeys, SystemMenuWalkSizesTheWindow) {
 
 TEST_F(StandinKeys, F10HighlightsWithoutOpeningAndOtherKeysLeaveTheBar) {
     typist.type("{F10}");
-    EXPECT_EQ(window->menus()->armed(), window->findChild<QMenu*>(QStringLiteral("fileMenu"))->menuAction());
+    EXPECT_EQ(window->menus()->armed(),
+              window->findChild<QMenu*>(QStringLiteral("fileMenu"))->menuAction());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     typist.type("{LEFT}{LEFT}");  // past the system menu it wraps to the last title
-    EXPECT_EQ(window->menus()->armed(), window->findChild<QMenu*>(QStringLiteral("documentMenu"))->menuAction());
+    EXPECT_EQ(window->menus()->armed(),
+              window->findChild<QMenu*>(QStringLiteral("documentMenu"))->menuAction());
     typist.type("{F10}a");
     EXPECT_EQ(window->menus()->armed(), nullptr);
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("a"));
@@ -126,7 +139,8 @@ TEST_F(StandinKeys, OrientationThroughPrintSetup) {
     typist.type("%(FRR){ENTER}");
     EXPECT_FALSE(window->landscape());
     EXPECT_EQ(commands().filter(QStringLiteral("orientation")),
-              (QStringList{QStringLiteral("cmd orientation landscape"), QStringLiteral("cmd orientation portrait")}));
+              (QStringList{QStringLiteral("cmd orientation landscape"),
+                           QStringLiteral("cmd orientation portrait")}));
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
 }
 
@@ -148,9 +162,12 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
         QString text;
         QString title;
     } cases[] = {
-        {"N", false, path1, QStringLiteral("first\nfile"), QStringLiteral("Write - a%^+~(x){y}.WRI")},
-        {"N", true, QStringLiteral("C:\\SUB\\b.wri"), QStringLiteral("second"), QStringLiteral("Write - B.WRI")},
-        {"Y", false, path1, QStringLiteral("first\nfile"), QStringLiteral("Write - a%^+~(x){y}.WRI")},
+        {"N", false, path1, QStringLiteral("first\nfile"),
+         QStringLiteral("Write - a%^+~(x){y}.WRI")},
+        {"N", true, QStringLiteral("C:\\SUB\\b.wri"), QStringLiteral("second"),
+         QStringLiteral("Write - B.WRI")},
+        {"Y", false, path1, QStringLiteral("first\nfile"),
+         QStringLiteral("Write - a%^+~(x){y}.WRI")},
         {"N", true, path3, QStringLiteral("third"), QStringLiteral("Write - 😀 x%^+~(){}.wri")},
         {"Y", false, path3, QStringLiteral("third"), QStringLiteral("Write - 😀 x%^+~(){}.wri")},
     };
@@ -188,10 +205,12 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
         EXPECT_EQ(window->textArea()->toPlainText(), c.text);
         EXPECT_EQ(window->windowTitle(), c.title);
         const QStringList cmds = commands().mid(before);
-        EXPECT_TRUE(cmds.contains(QStringLiteral("cmd open ") + c.path)) << cmds.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(cmds.contains(QStringLiteral("cmd open ") + c.path))
+            << cmds.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(cmds.filter(QStringLiteral("ask-save")).size(), c.modified ? 1 : 0);
         ASSERT_FALSE(cmds.isEmpty());
-        EXPECT_TRUE(cmds.last().startsWith(QStringLiteral("cmd opened "))) << cmds.last().toStdString();
+        EXPECT_TRUE(cmds.last().startsWith(QStringLiteral("cmd opened ")))
+            << cmds.last().toStdString();
         EXPECT_EQ(window->findChild<ks::standin::FileDialog*>(), nullptr);
     }
     // The discarded changes were written nowhere.
@@ -218,7 +237,8 @@ TEST_F(StandinKeys, LoadScriptsWorkWhenTheKeysArriveAllAtOnce) {
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("third"));
     EXPECT_EQ(read(QStringLiteral("ü %^+~(){}.wri")), QByteArray("next"));
     // Nothing was typed into the text on the way.
-    EXPECT_EQ(log().filter(QRegularExpression(QStringLiteral("^typed "))).size(), 12);  // " more", "changed"
+    EXPECT_EQ(log().filter(QRegularExpression(QStringLiteral("^typed "))).size(),
+              12);  // " more", "changed"
 }
 
 TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
@@ -226,14 +246,16 @@ TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
     write(QStringLiteral("next.wri"), "next");
     // The save replaces the file as a whole: a second link to the old file keeps the old text.
     ASSERT_TRUE(::link(QFile::encodeName(dir.filePath(QStringLiteral("doc.wri"))).constData(),
-                       QFile::encodeName(dir.filePath(QStringLiteral("old.lnk"))).constData()) == 0);
+                       QFile::encodeName(dir.filePath(QStringLiteral("old.lnk"))).constData()) ==
+                0);
     ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.wri"))));
     typist.type("^{END} more^B");
     typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("NEXT.WRI")).keys("~").run();
     EXPECT_EQ(read(QStringLiteral("doc.wri")), QByteArray("old more"));
     EXPECT_EQ(read(QStringLiteral("old.lnk")), QByteArray("old"));
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
-    EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(), QFont::Normal);  // not carried over
+    EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(),
+              QFont::Normal);  // not carried over
     EXPECT_TRUE(logged(QStringLiteral("cmd opened ") + dir.filePath(QStringLiteral("next.wri"))));
 }
 
@@ -244,16 +266,20 @@ TEST_F(StandinKeys, OpenFailureShowsTheEditorsMessageAndKeepsTheDocument) {
         QString path;
         QString message;
     } cases[] = {
-        {QStringLiteral("C:\\NONE.WRI"), QStringLiteral("Cannot find file C:\\NONE.WRI.\nCheck the path and file name.")},
-        {QStringLiteral("C:\\Ω%~{x}\\NONE.WRI"), QStringLiteral("Cannot find file C:\\Ω%~{x}\\NONE.WRI.\nCheck the path and file name.")},
-        {QStringLiteral("Q:\\X.WRI"), QStringLiteral("Cannot open Q:\\X.WRI: drive Q: not available.")},
+        {QStringLiteral("C:\\NONE.WRI"),
+         QStringLiteral("Cannot find file C:\\NONE.WRI.\nCheck the path and file name.")},
+        {QStringLiteral("C:\\Ω%~{x}\\NONE.WRI"),
+         QStringLiteral("Cannot find file C:\\Ω%~{x}\\NONE.WRI.\nCheck the path and file name.")},
+        {QStringLiteral("Q:\\X.WRI"),
+         QStringLiteral("Cannot open Q:\\X.WRI: drive Q: not available.")},
     };
     for (const Case& c : cases) {
         typist.keys("%(FO)N%(TN){DEL}")
             .text(c.path)
             .keys("~")
             .then([&] {
-                auto* notice = window->findChild<ks::standin::Notice*>(QStringLiteral("openFailed"));
+                auto* notice =
+                    window->findChild<ks::standin::Notice*>(QStringLiteral("openFailed"));
                 ASSERT_NE(notice, nullptr) << c.path.toStdString();
                 EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("text"))->text(), c.message);
             })
@@ -264,7 +290,8 @@ TEST_F(StandinKeys, OpenFailureShowsTheEditorsMessageAndKeepsTheDocument) {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - (Untitled)"));
         EXPECT_TRUE(logged(QStringLiteral("cmd open-failed ") + c.path));
     }
-    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("drive Q: not available")));
+    EXPECT_TRUE(
+        window->statusBar()->currentMessage().contains(QStringLiteral("drive Q: not available")));
 }
 
 TEST_F(StandinKeys, OpenDialogTypeButtons) {
@@ -273,9 +300,12 @@ TEST_F(StandinKeys, OpenDialogTypeButtons) {
         QString name;
         QString type;
     } cases[] = {
-        {"%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", QStringLiteral(".TXT"), QStringLiteral("Text Files (*.TXT)")},
-        {"%(FO)%(T){DOWN}{DOWN}%(N){HOME}{DEL}", QStringLiteral(".DOC"), QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
-        {"%(FO)%(T){DOWN}{END}%(N){HOME}", QStringLiteral("*.*"), QStringLiteral("All Files (*.*)")},
+        {"%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", QStringLiteral(".TXT"),
+         QStringLiteral("Text Files (*.TXT)")},
+        {"%(FO)%(T){DOWN}{DOWN}%(N){HOME}{DEL}", QStringLiteral(".DOC"),
+         QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
+        {"%(FO)%(T){DOWN}{END}%(N){HOME}", QStringLiteral("*.*"),
+         QStringLiteral("All Files (*.*)")},
     };
     for (const Case& c : cases) {
         typist.keys(c.script)
@@ -333,7 +363,8 @@ TEST_F(StandinKeys, SaveAsOverAnotherFileAsksFirst) {
     write(QStringLiteral("keep.wri"), "precious");
     typist.keys("new%(FA)%(N)keep.wri~")
         .then([&] {
-            EXPECT_NE(window->findChild<ks::standin::Question*>(QStringLiteral("replaceFile")), nullptr);
+            EXPECT_NE(window->findChild<ks::standin::Question*>(QStringLiteral("replaceFile")),
+                      nullptr);
         })
         .keys("N")
         .run();
@@ -353,7 +384,10 @@ TEST_F(StandinKeys, ExitAsksOnlyForUnsavedChanges) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->textArea()->setFocus();
     typist.keys("x%(FX)")
-        .then([&] { EXPECT_NE(window->findChild<ks::standin::Question*>(QStringLiteral("saveChanges")), nullptr); })
+        .then([&] {
+            EXPECT_NE(window->findChild<ks::standin::Question*>(QStringLiteral("saveChanges")),
+                      nullptr);
+        })
         .keys("N")
         .run();
     EXPECT_FALSE(window->isVisible());

@@ -28,16 +28,22 @@ TEST(StandinLog, KeyLines) {
          QStringLiteral("press F Alt+Shift U+0046")},
         // Qt reports a modifier key's own event with that modifier flipped.
         {QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier, {}, QStringLiteral("release Alt Alt -")},
-        {QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("press Return - U+000D")},
-        {QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, {},
+        {QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+         QStringLiteral("press Return - U+000D")},
+        {QEvent::KeyPress,
+         Qt::Key_Home,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         {},
          QStringLiteral("press Home Ctrl+Shift -")},
         {QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier, {}, QStringLiteral("press F10 - -")},
         {QEvent::KeyPress, Qt::Key_copyright, Qt::NoModifier, QStringLiteral("\u00A9"),
          QStringLiteral("press U+00A9 - U+00A9")},
         {QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u20AC"),
          QStringLiteral("press U+20AC - U+20AC")},
-        {QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17"), QStringLiteral("press W Ctrl U+0017")},
-        {QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("ab"), QStringLiteral("press A - U+0061,U+0062")},
+        {QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17"),
+         QStringLiteral("press W Ctrl U+0017")},
+        {QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("ab"),
+         QStringLiteral("press A - U+0061,U+0062")},
     };
     for (const Case& c : cases) {
         QKeyEvent e(c.type, c.key, c.mods, c.text);
@@ -59,14 +65,16 @@ TEST(StandinLog, EveryEventOnceAndTypedCharacters) {
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         w.textArea()->setFocus();
-        QTest::sendKeyEvent(QTest::Click, w.textArea(), Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
+        QTest::sendKeyEvent(QTest::Click, w.textArea(), Qt::Key_A, QStringLiteral("A"),
+                            Qt::ShiftModifier);
         QTest::keyClick(w.textArea(), Qt::Key_Backspace);
         QTest::keyClick(w.textArea(), Qt::Key_copyright, Qt::NoModifier);
         w.textArea()->document()->setModified(false);
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QStringList want = {
         QStringLiteral("earlier"),
@@ -111,13 +119,21 @@ TEST_F(StandinPaths, Resolve) {
         QString error;
     } cases[] = {
         {QStringLiteral("C:\\Docs\\Letter.WRI"), QStringLiteral("Docs/Letter.WRI"), {}},
-        {QStringLiteral("c:\\DOCS\\letter.wri"), QStringLiteral("Docs/Letter.WRI"), {}},  // case differs
-        {QStringLiteral("letter.wri"), QStringLiteral("Docs/Letter.WRI"), {}},          // current directory
-        {QStringLiteral("C:letter.wri"), QStringLiteral("Docs/Letter.WRI"), {}},        // current dir of C:
-        {QStringLiteral("\\new.wri"), QStringLiteral("new.wri"), {}},                   // root of current drive
-        {QStringLiteral("Old\\..\\..\\..\\..\\x"), QStringLiteral("x"), {}},             // ".." stops at the root
+        {QStringLiteral("c:\\DOCS\\letter.wri"),
+         QStringLiteral("Docs/Letter.WRI"),
+         {}},                                                                   // case differs
+        {QStringLiteral("letter.wri"), QStringLiteral("Docs/Letter.WRI"), {}},  // current directory
+        {QStringLiteral("C:letter.wri"),
+         QStringLiteral("Docs/Letter.WRI"),
+         {}},                                                          // current dir of C:
+        {QStringLiteral("\\new.wri"), QStringLiteral("new.wri"), {}},  // root of current drive
+        {QStringLiteral("Old\\..\\..\\..\\..\\x"),
+         QStringLiteral("x"),
+         {}},  // ".." stops at the root
         {QStringLiteral("C:/Docs/Old/"), QStringLiteral("Docs/Old"), {}},
-        {QStringLiteral("D:LETTER.WRI"), QStringLiteral("D:LETTER.WRI"), {}},            // root of another drive
+        {QStringLiteral("D:LETTER.WRI"),
+         QStringLiteral("D:LETTER.WRI"),
+         {}},  // root of another drive
         {QStringLiteral("A:LETTER.WRI"), {}, QStringLiteral("drive A: not available")},
         {QStringLiteral("e:\\x"), {}, QStringLiteral("drive E: not ready")},
     };
@@ -125,20 +141,24 @@ TEST_F(StandinPaths, Resolve) {
         const PathResult r = paths.resolve(k.typed);
         EXPECT_EQ(r.error, k.error) << k.typed.toStdString();
         if (!k.error.isEmpty()) continue;
-        const QString want = k.host.startsWith(QLatin1String("D:")) ? d.filePath(k.host.mid(2))
-                                                                     : QDir::cleanPath(c.filePath(k.host));
+        const QString want = k.host.startsWith(QLatin1String("D:"))
+                                 ? d.filePath(k.host.mid(2))
+                                 : QDir::cleanPath(c.filePath(k.host));
         EXPECT_EQ(r.host, want) << k.typed.toStdString();
     }
-    EXPECT_EQ(paths.dosName(c.filePath(QStringLiteral("Docs/Letter.WRI"))), QStringLiteral("C:\\Docs\\Letter.WRI"));
+    EXPECT_EQ(paths.dosName(c.filePath(QStringLiteral("Docs/Letter.WRI"))),
+              QStringLiteral("C:\\Docs\\Letter.WRI"));
     EXPECT_EQ(paths.dosName(d.path()), QStringLiteral("D:\\"));
 }
 
 TEST_F(StandinPaths, StandardMapAndParsing) {
     DosPaths standard(DriveMap::standard(), QStringLiteral("/tmp"));
-    EXPECT_EQ(standard.resolve(QStringLiteral("C:\\etc\\hostname")).host, QStringLiteral("/etc/hostname"));
+    EXPECT_EQ(standard.resolve(QStringLiteral("C:\\etc\\hostname")).host,
+              QStringLiteral("/etc/hostname"));
     EXPECT_EQ(standard.dosName(QStringLiteral("/usr/bin")), QStringLiteral("C:\\usr\\bin"));
 
-    const DriveMap m = DriveMap::parse(QStringLiteral("c=/srv/docs, A=/media/usb/,bad,zz=/x,b=relative,d="));
+    const DriveMap m =
+        DriveMap::parse(QStringLiteral("c=/srv/docs, A=/media/usb/,bad,zz=/x,b=relative,d="));
     ASSERT_EQ(m.roots.size(), 2u);
     EXPECT_EQ(m.roots.at(QLatin1Char('c')), QStringLiteral("/srv/docs"));
     EXPECT_EQ(m.roots.at(QLatin1Char('a')), QStringLiteral("/media/usb"));
@@ -147,7 +167,8 @@ TEST_F(StandinPaths, StandardMapAndParsing) {
     DriveMap only;
     only.roots[QLatin1Char('a')] = d.path();
     DosPaths outside(only, c.path());
-    EXPECT_EQ(outside.resolve(QStringLiteral("Docs/Letter.WRI")).host, c.filePath(QStringLiteral("Docs/Letter.WRI")));
+    EXPECT_EQ(outside.resolve(QStringLiteral("Docs/Letter.WRI")).host,
+              c.filePath(QStringLiteral("Docs/Letter.WRI")));
     EXPECT_EQ(outside.dosName(c.path()), c.path());
 
     EXPECT_TRUE(DosPaths::looksDos(QStringLiteral("C:\\X.WRI")));

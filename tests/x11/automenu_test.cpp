@@ -44,8 +44,10 @@ struct XdotoolKeys : test::FakeKeys {
         FakeKeys::Send(events);
         QStringList names;
         for (const auto& e : events) {
-            if (e.key == platform::Key::F10) names << QStringLiteral("F10");
-            else if (e.key == platform::Key::Down) names << QStringLiteral("Down");
+            if (e.key == platform::Key::F10)
+                names << QStringLiteral("F10");
+            else if (e.key == platform::Key::Down)
+                names << QStringLiteral("Down");
         }
         xdotoolKeys(names);
         return true;
@@ -56,9 +58,9 @@ struct RealMenuKeysTest : ::testing::Test {
     test::FakePlatform fake;
     XdotoolUser user{fake.log};
     XdotoolKeys keys{fake.log};
-    platform::Platform os{user,     keys,       fake.kernel,    fake.shell, fake.session,
-                          fake.msg, fake.clock, fake.clipboard, fake.pump,  fake.screen,
-                          fake.program, fake.files};
+    platform::Platform os{user,         keys,        fake.kernel,  fake.shell,
+                          fake.session, fake.msg,    fake.clock,   fake.clipboard,
+                          fake.pump,    fake.screen, fake.program, fake.files};
     std::unique_ptr<app::ButtonBar> bar;
     QMenu* options = nullptr;
     QMenuBar* menuBar = nullptr;

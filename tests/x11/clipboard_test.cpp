@@ -27,7 +27,8 @@ Paste paste(const QString& target = {}) {
     QEventLoop loop;
     QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QStringList args{QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")};
+    QStringList args{QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                     QStringLiteral("-o")};
     if (!target.isEmpty()) args << QStringLiteral("-t") << target;
     xclip.start(QStringLiteral("xclip"), args);
     loop.exec();
@@ -61,9 +62,8 @@ TEST(ClipboardClear, EmptiesWhatAnotherClientOwned) {
     KS_REQUIRE_DESKTOP();
     // xclip -quiet stays in the foreground while it owns the selection.
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"),
-                                          QStringLiteral("clipboard"), QStringLiteral("-i"),
-                                          QStringLiteral("-quiet")});
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-i"), QStringLiteral("-quiet")});
     ASSERT_TRUE(owner.waitForStarted());
     owner.write("left by another program");
     owner.closeWriteChannel();

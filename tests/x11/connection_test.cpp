@@ -34,7 +34,8 @@ long rssKiB() {
 std::string upperHalf() {
     std::string s;
     for (int b = 0x80; b <= 0xFF; ++b)
-        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0) s.push_back(static_cast<char>(b));
+        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
+            s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -76,8 +77,8 @@ TEST(Connection, ManyWindowMovesBetweenTwoCommandsLeaveNothingQueued) {
     const xcb_window_t w = xcb_generate_id(mover);
     const std::uint32_t overrideRedirect = 1;
     xcb_create_window(mover, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 20, 20, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
     xcb_map_window(mover, w);
     std::free(xcb_get_input_focus_reply(mover, xcb_get_input_focus(mover), nullptr));
     QCoreApplication::processEvents();

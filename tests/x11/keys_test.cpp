@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <xcb/xcb.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -34,7 +34,8 @@ std::u32string unicode(const std::string& cp1252) {
 std::string upperHalf() {
     std::string s;
     for (int b = 0x80; b <= 0xFF; ++b)
-        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0) s.push_back(static_cast<char>(b));
+        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
+            s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -52,7 +53,8 @@ protected:
         std::string error;
         x_ = X11::open(&error, server_->display().c_str()).release();
         ASSERT_NE(x_, nullptr) << error;
-        ASSERT_TRUE(ks::test::waitFor([] { return x_->user().FindWindow("KsKeyReceiver", 0) != 0; }));
+        ASSERT_TRUE(
+            ks::test::waitFor([] { return x_->user().FindWindow("KsKeyReceiver", 0) != 0; }));
         window_ = x_->user().FindWindow("KsKeyReceiver", 0);
     }
     static void TearDownTestSuite() {
@@ -68,13 +70,15 @@ protected:
     // The key lines logged since the test began, once count presses have arrived.
     std::vector<LoggedKey> arrived(std::size_t presses, int timeoutMs = 5000) {
         std::vector<LoggedKey> keys;
-        ks::test::waitFor([&] {
-            keys = ks::test::readKeyLog(log_);
-            keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(seen_));
-            std::size_t n = 0;
-            for (const auto& k : keys) n += k.press && !k.text.empty() ? 1 : 0;
-            return n >= presses;
-        }, timeoutMs);
+        ks::test::waitFor(
+            [&] {
+                keys = ks::test::readKeyLog(log_);
+                keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(seen_));
+                std::size_t n = 0;
+                for (const auto& k : keys) n += k.press && !k.text.empty() ? 1 : 0;
+                return n >= presses;
+            },
+            timeoutMs);
         return keys;
     }
     std::u32string typed(std::size_t chars) { return ks::test::typedText(arrived(chars)); }
@@ -143,7 +147,8 @@ TEST_F(KeysTest, SendsArriveInOrderAndReuseBindings) {
     // Sends: bindings are reused between them and nothing is garbled.
     const std::string all = upperHalf();
     std::string expected;
-    const std::string pieces[] = {all.substr(60), "{F10}", all.substr(0, 60), "x", all.substr(30, 50)};
+    const std::string pieces[] = {all.substr(60), "{F10}", all.substr(0, 60), "x",
+                                  all.substr(30, 50)};
     for (const std::string& p : pieces) {
         if (p == "{F10}") {
             x_->keys().Send(parseScript(p).events);
@@ -262,7 +267,8 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
         if (!x) ::_exit(3);
         for (;;) x->keys().Send(literalEvents(text));
     }
-    ASSERT_TRUE(ks::test::waitFor([&] { return ks::test::readKeyLog(log_).size() > logged + 1500; }));
+    ASSERT_TRUE(
+        ks::test::waitFor([&] { return ks::test::readKeyLog(log_).size() > logged + 1500; }));
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     // The server may have dropped the end of what it had not read yet: the next copy of the
@@ -283,7 +289,8 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
 // Counts the keyboard MappingNotify events every plain client gets: one per mapping change.
 class MappingChanges {
 public:
-    explicit MappingChanges(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {}
+    explicit MappingChanges(const std::string& display)
+        : c_(xcb_connect(display.c_str(), nullptr)) {}
     ~MappingChanges() { xcb_disconnect(c_); }
     int count() {
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
@@ -348,13 +355,15 @@ TEST_F(KeyboardTest, AChunkHoldsTwoCharactersASpareKeycode) {
     };
     const Row rows[] = {
         // Without case: two share a keycode, Shift typing the second.
-        {"caseless", [](std::size_t spare) {
+        {"caseless",
+         [](std::size_t spare) {
              std::u32string t;
              for (char32_t c = 0x2200; t.size() < 2 * spare; ++c) t.push_back(c);
              return t;
          }},
         // Letters as [lower, upper] pairs, each case used.
-        {"letters", [](std::size_t spare) {
+        {"letters",
+         [](std::size_t spare) {
              std::u32string t;
              for (char32_t c = 0xe0; t.size() < 2 * spare; ++c)
                  if (c != 0xf7) t += {c, c - 0x20};
@@ -408,9 +417,8 @@ TEST(KeysAlone, TheDesktopsWindowEventsAreWatchedOnlyWhileAReceiverIsAsked) {
     ASSERT_EQ(server.rootEventMask() & watch, 0u);
     // A character to bind: the sender asks the receiver whether it has seen the new map.
     ASSERT_TRUE(x->keys().Send(literalEvents("\xE9\xA9")));
-    EXPECT_TRUE(ks::test::waitFor([&] {
-        return ks::test::typedText(ks::test::readKeyLog(log)) == unicode("\xE9\xA9");
-    }));
+    EXPECT_TRUE(ks::test::waitFor(
+        [&] { return ks::test::typedText(ks::test::readKeyLog(log)) == unicode("\xE9\xA9"); }));
     EXPECT_EQ(server.rootEventMask() & watch, 0u);
     ::unlink(log.c_str());
     ::rmdir(dir);

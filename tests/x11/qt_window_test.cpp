@@ -99,11 +99,13 @@ TEST_F(QtWindowTest, MaximizeWindowOfFindsTheProgramsWindowByPid) {
         const auto s = server_->wmState(w);
         return has(s, "_NET_WM_STATE_MAXIMIZED_VERT") && has(s, "_NET_WM_STATE_MAXIMIZED_HORZ");
     };
-    ASSERT_TRUE(waitFor([&] {
-        mine = server_->windowOfPid(pid);
-        theirs = server_->windowOfPid(other);
-        return mine != 0 && theirs != 0 && maximized(mine);
-    }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            mine = server_->windowOfPid(pid);
+            theirs = server_->windowOfPid(other);
+            return mine != 0 && theirs != 0 && maximized(mine);
+        },
+        10000));
     EXPECT_FALSE(maximized(theirs));
     server_->end(pid);
     server_->end(other);

@@ -38,13 +38,14 @@ public:
         ASSERT_TRUE(dir_.isValid());
         QFile config(dir_.filePath(QStringLiteral("bus.conf")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                      "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
-                      "<busconfig><type>session</type><listen>unix:dir=" +
-                      dir_.path().toUtf8() +
-                      "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                      "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                      "<allow own=\"*\"/></policy></busconfig>"));
+        config.write(
+            ("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+             "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+             "<busconfig><type>session</type><listen>unix:dir=" +
+             dir_.path().toUtf8() +
+             "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+             "<allow own=\"*\"/></policy></busconfig>"));
         config.close();
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--config-file=") + config.fileName(),
@@ -115,9 +116,8 @@ private:
         switch (answer_) {
             case Answer::LeaveSession:
                 // The session ends: its manager leaves the bus once it has replied.
-                QTimer::singleShot(0, this, [this] {
-                    QDBusConnection(connection_).unregisterService(service_);
-                });
+                QTimer::singleShot(
+                    0, this, [this] { QDBusConnection(connection_).unregisterService(service_); });
                 break;
             case Answer::StayWithoutWord: break;
             case Answer::Refuse:
@@ -152,17 +152,15 @@ const Desktop kLxqt{"lxqt", "org.lxqt.session", "/LXQtSession", "org.lxqt.sessio
 // answered as it would be by another process.
 class FakeDesktops {
 public:
-    FakeDesktops() {
-        thread_.start();
-    }
+    FakeDesktops() { thread_.start(); }
     ~FakeDesktops() {
         for (auto& [desktop, manager] : managers_) {
             connection_.unregisterObject(QLatin1String(desktop.path));
             connection_.unregisterService(QLatin1String(desktop.service));
             // Deleted on its own thread before that thread ends: a deleteLater posted just
             // before quit() is sometimes never run, and the manager leaks.
-            QMetaObject::invokeMethod(manager, [manager] { delete manager; },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
         }
         thread_.quit();
         thread_.wait();
@@ -170,8 +168,8 @@ public:
     FakeManager* add(const Desktop& d, Answer answer) {
         auto* m = new FakeManager(name_, QLatin1String(d.service), answer);
         m->moveToThread(&thread_);
-        EXPECT_TRUE(connection_.registerObject(QLatin1String(d.path), QLatin1String(d.interface),
-                                               m, QDBusConnection::ExportAllSlots));
+        EXPECT_TRUE(connection_.registerObject(QLatin1String(d.path), QLatin1String(d.interface), m,
+                                               QDBusConnection::ExportAllSlots));
         EXPECT_TRUE(connection_.registerService(QLatin1String(d.service)));
         managers_.emplace_back(d, m);
         return m;
@@ -203,9 +201,9 @@ TEST_F(SessionTest, EachDesktopIsAskedForItsExplicitLogOutOnly) {
         const char* call;
     };
     const Case cases[] = {
-        {kGnome, "Logout 1"},           // no prompt; inhibitors still count (2 would force)
-        {kKde, "logout 0 0 0"},         // no prompt, log out only, not forced
-        {kXfce, "Logout false true"},   // no dialog, session saved
+        {kGnome, "Logout 1"},          // no prompt; inhibitors still count (2 would force)
+        {kKde, "logout 0 0 0"},        // no prompt, log out only, not forced
+        {kXfce, "Logout false true"},  // no dialog, session saved
         {kLxqt, "logout"},
     };
     for (const auto& c : cases) {

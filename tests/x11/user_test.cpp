@@ -86,10 +86,12 @@ TEST_P(UserTest, ActivationBringsTheWindowBackFromAnotherDesktopAndItsIcon) {
     const std::string id = std::to_string(editor);
     // Iconized first: openbox ignores iconizing a window it is not showing.
     server_->tool("xdotool windowminimize " + id);
-    ASSERT_TRUE(ks::test::waitFor([&] { return has(server_->wmState(editor), "_NET_WM_STATE_HIDDEN"); }));
+    ASSERT_TRUE(
+        ks::test::waitFor([&] { return has(server_->wmState(editor), "_NET_WM_STATE_HIDDEN"); }));
     server_->tool("xdotool set_desktop_for_window " + id + " 1");
     ASSERT_TRUE(ks::test::waitFor([&] {
-        return server_->tool("xprop -id " + id + " _NET_WM_DESKTOP").find("= 1") != std::string::npos;
+        return server_->tool("xprop -id " + id + " _NET_WM_DESKTOP").find("= 1") !=
+               std::string::npos;
     }));
     ASSERT_TRUE(x_->user().SetActiveWindow(other));
     ASSERT_EQ(server_->tool("xdotool get_desktop"), "0\n");

@@ -71,12 +71,12 @@ private:
 };
 
 // Skips where the X tools are not installed; fails where they are and the server did not come up.
-#define KS_REQUIRE_DESKTOP()                                                                 \
-    do {                                                                                     \
-        if (::ks::test::XvfbDesktop::toolsMissing())                                         \
+#define KS_REQUIRE_DESKTOP()                                                                       \
+    do {                                                                                           \
+        if (::ks::test::XvfbDesktop::toolsMissing())                                               \
             GTEST_SKIP() << "not installed: " << ::ks::test::XvfbDesktop::missing().toStdString(); \
-        ASSERT_TRUE(::ks::test::XvfbDesktop::ready())                                        \
-            << ::ks::test::XvfbDesktop::missing().toStdString();                             \
+        ASSERT_TRUE(::ks::test::XvfbDesktop::ready())                                              \
+            << ::ks::test::XvfbDesktop::missing().toStdString();                                   \
     } while (0)
 
 }  // namespace ks::test
