@@ -159,8 +159,9 @@ public:
             connection_.unregisterService(QLatin1String(desktop.service));
             // Deleted on its own thread before that thread ends: a deleteLater posted just
             // before quit() is sometimes never run, and the manager leaks.
+            FakeManager* const doomed = manager;  // clang 14 cannot capture a structured binding
             QMetaObject::invokeMethod(
-                manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
+                doomed, [doomed] { delete doomed; }, Qt::BlockingQueuedConnection);
         }
         thread_.quit();
         thread_.wait();
