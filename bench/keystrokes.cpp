@@ -76,6 +76,7 @@ struct Case {
     std::vector<std::string> presses;  // (c)
     ks::platform::KeyEvents ours;
     std::vector<std::string> xdotool;
+    std::vector<ks::platform::KeyEvents> pieces;  // (e): one Send each, back to back
 };
 
 // Counts the keyboard mapping changes, as every plain X client sees them.
@@ -254,7 +255,8 @@ public:
         const int changesBefore = changes_.count();
         const auto t0 = Clock::now();
         if (tool == kOurs) {
-            x_.keys().Send(c.ours);
+            if (c.pieces.empty()) x_.keys().Send(c.ours);
+            for (const auto& piece : c.pieces) x_.keys().Send(piece);
             r.sendMs = ms(Clock::now() - t0);
         } else if (tool == kFloor) {
             floor_.type();
@@ -371,7 +373,8 @@ int main(int argc, char** argv) {
                unicode(path),
                {},
                ks::editor_link::literalEvents(path),
-               {"xdotool", "type", "--delay", "0", path}};
+               {"xdotool", "type", "--delay", "0", path},
+               {}};
         cases.push_back(a);
     }
     {
@@ -383,7 +386,8 @@ int main(int argc, char** argv) {
                unicode(upper),
                {},
                ks::editor_link::literalEvents(upper),
-               {"xdotool", "type", "--delay", "0", utf8(unicode(upper))}};
+               {"xdotool", "type", "--delay", "0", utf8(unicode(upper))},
+               {}};
         cases.push_back(b);
     }
     {
@@ -402,7 +406,8 @@ int main(int argc, char** argv) {
                          text,
                          {},
                          events,
-                         {"xdotool", "type", "--delay", "0", utf8(text)}});
+                         {"xdotool", "type", "--delay", "0", utf8(text)},
+                         {}});
     }
     {
         const char* script = "%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}";
@@ -412,8 +417,22 @@ int main(int argc, char** argv) {
                 "N Alt+Shift", "Home -", "Del -"},
                ks::editor_link::parseScript(script).events,
                {"xdotool", "key", "--delay", "0", "alt+shift+f", "alt+shift+o", "alt+shift+t",
-                "Down", "Down", "Down", "alt+shift+n", "Home", "Delete"}};
+                "Down", "Down", "Down", "alt+shift+n", "Home", "Delete"},
+               {}};
         cases.push_back(c);
+    }
+    {
+        // A menu walk sent as the bar sends it, a piece at a time: the menu the first piece
+        // opens must be there when the next piece arrives.
+        Case e{"(e) {F10} {LEFT} {DOWN} x, 4 Sends",
+               {},
+               {"F10 -", "Left -", "Down -", "X -"},
+               {},
+               {"xdotool", "key", "--delay", "0", "F10", "Left", "Down", "x"},
+               {}};
+        for (const char* piece : {"{F10}", "{LEFT}", "{DOWN}", "x"})
+            e.pieces.push_back(ks::editor_link::parseScript(piece).events);
+        cases.push_back(e);
     }
 
     xcb_connection_t* probe = xcb_connect(nullptr, nullptr);

@@ -37,9 +37,15 @@ int main(int argc, char** argv) {
     // window, and those that reach it after the menu closed again are dropped. Without it
     // every key goes to the focused window and Qt hands it on to the menu open when the key
     // is read, so keys typed ahead of a menu all arrive, in order.
+    // KSWRITE_STANDIN_MENU_GRAB=1 keeps the grab, as a real editor's menus have it: for the
+    // tests that check the sender waits for the editor before each piece of a script.
     char noGrab[] = "-nograb";
     char* qtArgv[] = {argv[0], noGrab, nullptr};
     int qtArgc = 2;
+    if (qEnvironmentVariable("KSWRITE_STANDIN_MENU_GRAB") == QLatin1String("1")) {
+        qtArgv[1] = nullptr;
+        qtArgc = 1;
+    }
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("MSWRITE_MENU"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));

@@ -139,11 +139,14 @@ private:
     void bindCore(const std::vector<Slot*>& dirty);
     void recordSlots();
     void tap(const Place& p);
-    bool receiverCaughtUp();
+    bool receiverCaughtUp(bool unlessSilent = false);
+    void awaitReceiver();
     xcb_window_t pingTarget();
 
     Conn& x_;
     Clock::time_point caughtUpAt_{};  // every key sent before this was read by the receiver
+    Clock::time_point sentAt_{};      // the last key events sent
+    xcb_window_t silent_ = 0;         // the receiver that left the last ping unanswered
     std::uint32_t pingSerial_ = 0;
     bool loaded_ = false;
     bool xkbChecked_ = false;

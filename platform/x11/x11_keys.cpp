@@ -440,11 +440,12 @@ xcb_window_t XKeys::pingTarget() {
 
 // Asks the focused window whether it has read every key sent so far: a client answers
 // _NET_WM_PING in turn with the events before it, so the answer means it has. False when it
-// cannot be asked or does not answer in time.
-bool XKeys::receiverCaughtUp() {
+// cannot be asked or does not answer in time; unlessSilent: nor when it left the last ping
+// unanswered, so a hung receiver costs one time-out, not one every Send.
+bool XKeys::receiverCaughtUp(bool unlessSilent) {
     xcb_connection_t* c = x_.c;
     const xcb_window_t target = pingTarget();
-    if (target == 0) return false;
+    if (target == 0 || (unlessSilent && target == silent_)) return false;
     // The answer goes to the root window for the window manager; we listen in only while we
     // wait for it, or the desktop's every window move would queue up on our connection.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -485,15 +486,31 @@ bool XKeys::receiverCaughtUp() {
             }
             std::free(e);
             caughtUpAt_ = sentAt;
+            silent_ = 0;
             return true;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0) {
+            silent_ = target;
+            return false;
+        }
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, static_cast<int>(left.count()));
     }
     return false;
+}
+
+// The server hands a key to the window that has the keyboard when it processes the key, not
+// when the receiver reads it. Keys of the last Send may open a menu that grabs the keyboard,
+// or close one: until the receiver has handled them, the keys of this Send would go to the
+// window that has the keyboard before that, and be lost. So this Send waits, bounded, for
+// the receiver; keys sent long ago, or already handled, cost nothing. Toolkits answer a ping
+// as they read it, before they hand the keys read with it to their widgets: the answer to a
+// second ping, read on a later turn of their loop, tells the keys were handled.
+void XKeys::awaitReceiver() {
+    if (sentAt_ < caughtUpAt_ || Clock::now() - sentAt_ > kCatchUp) return;
+    if (receiverCaughtUp(true)) receiverCaughtUp(true);
 }
 
 void XKeys::tap(const Place& p) {
@@ -629,6 +646,7 @@ void XKeys::emitChunk() {
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, 0, clearGroup_, 0, 0, 0,
                                  0);
     }
+    const bool sent = !ops_.empty();
     for (const KeyOp& op : ops_)
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -641,6 +659,7 @@ void XKeys::emitChunk() {
     // Processed by the server before we go on: delivered even if the program ends now.
     x_.sync();
     const auto now = Clock::now();
+    if (sent) sentAt_ = now;
     for (Slot& s : slots_)
         if (s.chunk == chunk_) s.lastUse = now;
 }
@@ -650,6 +669,7 @@ bool XKeys::Send(const KeyEvents& events) {
     x_.drain();
     if (!loaded_) load();
     if (!x_.ok() || !typeable(events)) return false;
+    if (!events.empty()) awaitReceiver();
 
     ++chunk_;
     ops_.clear();

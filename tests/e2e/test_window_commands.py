@@ -66,6 +66,36 @@ class WindowCommands(E2ETest):
             self.assertIn(HIDDEN, d.net_wm_state(bar.wid))
         self.assert_no_key_held(d)
 
+    def test_walks_reach_an_editor_whose_menus_grab_the_keyboard(self):
+        # Each walk is sent in pieces, the first opening a menu that grabs the keyboard: a
+        # piece reaching the server before the editor has read the one before it would go to
+        # the window that had the keyboard then, and be lost.
+        d = self.desktop()
+        bar = d.start_bar(env={"KSWRITE_STANDIN_MENU_GRAB": "1"})
+        editor = wait_until(d.editor_window, what="the editor window")
+        d.wait_log(lambda log: "cmd focus-in" in log, what="the editor focused")
+
+        def windowed():
+            s = d.net_wm_state(editor)
+            return not any(a in s for a in MAX) and d.wm_state(editor) == "Normal"
+
+        def maximized():
+            return all(a in d.net_wm_state(editor) for a in MAX)
+
+        walk = lambda letter: "{F10}{LEFT}{DOWN}" + letter
+        start = len(d.log())
+        expected = []
+        for round_ in range(10):
+            for letters, script, reached in ((("o", "r"), walk("x") + walk("r"), windowed),
+                                             (("o", "x"), walk("X"), maximized)):
+                bar.choose(*letters)
+                expected += comparable(expected_presses(script))
+                wait_until(reached, what=f"the editor's window after {letters} in round {round_}")
+                d.wait_log(lambda log: len(logged_presses(presses(log[start:]))) >= len(expected),
+                           what=f"every key of {letters} in round {round_}")
+        self.assertEqual(logged_presses(presses(d.log()[start:])), expected)
+        self.assert_no_key_held(d)
+
     def test_exits_with_the_editor_send_alt_f_x_whole_and_end_the_bar(self):
         for name, choose in (("XBoth", lambda bar: bar.click(0, 6150, 495, 255)),
                              ("E&xit Write && KS/W", lambda bar: bar.choose("x"))):
