@@ -27,6 +27,7 @@
 #endif
 #include <poll.h>
 #include <sys/uio.h>
+#include <unistd.h>
 #include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
@@ -414,7 +415,8 @@ bool XKeys::bind(xcb_keysym_t sym, Place* out) {
     return true;
 }
 
-// The top-level window that has the focus and answers _NET_WM_PING, or 0.
+// The top-level window that has the focus and answers _NET_WM_PING, or 0. Also 0 for a window
+// of this program (a box of the bar): its loop answers only after Send has returned.
 xcb_window_t XKeys::pingTarget() {
     xcb_connection_t* c = x_.c;
     auto* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
@@ -429,7 +431,14 @@ xcb_window_t XKeys::pingTarget() {
                 std::find(protocols.atoms, protocols.atoms + protocols.atoms_len,
                           x_.ewmh._NET_WM_PING) != protocols.atoms + protocols.atoms_len;
             xcb_icccm_get_wm_protocols_reply_wipe(&protocols);
-            if (pings) return w;
+            if (pings) {
+                std::uint32_t pid = 0;
+                if (xcb_ewmh_get_wm_pid_reply(&x_.ewmh, xcb_ewmh_get_wm_pid(&x_.ewmh, w), &pid,
+                                              nullptr) &&
+                    pid == static_cast<std::uint32_t>(::getpid()))
+                    return 0;
+                return w;
+            }
         }
         auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         w = tree ? tree->parent : XCB_NONE;
