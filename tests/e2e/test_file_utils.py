@@ -44,8 +44,8 @@ def all_files(root):
 class FileUtils(E2ETest):
     def start(self, drives, cwd):
         self.d = self.desktop()
-        spec = ",".join(f"{letter}={path}" for letter, path in drives.items())
-        self.bar = self.d.start_bar(env={"KSWRITE_DRIVES": spec}, cwd=cwd)
+        drive_map = ",".join(f"{letter}={path}" for letter, path in drives.items())
+        self.bar = self.d.start_bar(env={"KSWRITE_DRIVES": drive_map}, cwd=cwd)
         self.d.wait_log(lambda log: "cmd focus-in" in log, what="editor focused")
 
     def open_box(self, letter, title):
