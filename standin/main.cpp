@@ -1,36 +1,21 @@
 // write.exe: the project's own stand-in for the word processor the bar drives.
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/posix_platform.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
-
-namespace {
-
-// Without a session bus the D-Bus library would start one (dbus-launch) for the accessibility
-// bridge, and it would outlive the editor: point the editor at no bus instead, unless the
-// user's runtime-directory bus is there.
-void noSessionBusOnOurBehalf() {
-    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus) return;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
-    }
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The bar finds this window by its WM_CLASS: the X integration takes the instance name
     // from RESOURCE_NAME and the class from the application name.
     qputenv("RESOURCE_NAME", "MSWRITE_MENU");
-    noSessionBusOnOurBehalf();
+    // Without a session bus the D-Bus library would start one for the accessibility bridge,
+    // and it would outlive the editor.
+    ks::platform::posix::noSessionBusOnOurBehalf();
     // The command line is the document and nothing else: Qt sees none of it, so a document
     // named "-style" or "-platform" is a document like any other. Qt gets only -nograb: with
     // a keyboard grab for the menus, the keys that arrive while a menu opens go to the menu's
