@@ -12,22 +12,10 @@
 // that dies, so while they are let go the user's locks are also noted on the root window; the
 // next copy of the bar puts them back if this one was cut short.
 
-#include <xcb/xcb_icccm.h>
-// xkb.h names a field "explicit", a C++ keyword: renaming it is the only way to include it,
-// which clang's -Wpedantic would report.
-#ifdef __clang__
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#ifdef __clang__
-#pragma clang diagnostic pop
-#endif
 #include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <xcb/xcb_icccm.h>
 #include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 
@@ -39,6 +27,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/x11/x11_internal.h"
+#include "platform/x11/xcb_xkb.h"
 
 namespace ks::platform::x11 {
 
