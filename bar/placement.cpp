@@ -80,6 +80,14 @@ QSize outerSize(const QWidget& window) {
     return window.size().grownBy(frame);
 }
 
+QPoint placeInPixels(const QWidget& dialog, int screenWidthTwips, int screenHeightTwips,
+                     PlaceRule rule) {
+    const QSize outer = outerSize(dialog);
+    const QPoint at = rule(screenWidthTwips, screenHeightTwips, units::twips(outer.width()),
+                           units::twips(outer.height()));
+    return {units::px(at.x()), units::px(at.y())};
+}
+
 QPoint homeInPixels(const QWidget& bar, int screenWidthTwips) {
     const QPoint home = homePosition(screenWidthTwips, units::twips(outerSize(bar).width()));
     return {units::px(home.x()), units::px(home.y())};

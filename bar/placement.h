@@ -29,6 +29,12 @@ void whenFramed(QWidget& window, std::function<QPoint()> framePosition);
 // A window's size with the window manager's frame (just its size until it is framed).
 QSize outerSize(const QWidget& window);
 
+// A dialog's place by its rule in twips (from the screen's size and its own outer size), in
+// pixels, for its outer size now.
+using PlaceRule = QPoint (*)(int screenWidth, int screenHeight, int outerWidth, int outerHeight);
+QPoint placeInPixels(const QWidget& dialog, int screenWidthTwips, int screenHeightTwips,
+                     PlaceRule rule);
+
 // Home in pixels, for the bar's outer width now.
 QPoint homeInPixels(const QWidget& bar, int screenWidthTwips);
 

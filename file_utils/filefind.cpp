@@ -176,11 +176,8 @@ void Filefind::load() {
 }
 
 QPoint Filefind::position() const {
-    const QSize outer = bar::outerSize(*this);
-    const QPoint at =
-        filefindPosition(editor_.os().screen.WidthTwips(), editor_.os().screen.HeightTwips(),
-                         units::twips(outer.width()), units::twips(outer.height()));
-    return {units::px(at.x()), units::px(at.y())};
+    return bar::placeInPixels(*this, editor_.os().screen.WidthTwips(),
+                              editor_.os().screen.HeightTwips(), filefindPosition);
 }
 
 void Filefind::showEvent(QShowEvent* event) {

@@ -147,11 +147,8 @@ void MkDirBox::load() {
 }
 
 QPoint MkDirBox::position() const {
-    const QSize outer = bar::outerSize(*this);
-    const QPoint at =
-        mkDirBoxPosition(editor_.os().screen.WidthTwips(), editor_.os().screen.HeightTwips(),
-                         units::twips(outer.width()), units::twips(outer.height()));
-    return {units::px(at.x()), units::px(at.y())};
+    return bar::placeInPixels(*this, editor_.os().screen.WidthTwips(),
+                              editor_.os().screen.HeightTwips(), mkDirBoxPosition);
 }
 
 void MkDirBox::showEvent(QShowEvent* event) {

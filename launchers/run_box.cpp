@@ -80,11 +80,8 @@ void RunBox::load() {
 }
 
 QPoint RunBox::position() const {
-    const QSize outer = bar::outerSize(*this);
-    const QPoint at =
-        runBoxPosition(editor_.os().screen.WidthTwips(), editor_.os().screen.HeightTwips(),
-                       units::twips(outer.width()), units::twips(outer.height()));
-    return {units::px(at.x()), units::px(at.y())};
+    return bar::placeInPixels(*this, editor_.os().screen.WidthTwips(),
+                              editor_.os().screen.HeightTwips(), runBoxPosition);
 }
 
 void RunBox::place() { move(position()); }
