@@ -79,27 +79,6 @@ struct Case {
     std::vector<ks::platform::KeyEvents> pieces;  // (e): one Send each, back to back
 };
 
-// Counts the keyboard mapping changes, as every plain X client sees them.
-class MappingChanges {
-public:
-    explicit MappingChanges(xcb_connection_t* c) : c_(c) {}
-    int count() {
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-            const auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
-            if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY &&
-                m->request == XCB_MAPPING_KEYBOARD)
-                ++count_;
-            std::free(e);
-        }
-        return count_;
-    }
-
-private:
-    xcb_connection_t* c_;
-    int count_ = 0;
-};
-
 // The floor: raw XTest on a connection of its own. Before the clock starts it binds every
 // keysym the text lacks (two a keycode, on multimedia keys the cases never use) and lets the
 // receiver see the map; timed are only the key events and one sync. Afterwards it puts those
@@ -314,7 +293,7 @@ public:
 private:
     std::string log_;
     ks::platform::x11::X11& x_;
-    MappingChanges changes_;
+    ks::test::MappingChanges changes_;
     Floor floor_;
 };
 

@@ -7,18 +7,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
-// xkb.h names a field "explicit", a C++ keyword: renaming it is the only way to include it,
-// which clang's -Wpedantic would report.
-#ifdef __clang__
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wkeyword-macro"
-#endif
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#ifdef __clang__
-#pragma clang diagnostic pop
-#endif
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -28,7 +16,38 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/cp1252.h"
+#include "platform/x11/xcb_xkb.h"
+
 namespace ks::test {
+
+MappingChanges::MappingChanges(xcb_connection_t* c) : c_(c), own_(false) {}
+
+MappingChanges::MappingChanges(const std::string& display)
+    : c_(xcb_connect(display.c_str(), nullptr)), own_(true) {}
+
+MappingChanges::~MappingChanges() {
+    if (own_) xcb_disconnect(c_);
+}
+
+int MappingChanges::count() {
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        const auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
+        if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY && m->request == XCB_MAPPING_KEYBOARD)
+            ++count_;
+        std::free(e);
+    }
+    return count_;
+}
+
+std::string cp1252UpperHalf() {
+    std::string s;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
+            s.push_back(static_cast<char>(b));
+    return s;
+}
 
 namespace {
 

@@ -16,6 +16,27 @@ struct xcb_connection_t;
 
 namespace ks::test {
 
+// Counts the keyboard MappingNotify events every plain client gets: one per mapping change.
+class MappingChanges {
+public:
+    explicit MappingChanges(xcb_connection_t* c);         // reads them on c
+    explicit MappingChanges(const std::string& display);  // on a connection of its own
+    ~MappingChanges();
+    MappingChanges(const MappingChanges&) = delete;
+    MappingChanges& operator=(const MappingChanges&) = delete;
+    // The changes seen so far (a round trip first, so every change asked for before is in).
+    int count();
+
+private:
+    xcb_connection_t* c_;
+    bool own_;
+    int count_ = 0;
+};
+
+// Every defined byte of the cp1252 upper half: 0x80..0xFF without 0x81, 0x8D, 0x8F, 0x90 and
+// 0x9D. The no-break space 0xA0 and the soft hyphen 0xAD are characters like the others.
+std::string cp1252UpperHalf();
+
 class XServer {
 public:
     explicit XServer(bool windowManager = true);

@@ -31,14 +31,6 @@ long rssKiB() {
     return -1;
 }
 
-std::string upperHalf() {
-    std::string s;
-    for (int b = 0x80; b <= 0xFF; ++b)
-        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
-            s.push_back(static_cast<char>(b));
-    return s;
-}
-
 // The watches run on timers, so the test program has an event loop.
 class EventLoop : public ::testing::Environment {
 public:
@@ -69,7 +61,7 @@ TEST(Connection, ManyWindowMovesBetweenTwoCommandsLeaveNothingQueued) {
     // More characters than spare keycodes: slots are reused within the Send, which asks the
     // receiver whether it has caught up, and from then on the root window's structure changes
     // reach this connection.
-    x->keys().Send(ks::editor_link::literalEvents(upperHalf()));
+    x->keys().Send(ks::editor_link::literalEvents(ks::test::cp1252UpperHalf()));
 
     xcb_connection_t* mover = xcb_connect(server.display().c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(mover), 0);

@@ -29,16 +29,6 @@ std::u32string unicode(const std::string& cp1252) {
     return out;
 }
 
-// Every defined byte of the cp1252 upper half: 0x80..0xFF without 0x81, 0x8D, 0x8F, 0x90 and
-// 0x9D. The no-break space 0xA0 and the soft hyphen 0xAD are characters like the others.
-std::string upperHalf() {
-    std::string s;
-    for (int b = 0x80; b <= 0xFF; ++b)
-        if (ks::cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
-            s.push_back(static_cast<char>(b));
-    return s;
-}
-
 class KeysTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -96,7 +86,7 @@ std::string KeysTest::log_;
 std::uint32_t KeysTest::window_ = 0;
 
 TEST_F(KeysTest, EveryUpperHalfCharacterArrivesInOrder) {
-    const std::string text = upperHalf();
+    const std::string text = ks::test::cp1252UpperHalf();
     ASSERT_EQ(text.size(), 123u);
     x_->keys().Send(literalEvents(text));
     EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
@@ -145,7 +135,7 @@ TEST_F(KeysTest, ScriptsTypeKeysWithTheirModifiers) {
 TEST_F(KeysTest, SendsArriveInOrderAndReuseBindings) {
     // More distinct missing characters than the server has spare keycodes, in several
     // Sends: bindings are reused between them and nothing is garbled.
-    const std::string all = upperHalf();
+    const std::string all = ks::test::cp1252UpperHalf();
     std::string expected;
     const std::string pieces[] = {all.substr(60), "{F10}", all.substr(0, 60), "x",
                                   all.substr(30, 50)};
@@ -257,7 +247,7 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
     const XServer::Locks before = server_->locks();
     ASSERT_NE(before.mods, 0u);
     // Long scripts of bound and unbound characters with Shift in them, until it is killed.
-    std::string text = upperHalf();
+    std::string text = ks::test::cp1252UpperHalf();
     for (int i = 0; i < 8; ++i) text += "Path\\With Capitals~%^+(){}\xE9 ";
     const std::size_t logged = ks::test::readKeyLog(log_).size();
     const pid_t child = ::fork();
@@ -286,29 +276,6 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
-// Counts the keyboard MappingNotify events every plain client gets: one per mapping change.
-class MappingChanges {
-public:
-    explicit MappingChanges(const std::string& display)
-        : c_(xcb_connect(display.c_str(), nullptr)) {}
-    ~MappingChanges() { xcb_disconnect(c_); }
-    int count() {
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-            const auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(e);
-            if ((e->response_type & 0x7f) == XCB_MAPPING_NOTIFY &&
-                m->request == XCB_MAPPING_KEYBOARD)
-                ++count_;
-            std::free(e);
-        }
-        return count_;
-    }
-
-private:
-    xcb_connection_t* c_;
-    int count_ = 0;
-};
-
 TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
     ASSERT_EQ(server_->run({"setxkbmap", "de"}), 0);
     const std::vector<std::string> before = server_->keymap();
@@ -317,11 +284,11 @@ TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
     std::size_t spare = 0;
     for (std::size_t code = 8; code < before.size(); ++code) spare += isSpare(before[code]) ? 1 : 0;
     ASSERT_GT(spare, 0u);
-    MappingChanges changes(server_->display());
+    ks::test::MappingChanges changes(server_->display());
     changes.count();
 
     // The cp1252 upper half, then text cp1252 cannot carry.
-    const std::string text = upperHalf();
+    const std::string text = ks::test::cp1252UpperHalf();
     ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
     ks::platform::KeyEvents wide;
     const std::u32string name = U"Brief-\u00fc-\u00e9-\u20ac-\u65e5\u672c";
@@ -391,7 +358,7 @@ TEST_F(KeyboardTest, AChunkHoldsTwoCharactersASpareKeycode) {
             e.code = c;
             events.push_back(e);
         }
-        MappingChanges changes(server_->display());
+        ks::test::MappingChanges changes(server_->display());
         changes.count();
         seen_ = ks::test::readKeyLog(log_).size();
         ASSERT_TRUE(x_->keys().Send(events));
