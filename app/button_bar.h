@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ButtonBar, the form RAVOVUV2: the narrow topmost bar with its buttons and its one menu.
 

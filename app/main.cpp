@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kswrite: the composition root. The only place that creates the real platform objects.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automenu switch (Tog, Label6), the title label's hot zone, and the bar's answer to F10.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raised and sunken one-pixel frames drawn on a dialog's own surface just outside a control's
 // edges. The dialogs call it from their paint events; nothing is kept between calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real File Finder form searching a tree, against find -iname on the same tree, in one run.
 //
 //   filefind [root] [runs]   root defaults to the tree bench/walk generates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keystroke sender against xdotool and a raw XTest floor, side by side in one run, typing
 // into the stand-in editor. Usage: keystrokes [runs]   (own Xvfb + openbox unless DISPLAY is set)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the start-up bench: the least a Qt Widgets program does to show a window.
 #include <QApplication>
 #include <QLabel>

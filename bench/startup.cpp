@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar's start-up and idle cost against a minimal Qt Widgets window, side by side on one
 // private X server (Xvfb + openbox). Usage: startup [runs] [idle seconds]
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Finder's walk against find -iname and fd on one generated tree, in one run.
 //
 //   walk [runs]        default 7 runs of each tool; the tree is generated once and kept in

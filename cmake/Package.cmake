@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (cpack -G DEB, or scripts/package): what `cmake --install` puts under the
 # prefix, with the runtime libraries found by dpkg-shlibdeps from the binaries themselves.
 set(CPACK_GENERATOR DEB)

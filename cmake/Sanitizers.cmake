@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # KS_SANITIZE: every target of the build under AddressSanitizer and UndefinedBehaviorSanitizer
 # (LeakSanitizer comes with ASan). Undefined behaviour ends the program at its first report,
 # so a test cannot pass over it. Used by scripts/sanitize in a build directory of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Editor window size and page orientation, exits, clipboard and about: wires their items
 // and the XBoth / Xpb buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar's command buttons: Command1 (indexes 2-11, 13-42) and the New / Open buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // EditorLink: how every handler reaches the editor. It keeps no state: the class name is read
 // afresh for every command and the window is looked up anew each time.

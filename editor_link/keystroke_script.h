@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // KeystrokeScript: the single-byte text the bar types into the editor.
 //   %  Alt, ^ Ctrl, + Shift for the next item (they stack)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a subsystem's install() connected: every menu item, button, timer and label to which it
 // gave a handler. The bar form gathers them from all subsystems, so that an item of the menu

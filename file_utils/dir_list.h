@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classic directory list and drive list of the file dialogs. Names are shown from the
 // host's bytes (U+FFFD where they are not UTF-8); the bytes themselves stay in the items and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Filefind, the form FILEFIND: searches the directory tree below a directory for files that
 // match a mask, and loads the one chosen into the editor or deletes it.

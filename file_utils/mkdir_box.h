@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MkDirBox, the form MKDIR: makes a directory on drive A: to E: from a path typed into the
 // drive's row, with a directory list beside the rows to verify the result. Modeless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows command-line splitter and its inverse on any bytes: the arguments of a line,
 // quoted again (by joinCommandLine, and by a quoter of this file that quotes everything) and
 // split again, are the same arguments; any list of arguments survives a join and a split.

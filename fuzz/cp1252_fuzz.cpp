@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cp1252 conversions. Every defined byte goes to Unicode and back to itself (checked in
 // full on the first input); any code point converts to -1 or to a byte that maps back to it;
 // bytes survive a trip through QString (undefined ones come back as '?'); and any UTF-16 text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS mask matching against a slow reference written from the rules: "*" any run of
 // characters, "?" any one character (a character of a name is a whole UTF-8 sequence where
 // one starts, else one byte), ASCII letters without case, every other byte exactly, and "*.*"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOS path rules on any typed path and any current directory: a typed path comes apart
 // into names that stand in it in order, and resolving it against a directory never climbs
 // above the drive's root nor leaves "." or ".." behind; it agrees with a plain stack model,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keystroke-script parser on any bytes: a script is rejected whole (no events, an error
 // that names a place in it) or gives balanced key events that type every plain byte as itself.
 

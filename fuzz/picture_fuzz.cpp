@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture formatter of the date stamps on any picture and any moment. The picture sits in
 // a buffer of its own size, so AddressSanitizer stops a read past either end. Checked: the same
 // moment and picture give the same text; the text is bounded by the picture; escaped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RunBox, the form RUNBOX: a one-line command box that starts whatever is typed into it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Captions, scripts and messages are cp1252 bytes; they become Unicode only at the edge.
 

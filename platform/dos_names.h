@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pure rules of DOS names and paths, shared by the bar's file system and the stand-in editor.
 

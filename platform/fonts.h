@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The faces the forms were drawn with, mapped to metric-compatible faces Debian installs
 // (fonts-liberation2), so no lookup of a missing family ever runs. Sizes are points on the 96-dpi

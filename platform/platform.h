@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outside world as the bar's handlers see it. Each interface carries the names of the
 // calls the handlers were written against; the real implementations live in x11/, posix/

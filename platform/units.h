@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Forms are laid out in twips; the screen shows 15 twips to a pixel.
 

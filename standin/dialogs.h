@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's small dialogs: the save-changes / replace question (answered by Y or N), the
 // Open and Save As dialogs (file-name box on Alt+N, file-type list on Alt+T) and the page

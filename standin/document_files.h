@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the stand-in reads and writes. Reading finds the type from the content: a document the
 // word-processor library recognises (Write 3.x above all), HTML this editor wrote, or plain

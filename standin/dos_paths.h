@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialogs speak DOS paths (C:\DOCS\LETTER.WRI). Drive letters map to host
 // directories: C: is / unless KSWRITE_DRIVES ("c=/srv/docs,a=/media/usb") gives the map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Documents: new, open, save and save as, and the questions they ask. A document read through
 // the word-processor library is never written back over its own file: this editor cannot
 // write that format, so Save asks for a new name and type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character and paragraph formatting of the text area.
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key routing: one application-wide filter logs every key event once and carries out
 // mnemonics, shortcuts and function keys itself, with or without Shift.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's event log (KSWRITE_EDITOR_LOG): one line per key event, command or typed
 // character, flushed at once so a test reading the file sees every line that happened.

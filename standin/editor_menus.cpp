@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's menus: every item the bar's scripts reach by mnemonic, each with its receiver.
 #include <QClipboard>
 #include <QGuiApplication>

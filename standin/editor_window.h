@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // write.exe's window: a text area under a menu bar whose menus, dialogs and shortcuts answer
 // the keystrokes the bar types. Letters arrive in the case the script wrote them, so every

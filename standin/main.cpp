@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // write.exe: the project's own stand-in for the word processor the bar drives.
 #include <QApplication>
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "standin/write_import.h"
 
 #include <librevenge-stream/librevenge-stream.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Documents of the old word processors (Write 3.x, and the other text formats libwps knows)
 // read through libwps: the library finds the format from the content and reports text,

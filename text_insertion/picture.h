@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The date formatter of the time/date stamps: a moment and a picture string in, text out.
 //   h hh         hour (0-23, or 1-12 when the picture holds AM/PM); hh with a leading zero

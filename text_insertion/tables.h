@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The item tables of the palettes, the smart quotes and the stamps, and their click
 // handlers. Captions and scripts are cp1252 bytes. Each array reads its index in its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Character palettes, smart quotes and time/date stamps: fills the submenus mark, num, Alp,
 // SmartQmen and Stamps of the bar and wires their items.

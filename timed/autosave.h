@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AutoSave: the SvTime submenu picks one of the four one-minute timers Savetimer 0..3 (or
 // none); the enabled one counts minutes towards the next "%(FS)".

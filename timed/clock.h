@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clock in the title of the Options menu and its switch items Clktog(0) / Clktogf(1).
 

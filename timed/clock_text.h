@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight-character 12-hour clock text of the menu bar, and the text built last.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command lines as Windows programs receive them: one string, split into arguments by the
 // rules of the Microsoft C runtime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file system of the file dialogs on the host: drive letters mapped to host directories
 // (KSWRITE_DRIVES, by default C: is /).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The POSIX side of the platform: starting programs, the single-instance lock, the DOS session
 // and ending the program.

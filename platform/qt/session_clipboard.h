@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Logging out through the desktop's session manager, and emptying the X clipboard.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XTest keystroke sender.
 //
 // Characters the keymap lacks are bound to spare keycodes ("slots") that stay bound, two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X11 side of the platform: window lookup, activation, stacking and the XTest keystroke
 // sender, on an xcb connection of its own (Qt keeps its connection to itself). No X11 header

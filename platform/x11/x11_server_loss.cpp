@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windowing toolkit talks to the server through Xlib as well; when the server goes away,
 // Xlib's default handler prints a paragraph and exits. The bar says one line instead.
 

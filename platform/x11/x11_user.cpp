@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window lookup, activation, stacking and maximizing of a started program's window.
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // xcb's XKB header, which names a field "explicit", a C++ keyword: renaming it is the only way
 // to include it, which clang's -Wpedantic would report.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end harness: a private X server (Xvfb) with openbox, the real bar and the
 stand-in editor. Everything a Desktop starts is ended by pid when it closes."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a keystroke script should look like in the stand-in editor's log: the non-modifier
 key presses, each with the Ctrl/Alt held and, for letters, Shift exactly when written as a
 capital."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every command button of the real bar, clicked at its place, types exactly its script into
 the editor; with the editor gone the bar offers to start it."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Keys land in the editor or nowhere: the editor iconized on another desktop, an editor that
 will not take the focus, and what else a desktop user meets (a Run box file name outside
 cp1252, arguments the stand-in must not hand to Qt, a second copy that ends at once, no

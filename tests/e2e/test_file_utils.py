@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The file dialogs on a real X server, with drive C: (and D:) mapped to temp directories: the
 File Finder lists the tree below the bar's current directory, loads the chosen document into the
 stand-in editor and deletes exactly the one file confirmed; the Make Directory box makes a

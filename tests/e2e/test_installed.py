@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The installed bar (bin/kswrite, a symlink into libexec/kswrite/) finds the installed stand-in
 editor beside itself, with write.exe nowhere on the PATH."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bar's keys under the keyboard states a desktop user has: a lock left on, another layout,
 a keymap with no spare keycode. Picked from the real bar's menu, checked in the stand-in
 editor's log."""

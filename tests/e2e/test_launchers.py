@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Launchers on a real X server: an accessory from the Runners menu really runs, a missing one
 brings the can't-start box, the Run box passes a typed command line's arguments literally, and
 no started program is left behind as a zombie."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bar's stacking, its home position and the automatic menu on a real window manager."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up on a real X server: placement, stacking, the editor started maximized, the second
 copy, and the faults the bar must survive or report."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Text insertion on a real X server: palette items, smart quotes, the bullet shortcuts and the
 time/date stamps, picked from the real bar's menu and checked in the stand-in editor's log."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The window, orientation, exit and clipboard commands reach the real editor and the real
 window manager; after them no key is left held down."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """From the bar: the File Finder finds a Write document (made by the project's own generator),
 "Don't save current; load selected" opens it in the stand-in editor, its text reads back
 through the editor's copy command (the bar's "Copy All" button), and the bar's Save leaves the

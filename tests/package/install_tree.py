@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An install tree of the build (cmake --install into a private DESTDIR, prefix /usr), shared by
 the package and installed-program tests."""
 

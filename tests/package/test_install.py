@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What `cmake --install` puts on the system: the programs, the menu entry, the icon, the
 AppStream metadata and the man page, checked by the Debian validators."""
 

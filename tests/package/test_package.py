@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package of the build: its file list, the bar's symlink, the dependencies that
 dpkg-shlibdeps found, and lintian's verdict."""
 

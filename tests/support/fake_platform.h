@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recording fakes for every platform interface. All of them write to one shared call log,
 // so a test can check what happened and in which order.

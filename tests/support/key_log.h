@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the key log of the stand-in editor and the key receiver:
 //   press <key> <mods> <text>  /  release <key> <mods> <text>

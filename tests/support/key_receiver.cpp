@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small Qt window that logs every key event it receives (auto-repeat ones too: Qt marks a
 // release and press of one key at the same server time as repeats), in the key-log format of the
 // stand-in editor, to the file named by its only argument. WM_CLASS: "ks_key_receiver",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stand-in editor's window under test: a Typist types keystroke scripts into it as key
 // events the way the X server delivers them (capital letters with Shift held, every modifier

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ks_type_keys SCRIPT [TEXT SCRIPT]...: types into the window that has the focus, through the
 // bar's own XTest sender, alternately a keystroke script and literal text (UTF-8, any
 // characters), as the File Finder types its load scripts. The end-to-end tests use it. All of

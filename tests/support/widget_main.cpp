@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widget tests run the real forms on Qt's offscreen platform.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server for tests and benchmarks: Xvfb on a free display (-displayfd), openbox
 // when a window manager is wanted, and the programs a test starts on it. Everything started

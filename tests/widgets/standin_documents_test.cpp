@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in editor with real Write documents (made by tests/fixtures/write_documents.py):
 // what each shows, broken ones refused, and no Write document ever written over.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in editor driven by the bar's own keystroke scripts, typed as key events the way
 // the X server delivers them: capital letters with Shift held, every modifier released.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in editor's log lines and its DOS path handling.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every item of the bar's menu tree and every control that acts has a receiver: each
 // subsystem's install() reports what it wired, and nothing the bar shows is left out.
 

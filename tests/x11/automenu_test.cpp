@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar's menu answers real F10 and Down keys on a real X server with a window manager, as
 // the automatic menu relies on.
 #include <gtest/gtest.h>

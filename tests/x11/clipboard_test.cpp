@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clearing the clipboard on a real X server: the CLIPBOARD selection offers nothing
 // afterwards, whoever owned it.
 #include <gtest/gtest.h>

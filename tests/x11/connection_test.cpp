@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar's X connection is read as events arrive, in the event loop, so nothing piles up
 // between two commands however busy the desktop is.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XTest keystroke sender typing into a real Qt window on Xvfb + openbox.
 
 #include <gtest/gtest.h>

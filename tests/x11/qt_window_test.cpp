@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stacking of a real Qt window, asked for before Qt maps it, and maximizing a started
 // program's window, on Xvfb + openbox.
 

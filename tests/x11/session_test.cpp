@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ExitWindows against fake session managers on a private bus of the test's own: which
 // desktop is asked, with which explicit log-out call, and what the bar learns back.
 #include <gtest/gtest.h>

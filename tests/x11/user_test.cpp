@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window lookup, activation and stacking on a real X server, with openbox and without a
 // window manager.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one QApplication of a test program, on a private X server (XServer: Xvfb, optionally
 // with openbox, ended by pid).
