@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/cp1252.h"
+#include "standin/document_layout.h"
 #include "standin/write_import.h"
 
 namespace ks::standin {
@@ -101,6 +102,7 @@ ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
     doc.clear();
     if (isOwnHtml(bytes)) {
         doc.setHtml(QString::fromUtf8(bytes));
+        r.hasPage = readHtmlLayout(bytes, doc, r.page);
         r.status = ReadResult::Status::Read;
         r.format = DocumentFormat::Html;
         return r;
@@ -115,15 +117,16 @@ ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
 }
 
 WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
-                          const QString& hostPath) {
+                          const QString& hostPath, const PageLayout& page) {
     QByteArray bytes;
     switch (format) {
         case DocumentFormat::Text: bytes = plainTextBytes(doc, crlf, utf8); break;
-        case DocumentFormat::Html: bytes = doc.toHtml().toUtf8(); break;
+        case DocumentFormat::Html: bytes = htmlWithLayout(doc, page); break;
         case DocumentFormat::Odf: {
             QBuffer buffer(&bytes);
             QTextDocumentWriter writer(&buffer, "odf");
-            if (!writer.write(&doc)) return {false, QStringLiteral("the ODF writer failed")};
+            if (!writer.write(forOdf(doc).get()))
+                return {false, QStringLiteral("the ODF writer failed")};
             break;
         }
         case DocumentFormat::Imported:

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "standin/page_layout.h"
+
 class QTextDocument;
 
 namespace ks::standin {
@@ -23,9 +25,11 @@ struct ReadResult {
     enum class Status { Read, NotReadable, Encrypted };
     Status status = Status::NotReadable;
     DocumentFormat format = DocumentFormat::Text;
-    QString formatName;  // the library's format of an imported document, "Write 3.x"
-    bool utf8 = true;    // plain text: its encoding
-    bool crlf = true;    // plain text: its line ends
+    QString formatName;    // the library's format of an imported document, "Write 3.x"
+    bool utf8 = true;      // plain text: its encoding
+    bool crlf = true;      // plain text: its line ends
+    bool hasPage = false;  // the document said what page it is laid out on
+    PageLayout page;
 };
 
 // Reads bytes into doc, a fresh document; on any status but Read doc is to be discarded.
@@ -43,8 +47,9 @@ struct WriteResult {
 // Writes doc to hostPath atomically (a temporary file renamed over it on success). utf8 says
 // the plain text's encoding and is updated: cp1252 text that gained a character cp1252 cannot
 // carry becomes UTF-8 rather than losing it.
+// HTML also keeps page, the layout the document is printed on.
 WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
-                          const QString& hostPath);
+                          const QString& hostPath, const PageLayout& page = {});
 
 QString formatName(DocumentFormat format);
 

@@ -62,6 +62,7 @@ void EditorWindow::newDocument() {
     text_->document()->clearUndoRedoStacks();
     text_->document()->setModified(false);
     file_.clear();
+    setPageLayout(PageLayout());
     format_ = DocumentFormat::Text;
     formatName_.clear();
     crlf_ = true;
@@ -132,6 +133,7 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     doc->setModified(false);
     text_->moveCursor(QTextCursor::Start);
 
+    setPageLayout(read.hasPage ? read.page : PageLayout());
     format_ = read.format;
     formatName_ = read.formatName;
     utf8_ = read.utf8;
@@ -158,7 +160,7 @@ void EditorWindow::openFailed(const QString& typed, const QString& message) {
 
 bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
     bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
-    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath);
+    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath, layout_);
     if (!w.ok) {
         command(QStringLiteral("save-failed"), hostPath);
         status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The editor's menus: every item the bar's scripts reach by mnemonic, each with its receiver.
+// The editor's menus, as one table: every item the bar's scripts reach by mnemonic, each with
+// its receiver.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <vector>
 
 #include "standin/dialogs.h"
 #include "standin/editor_window.h"
@@ -13,13 +15,22 @@ namespace ks::standin {
 
 namespace {
 
-QString plainCaption(QString caption) {
-    caption = caption.section(QLatin1Char('\t'), 0, 0);
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    return caption;
-}
+using Run = void (*)(EditorWindow&);
+
+struct Item {
+    const char* caption;  // nullptr: a separator
+    const char* name;
+    const char* keys;  // shown in the menu; the key router carries it out
+    Run run;
+};
+
+struct Menu {
+    const char* title;
+    const char* name;
+    std::vector<Item> items;
+};
+
+constexpr Item kSeparator{nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -40,174 +51,159 @@ QAction* EditorWindow::addItem(QMenu* menu, const QString& caption, const QStrin
     return a;
 }
 
-QAction* EditorWindow::acknowledge(QMenu* menu, const QString& caption, const QString& name,
-                                   const QString& cmd, const QString& keys) {
-    return addItem(
-        menu, caption, name,
-        [this, caption, cmd] {
-            command(cmd);
-            status(plainCaption(caption) + QStringLiteral(" (not carried out by this stand-in)"));
-        },
-        keys);
-}
-
 QAction* EditorWindow::action(const QString& name) const { return findChild<QAction*>(name); }
 
 void EditorWindow::buildMenus() {
-    QMenu* sys = addMenu(QStringLiteral("-"), QStringLiteral("systemMenu"));
-    addItem(sys, QStringLiteral("&Restore"), QStringLiteral("sysRestore"), [this] {
-        command(QStringLiteral("restore"));
-        showNormal();
-    });
-    addItem(sys, QStringLiteral("Mi&nimize"), QStringLiteral("sysMinimize"), [this] {
-        command(QStringLiteral("minimize"));
-        showMinimized();
-    });
-    addItem(sys, QStringLiteral("Ma&ximize"), QStringLiteral("sysMaximize"), [this] {
-        command(QStringLiteral("maximize"));
-        showMaximized();
-    });
-    sys->addSeparator();
-    addItem(
-        sys, QStringLiteral("&Close"), QStringLiteral("sysClose"), [this] { close(); },
-        QStringLiteral("Alt+F4"));
-
-    QMenu* file = addMenu(QStringLiteral("&File"), QStringLiteral("fileMenu"));
-    addItem(file, QStringLiteral("&New"), QStringLiteral("fileNew"), [this] { newDocument(); });
-    addItem(file, QStringLiteral("&Open..."), QStringLiteral("fileOpen"),
-            [this] { openDocument(); });
-    addItem(file, QStringLiteral("&Save"), QStringLiteral("fileSave"), [this] { save(); });
-    addItem(file, QStringLiteral("Save &As..."), QStringLiteral("fileSaveAs"),
-            [this] { saveAs(); });
-    file->addSeparator();
-    acknowledge(file, QStringLiteral("&Print..."), QStringLiteral("filePrint"),
-                QStringLiteral("print"));
-    addItem(file, QStringLiteral("P&rint Setup..."), QStringLiteral("filePrintSetup"), [this] {
-        PageSetup dlg(landscape_, this);
-        if (runDialog(dlg) != QDialog::Accepted) return;
-        landscape_ = dlg.landscape();
-        const QString o = landscape_ ? QStringLiteral("landscape") : QStringLiteral("portrait");
-        command(QStringLiteral("orientation"), o);
-        status(QStringLiteral("Orientation: ") + o);
-    });
-    file->addSeparator();
-    addItem(file, QStringLiteral("E&xit"), QStringLiteral("fileExit"), [this] { close(); });
-
-    QMenu* edit = addMenu(QStringLiteral("&Edit"), QStringLiteral("editMenu"));
-    addItem(
-        edit, QStringLiteral("&Undo"), QStringLiteral("editUndo"),
-        [this] {
-            command(QStringLiteral("undo"));
-            text_->undo();
-        },
-        QStringLiteral("Ctrl+Z"));
-    edit->addSeparator();
-    addItem(
-        edit, QStringLiteral("Cu&t"), QStringLiteral("editCut"),
-        [this] {
-            command(QStringLiteral("cut"));
-            text_->cut();
-        },
-        QStringLiteral("Ctrl+X"));
-    addItem(
-        edit, QStringLiteral("&Copy"), QStringLiteral("editCopy"),
-        [this] {
-            command(QStringLiteral("copy"));
-            text_->copy();
-        },
-        QStringLiteral("Ctrl+C"));
-    addItem(
-        edit, QStringLiteral("&Paste"), QStringLiteral("editPaste"),
-        [this] {
-            command(QStringLiteral("paste"));
-            // Plain text only: the rich-text paste of Qt 6.4 crashes on an unowned
-            // X clipboard.
-            const QString clip = QGuiApplication::clipboard()->text();
-            if (!clip.isEmpty()) text_->insertPlainText(clip);
-        },
-        QStringLiteral("Ctrl+V"));
-
-    QMenu* find = addMenu(QStringLiteral("Fi&nd"), QStringLiteral("findMenu"));
-    acknowledge(find, QStringLiteral("&Find..."), QStringLiteral("findFind"),
-                QStringLiteral("find"));
-    acknowledge(find, QStringLiteral("R&eplace..."), QStringLiteral("findReplace"),
-                QStringLiteral("replace"));
-    acknowledge(find, QStringLiteral("Find &Next"), QStringLiteral("findNext"),
-                QStringLiteral("find-next"), QStringLiteral("F3"));
-    find->addSeparator();
-    acknowledge(find, QStringLiteral("&Go To Page..."), QStringLiteral("findGoTo"),
-                QStringLiteral("goto-page"), QStringLiteral("F4"));
-
-    QMenu* chr = addMenu(QStringLiteral("&Character"), QStringLiteral("characterMenu"));
-    addItem(
-        chr, QStringLiteral("&Normal"), QStringLiteral("charNormal"),
-        [this] { toggleFormat(QStringLiteral("normal")); }, QStringLiteral("F5"));
-    addItem(
-        chr, QStringLiteral("&Bold"), QStringLiteral("charBold"),
-        [this] { toggleFormat(QStringLiteral("bold")); }, QStringLiteral("Ctrl+B"));
-    addItem(
-        chr, QStringLiteral("&Italic"), QStringLiteral("charItalic"),
-        [this] { toggleFormat(QStringLiteral("italic")); }, QStringLiteral("Ctrl+I"));
-    addItem(
-        chr, QStringLiteral("&Underline"), QStringLiteral("charUnderline"),
-        [this] { toggleFormat(QStringLiteral("underline")); }, QStringLiteral("Ctrl+U"));
-    chr->addSeparator();
-    addItem(chr, QStringLiteral("Su&perscript"), QStringLiteral("charSuperscript"),
-            [this] { toggleFormat(QStringLiteral("superscript")); });
-    addItem(chr, QStringLiteral("Subs&cript"), QStringLiteral("charSubscript"),
-            [this] { toggleFormat(QStringLiteral("subscript")); });
-    chr->addSeparator();
-    addItem(chr, QStringLiteral("&Reduce Font"), QStringLiteral("charReduce"),
-            [this] { stepFontSize(-2); });
-    addItem(chr, QStringLiteral("&Enlarge Font"), QStringLiteral("charEnlarge"),
-            [this] { stepFontSize(2); });
-    chr->addSeparator();
-    acknowledge(chr, QStringLiteral("&Fonts..."), QStringLiteral("charFonts"),
-                QStringLiteral("fonts"));
-
-    QMenu* par = addMenu(QStringLiteral("&Paragraph"), QStringLiteral("paragraphMenu"));
-    addItem(par, QStringLiteral("&Normal"), QStringLiteral("parNormal"), [this] {
-        command(QStringLiteral("paragraph-normal"));
-        QTextCursor c = text_->textCursor();
-        QTextBlockFormat f;
-        f.setAlignment(Qt::AlignLeft);
-        f.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
-        f.setLeftMargin(0);
-        f.setRightMargin(0);
-        f.setTextIndent(0);
-        c.mergeBlockFormat(f);
-    });
-    par->addSeparator();
-    addItem(par, QStringLiteral("&Left"), QStringLiteral("parLeft"),
-            [this] { setAlignment(Qt::AlignLeft, QStringLiteral("align-left")); });
-    addItem(par, QStringLiteral("&Centered"), QStringLiteral("parCentered"),
-            [this] { setAlignment(Qt::AlignHCenter, QStringLiteral("align-center")); });
-    addItem(par, QStringLiteral("&Right"), QStringLiteral("parRight"),
-            [this] { setAlignment(Qt::AlignRight, QStringLiteral("align-right")); });
-    addItem(par, QStringLiteral("&Justified"), QStringLiteral("parJustified"),
-            [this] { setAlignment(Qt::AlignJustify, QStringLiteral("justify")); });
-    par->addSeparator();
-    addItem(par, QStringLiteral("&Single Space"), QStringLiteral("parSingle"),
-            [this] { setSpacing(100, QStringLiteral("single-space")); });
-    addItem(par, QStringLiteral("&1 1/2 Space"), QStringLiteral("parOneAndHalf"),
-            [this] { setSpacing(150, QStringLiteral("one-and-half-space")); });
-    addItem(par, QStringLiteral("&Double Space"), QStringLiteral("parDouble"),
-            [this] { setSpacing(200, QStringLiteral("double-space")); });
-    par->addSeparator();
-    acknowledge(par, QStringLiteral("&Indents..."), QStringLiteral("parIndents"),
-                QStringLiteral("indents"));
-
-    QMenu* doc = addMenu(QStringLiteral("&Document"), QStringLiteral("documentMenu"));
-    addItem(doc, QStringLiteral("&Ruler On"), QStringLiteral("docRuler"), [this] {
-        QAction* a = action(QStringLiteral("docRuler"));
-        const bool on = a->text() == QLatin1String("&Ruler On");
-        a->setText(on ? QStringLiteral("&Ruler Off") : QStringLiteral("&Ruler On"));
-        command(on ? QStringLiteral("ruler-on") : QStringLiteral("ruler-off"));
-        status(on ? QStringLiteral("Ruler on") : QStringLiteral("Ruler off"));
-    });
-    acknowledge(doc, QStringLiteral("&Tabs..."), QStringLiteral("docTabs"), QStringLiteral("tabs"));
-    acknowledge(doc, QStringLiteral("&Page Layout..."), QStringLiteral("docPageLayout"),
-                QStringLiteral("page-layout"));
+    // Lambdas of a member function reach the window's private members.
+    const Menu menus[] = {
+        {"-",
+         "systemMenu",
+         {{"&Restore", "sysRestore", nullptr,
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("restore"));
+               w.showNormal();
+           }},
+          {"Mi&nimize", "sysMinimize", nullptr,
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("minimize"));
+               w.showMinimized();
+           }},
+          {"Ma&ximize", "sysMaximize", nullptr,
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("maximize"));
+               w.showMaximized();
+           }},
+          kSeparator,
+          {"&Close", "sysClose", "Alt+F4", [](EditorWindow& w) { w.close(); }}}},
+        {"&File",
+         "fileMenu",
+         {{"&New", "fileNew", nullptr, [](EditorWindow& w) { w.newDocument(); }},
+          {"&Open...", "fileOpen", nullptr, [](EditorWindow& w) { w.openDocument(); }},
+          {"&Save", "fileSave", nullptr, [](EditorWindow& w) { w.save(); }},
+          {"Save &As...", "fileSaveAs", nullptr, [](EditorWindow& w) { w.saveAs(); }},
+          kSeparator,
+          {"&Print...", "filePrint", nullptr, [](EditorWindow& w) { w.print(); }},
+          {"P&rint Setup...", "filePrintSetup", nullptr,
+           [](EditorWindow& w) {
+               PageSetup dlg(w.landscape_, &w);
+               if (runDialog(dlg) != QDialog::Accepted) return;
+               w.landscape_ = dlg.landscape();
+               const QString o =
+                   w.landscape_ ? QStringLiteral("landscape") : QStringLiteral("portrait");
+               w.command(QStringLiteral("orientation"), o);
+               w.status(QStringLiteral("Orientation: ") + o);
+               w.setPageLayout(w.layout_);  // the text width follows the page
+           }},
+          kSeparator,
+          {"E&xit", "fileExit", nullptr, [](EditorWindow& w) { w.close(); }}}},
+        {"&Edit",
+         "editMenu",
+         {{"&Undo", "editUndo", "Ctrl+Z",
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("undo"));
+               w.text_->undo();
+           }},
+          kSeparator,
+          {"Cu&t", "editCut", "Ctrl+X",
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("cut"));
+               w.text_->cut();
+           }},
+          {"&Copy", "editCopy", "Ctrl+C",
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("copy"));
+               w.text_->copy();
+           }},
+          {"&Paste", "editPaste", "Ctrl+V",
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("paste"));
+               // Plain text only: the rich-text paste of Qt 6.4 crashes on an unowned
+               // X clipboard.
+               const QString clip = QGuiApplication::clipboard()->text();
+               if (!clip.isEmpty()) w.text_->insertPlainText(clip);
+           }}}},
+        {"Fi&nd",
+         "findMenu",
+         {{"&Find...", "findFind", nullptr, [](EditorWindow& w) { w.find(); }},
+          {"R&eplace...", "findReplace", nullptr, [](EditorWindow& w) { w.replace(); }},
+          {"Find &Next", "findNext", "F3", [](EditorWindow& w) { w.findNext(); }},
+          kSeparator,
+          {"&Go To Page...", "findGoTo", "F4", [](EditorWindow& w) { w.goToPage(); }}}},
+        {"&Character",
+         "characterMenu",
+         {{"&Normal", "charNormal", "F5",
+           [](EditorWindow& w) { w.toggleFormat(QStringLiteral("normal")); }},
+          {"&Bold", "charBold", "Ctrl+B",
+           [](EditorWindow& w) { w.toggleFormat(QStringLiteral("bold")); }},
+          {"&Italic", "charItalic", "Ctrl+I",
+           [](EditorWindow& w) { w.toggleFormat(QStringLiteral("italic")); }},
+          {"&Underline", "charUnderline", "Ctrl+U",
+           [](EditorWindow& w) { w.toggleFormat(QStringLiteral("underline")); }},
+          kSeparator,
+          {"Su&perscript", "charSuperscript", nullptr,
+           [](EditorWindow& w) { w.toggleFormat(QStringLiteral("superscript")); }},
+          {"Subs&cript", "charSubscript", nullptr,
+           [](EditorWindow& w) { w.toggleFormat(QStringLiteral("subscript")); }},
+          kSeparator,
+          {"&Reduce Font", "charReduce", nullptr, [](EditorWindow& w) { w.stepFontSize(-2); }},
+          {"&Enlarge Font", "charEnlarge", nullptr, [](EditorWindow& w) { w.stepFontSize(2); }},
+          kSeparator,
+          {"&Fonts...", "charFonts", nullptr, [](EditorWindow& w) { w.fonts(); }}}},
+        {"&Paragraph",
+         "paragraphMenu",
+         {{"&Normal", "parNormal", nullptr,
+           [](EditorWindow& w) {
+               w.command(QStringLiteral("paragraph-normal"));
+               QTextCursor c = w.text_->textCursor();
+               QTextBlockFormat f;
+               f.setAlignment(Qt::AlignLeft);
+               f.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+               f.setLeftMargin(0);
+               f.setRightMargin(0);
+               f.setTextIndent(0);
+               c.mergeBlockFormat(f);
+               w.updateRuler();
+           }},
+          kSeparator,
+          {"&Left", "parLeft", nullptr,
+           [](EditorWindow& w) { w.setAlignment(Qt::AlignLeft, QStringLiteral("align-left")); }},
+          {"&Centered", "parCentered", nullptr,
+           [](EditorWindow& w) {
+               w.setAlignment(Qt::AlignHCenter, QStringLiteral("align-center"));
+           }},
+          {"&Right", "parRight", nullptr,
+           [](EditorWindow& w) { w.setAlignment(Qt::AlignRight, QStringLiteral("align-right")); }},
+          {"&Justified", "parJustified", nullptr,
+           [](EditorWindow& w) { w.setAlignment(Qt::AlignJustify, QStringLiteral("justify")); }},
+          kSeparator,
+          {"&Single Space", "parSingle", nullptr,
+           [](EditorWindow& w) { w.setSpacing(100, QStringLiteral("single-space")); }},
+          {"&1 1/2 Space", "parOneAndHalf", nullptr,
+           [](EditorWindow& w) { w.setSpacing(150, QStringLiteral("one-and-half-space")); }},
+          {"&Double Space", "parDouble", nullptr,
+           [](EditorWindow& w) { w.setSpacing(200, QStringLiteral("double-space")); }},
+          kSeparator,
+          {"&Indents...", "parIndents", nullptr, [](EditorWindow& w) { w.indents(); }}}},
+        {"&Document",
+         "documentMenu",
+         {{"&Ruler On", "docRuler", nullptr, [](EditorWindow& w) { w.toggleRuler(); }},
+          {"&Tabs...", "docTabs", nullptr, [](EditorWindow& w) { w.tabs(); }},
+          {"&Page Layout...", "docPageLayout", nullptr,
+           [](EditorWindow& w) { w.pageLayoutDialog(); }}}},
+    };
+    for (const Menu& m : menus) {
+        QMenu* menu = addMenu(QString::fromLatin1(m.title), QString::fromLatin1(m.name));
+        for (const Item& i : m.items) {
+            if (!i.caption) {
+                menu->addSeparator();
+                continue;
+            }
+            const Run run = i.run;
+            addItem(
+                menu, QString::fromLatin1(i.caption), QString::fromLatin1(i.name),
+                [this, run] { run(*this); }, i.keys ? QString::fromLatin1(i.keys) : QString());
+        }
+    }
 }
 
 }  // namespace ks::standin

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "standin/editor_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleOptionMenuItem>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "platform/x11/x11_window_class.h"
 #include "standin/dialogs.h"
+#include "standin/ruler.h"
 
 namespace ks::standin {
 
@@ -39,7 +46,46 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     if (!shown.isEmpty()) emit typed(shown);
 }
 
+void TextArea::paintEvent(QPaintEvent* e) {
+    QTextEdit::paintEvent(e);
+    QPainter p(viewport());
+    p.setPen(QPen(palette().text().color(), 1, Qt::DashLine));
+    const QPointF shift(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (!(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) continue;
+        const QRectF r = document()->documentLayout()->blockBoundingRect(b).translated(shift);
+        if (r.bottom() < 0 || r.top() > viewport()->height()) continue;
+        // Across the page just above the paragraph the break starts.
+        const qreal y = r.top() + b.blockFormat().topMargin() - 1;
+        p.drawLine(QPointF(0, y), QPointF(viewport()->width(), y));
+    }
+}
+
 // ---- EditorWindow
+
+namespace {
+
+// The bar finds the editor by its window class, so no other window of the editor (dialogs,
+// message boxes, menus) may carry it: each gets a class of its own just before it maps.
+class WindowClasses : public QObject {
+public:
+    WindowClasses(QWidget* main, QObject* parent) : QObject(parent), main_(main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w != main_ && w->windowHandle())
+            platform::x11::setWindowClass(*w->windowHandle(), QStringLiteral("mswrite_dialog"),
+                                          QStringLiteral("MSWRITE_DIALOG"));
+        return false;
+    }
+
+private:
+    QWidget* main_;
+};
+
+}  // namespace
 
 EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent)
     : QMainWindow(parent), log_(logPath), paths_(drives, QDir::currentPath()) {
@@ -55,21 +101,33 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     bar_->setNativeMenuBar(false);
     setMenuBar(bar_);
 
-    text_ = new TextArea(this);
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ruler_ = new Ruler(page);
+    ruler_->hide();
+    text_ = new TextArea(page);
     text_->setObjectName(QStringLiteral("text"));
     text_->setAcceptRichText(false);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(kDefaultPoints);
     text_->document()->setDefaultFont(font);
-    setCentralWidget(text_);
+    column->addWidget(ruler_);
+    column->addWidget(text_);
+    setCentralWidget(page);
+    connect(text_, &QTextEdit::cursorPositionChanged, this, &EditorWindow::updateRuler);
     connect(text_, &TextArea::typed, this, [this](const QString& t) { log_.typed(t); });
     statusBar()->setObjectName(QStringLiteral("status"));
 
     buildMenus();
+    setPageLayout(layout_);
     updateTitle();
     resize(640, 480);
 
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new WindowClasses(this, this));
     setDialogReturnedHook([this] {
         if (!held_.empty() && !replayScheduled_) {
             replayScheduled_ = true;

@@ -17,8 +17,11 @@
 #include "standin/document_files.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_log.h"
+#include "standin/page_layout.h"
+#include "standin/search.h"
 
 class QKeyEvent;
+class QPagedPaintDevice;
 
 namespace ks::standin {
 
@@ -37,7 +40,10 @@ private:
     QPointer<QAction> armed_;
 };
 
-// The text area; reports each character a key event put into the document.
+class Ruler;
+
+// The text area; reports each character a key event put into the document, and draws a line
+// where a page break is.
 class TextArea : public QTextEdit {
     Q_OBJECT
 public:
@@ -47,6 +53,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class EditorWindow : public QMainWindow {
@@ -68,6 +75,15 @@ public:
     bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
+    Ruler* ruler() const { return ruler_; }
+
+    // The page Print, Go To Page and the ruler follow.
+    const PageLayout& pageLayout() const { return layout_; }
+    void setPageLayout(const PageLayout& layout);
+    // The position of the first character of each printed page.
+    QList<int> pageStarts() const;
+    // Prints the document as Print does; returns its number of pages.
+    int printTo(QPagedPaintDevice& device) const;
 
     struct KeySeen {
         QEvent::Type type = QEvent::None;
@@ -92,8 +108,6 @@ private:
     QMenu* addMenu(const QString& title, const QString& name);
     QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
                      std::function<void()> run, const QString& keys = {});
-    QAction* acknowledge(QMenu* menu, const QString& caption, const QString& name,
-                         const QString& cmd, const QString& keys = {});
     QAction* action(const QString& name) const;
 
     bool routeKey(QWidget* receiver, QKeyEvent* key);
@@ -108,6 +122,20 @@ private:
     void updateTitle();
     void status(const QString& text);
     void command(const QString& name, const QString& argument = {});
+
+    // Find, replace, go to page, and the paragraph, character and page dialogs.
+    void find();
+    void findNext();
+    bool findFromCaret();
+    void replace();
+    void goToPage();
+    void fonts();
+    void indents();
+    void tabs();
+    void pageLayoutDialog();
+    void print();
+    void toggleRuler();
+    void updateRuler();
 
     void toggleFormat(const QString& name);
     void stepFontSize(int points);
@@ -126,6 +154,10 @@ private:
     bool crlf_ = true;
     bool utf8_ = true;
     bool active_ = false;
+    PageLayout layout_;
+    SearchTerms search_;
+    QString replaceWith_;
+    Ruler* ruler_;
 
     // Propagation hands one key event to several receivers; it is logged and routed once.
     const QEvent* lastEvent_ = nullptr;

@@ -39,33 +39,46 @@ class StandinKeys : public StandinWindowTest {};
 }  // namespace
 
 TEST_F(StandinKeys, MenuMnemonicsWorkInEitherCase) {
-    // Capital letters arrive with Shift held; small ones without.
+    // Capital letters arrive with Shift held; small ones without. A command with a dialog
+    // opens it (closed here unanswered).
     struct Case {
         std::string script;
         QString command;
+        const char* dialog;
     } cases[] = {
-        {"%(CE)", QStringLiteral("cmd enlarge-font 12")},
-        {"%(ce)", QStringLiteral("cmd enlarge-font 14")},
-        {"%(CR)", QStringLiteral("cmd reduce-font 12")},
-        {"%(cp)", QStringLiteral("cmd superscript")},
-        {"%(CP)", QStringLiteral("cmd superscript")},
-        {"%(Pn)", QStringLiteral("cmd paragraph-normal")},
-        {"%(PC)", QStringLiteral("cmd align-center")},
-        {"%(P1)", QStringLiteral("cmd one-and-half-space")},
-        {"%(PD)", QStringLiteral("cmd double-space")},
-        {"%(NF)", QStringLiteral("cmd find")},
-        {"%(NE)", QStringLiteral("cmd replace")},
-        {"%(DR)", QStringLiteral("cmd ruler-on")},
-        {"%(DT)", QStringLiteral("cmd tabs")},
-        {"%(DP)", QStringLiteral("cmd page-layout")},
-        {"%(FP)", QStringLiteral("cmd print")},
-        {"%(CF)", QStringLiteral("cmd fonts")},
+        {"%(CE)", QStringLiteral("cmd enlarge-font 12"), nullptr},
+        {"%(ce)", QStringLiteral("cmd enlarge-font 14"), nullptr},
+        {"%(CR)", QStringLiteral("cmd reduce-font 12"), nullptr},
+        {"%(cp)", QStringLiteral("cmd superscript"), nullptr},
+        {"%(CP)", QStringLiteral("cmd superscript"), nullptr},
+        {"%(Pn)", QStringLiteral("cmd paragraph-normal"), nullptr},
+        {"%(PC)", QStringLiteral("cmd align-center"), nullptr},
+        {"%(P1)", QStringLiteral("cmd one-and-half-space"), nullptr},
+        {"%(PD)", QStringLiteral("cmd double-space"), nullptr},
+        {"%(NF)", QStringLiteral("cmd find"), "findDialog"},
+        {"%(NE)", QStringLiteral("cmd replace"), "replaceDialog"},
+        {"%(DR)", QStringLiteral("cmd ruler-on"), nullptr},
+        {"%(DT)", QStringLiteral("cmd tabs"), "tabs"},
+        {"%(DP)", QStringLiteral("cmd page-layout"), "pageLayout"},
+        {"%(PI)", QStringLiteral("cmd indents"), "indents"},
+        {"%(FP)", QStringLiteral("cmd print"), "printDialog"},
+        {"%(CF)", QStringLiteral("cmd fonts"), "fontDialog"},
     };
     for (const Case& c : cases) {
         const qsizetype before = commands().size();
-        typist.type(c.script);
-        const QStringList after = commands().mid(before);
+        QString opened;
+        typist.keys(c.script)
+            .then([&] {
+                if (QDialog* d = ks::standin::currentDialog()) {
+                    opened = d->objectName();
+                    d->reject();
+                }
+            })
+            .run();
+        QStringList after = commands().mid(before);
+        after.removeAll(QStringLiteral("cmd print-cancelled"));
         EXPECT_EQ(after, QStringList{c.command}) << c.script;
+        EXPECT_EQ(opened, QString::fromLatin1(c.dialog ? c.dialog : "")) << c.script;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.script;
     }
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
@@ -81,7 +94,10 @@ TEST_F(StandinKeys, CtrlShortcutsAndFunctionKeysWorkWithShiftHeld) {
     EXPECT_TRUE(window->textArea()->currentCharFormat().fontUnderline());
     typist.type("{F5}");
     EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(), QFont::Normal);
-    typist.type("{F3}{F4}^X");
+    // Find Next with nothing searched for yet asks what to find.
+    for (const char* key : {"{F3}", "{F4}"})
+        typist.keys(key).then([] { ks::standin::currentDialog()->reject(); }).run();
+    typist.type("^X");
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
     // Ctrl+Shift+Z would be redo in a plain text area; here it is the editor's undo.
     typist.type("^Z");
@@ -89,8 +105,9 @@ TEST_F(StandinKeys, CtrlShortcutsAndFunctionKeysWorkWithShiftHeld) {
     EXPECT_EQ(commands(),
               (QStringList{QStringLiteral("cmd bold"), QStringLiteral("cmd italic"),
                            QStringLiteral("cmd underline"), QStringLiteral("cmd normal"),
-                           QStringLiteral("cmd find-next"), QStringLiteral("cmd goto-page"),
-                           QStringLiteral("cmd cut"), QStringLiteral("cmd undo")}));
+                           QStringLiteral("cmd find-next"), QStringLiteral("cmd find"),
+                           QStringLiteral("cmd goto-page"), QStringLiteral("cmd cut"),
+                           QStringLiteral("cmd undo")}));
 }
 
 TEST_F(StandinKeys, PageBreakAndCopyAll) {
