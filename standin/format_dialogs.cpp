@@ -75,6 +75,18 @@ void LengthDialog::refuse(QLineEdit* box, const QString& message) {
     box->selectAll();
 }
 
+void LengthDialog::showIn(QLineEdit* box, int twips, LengthUnit unit) {
+    box->setText(showLength(twips, unit));
+    box->setProperty("twips", twips);
+    box->setProperty("shown", box->text());
+}
+
+std::optional<int> LengthDialog::lengthIn(const QLineEdit* box, LengthUnit unit) {
+    if (box->property("shown").toString() == box->text() && box->property("twips").isValid())
+        return box->property("twips").toInt();
+    return readLength(box->text(), unit);
+}
+
 void LengthDialog::addButtons(QWidget* inLayoutOf, int row, int column) {
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -93,9 +105,9 @@ IndentsDialog::IndentsDialog(const Indents& now, LengthUnit unit, QWidget* paren
     left_ = lengthBox(this, grid, 0, 0, QStringLiteral("&Left Indent:"), QStringLiteral("left"));
     first_ = lengthBox(this, grid, 1, 0, QStringLiteral("&First Line:"), QStringLiteral("first"));
     right_ = lengthBox(this, grid, 2, 0, QStringLiteral("&Right Indent:"), QStringLiteral("right"));
-    left_->setText(showLength(now.left, unit));
-    first_->setText(showLength(now.firstLine, unit));
-    right_->setText(showLength(now.right, unit));
+    showIn(left_, now.left, unit);
+    showIn(first_, now.firstLine, unit);
+    showIn(right_, now.right, unit);
     addButtons(this, 3, 0);
     left_->selectAll();
     left_->setFocus(Qt::OtherFocusReason);
@@ -105,7 +117,7 @@ bool IndentsDialog::valid() {
     Indents in;
     for (auto [box, into] : {std::pair{left_, &in.left}, std::pair{first_, &in.firstLine},
                              std::pair{right_, &in.right}}) {
-        const std::optional<int> v = readLength(box->text(), unit_);
+        const std::optional<int> v = lengthIn(box, unit_);
         if (!v) {
             refuse(box, QStringLiteral("Not a valid measurement."));
             return false;
@@ -137,7 +149,7 @@ TabsDialog::TabsDialog(const QList<TabStop>& now, LengthUnit unit, QWidget* pare
             new QCheckBox(i == 0 ? QStringLiteral("&Decimal") : QStringLiteral("Decimal"), this);
         decimal->setObjectName(QStringLiteral("decimal%1").arg(i + 1));
         if (i < now.size()) {
-            position->setText(showLength(now[i].position, unit));
+            showIn(position, now[i].position, unit);
             decimal->setChecked(now[i].decimal);
         }
         grid->addWidget(position, row, 1 + i % kPerRow);
@@ -168,7 +180,7 @@ bool TabsDialog::valid() {
     QList<TabStop> stops;
     for (int i = 0; i < kStops; ++i) {
         if (positions_[i]->text().trimmed().isEmpty()) continue;
-        const std::optional<int> v = readLength(positions_[i]->text(), unit_);
+        const std::optional<int> v = lengthIn(positions_[i], unit_);
         if (!v || *v <= 0) {
             refuse(positions_[i], QStringLiteral("Not a valid tab position."));
             return false;
@@ -216,7 +228,7 @@ PageLayoutDialog::PageLayoutDialog(const PageLayout& now, QWidget* parent)
     grid->addWidget(units, 4, 0, 1, 4);
     for (auto [box, twips] : {std::pair{left_, now.leftMargin}, std::pair{right_, now.rightMargin},
                               std::pair{top_, now.topMargin}, std::pair{bottom_, now.bottomMargin}})
-        box->setText(showLength(twips, now.unit));
+        showIn(box, twips, now.unit);
     connect(inch_, &QRadioButton::toggled, this, &PageLayoutDialog::unitChosen);
     addButtons(this, 5, 0);
     first_->selectAll();
@@ -232,8 +244,7 @@ void PageLayoutDialog::unitChosen() {
     const LengthUnit now = unit();
     if (now == shown_) return;
     for (QLineEdit* box : {left_, right_, top_, bottom_})
-        if (const std::optional<int> v = readLength(box->text(), shown_))
-            box->setText(showLength(*v, now));
+        if (const std::optional<int> v = lengthIn(box, shown_)) showIn(box, *v, now);
     shown_ = now;
 }
 
@@ -248,7 +259,7 @@ bool PageLayoutDialog::valid() {
     for (auto [box, into] :
          {std::pair{left_, &out.leftMargin}, std::pair{right_, &out.rightMargin},
           std::pair{top_, &out.topMargin}, std::pair{bottom_, &out.bottomMargin}}) {
-        const std::optional<int> v = readLength(box->text(), unit());
+        const std::optional<int> v = lengthIn(box, unit());
         if (!v || *v < 0) {
             refuse(box, QStringLiteral("Not a valid measurement."));
             return false;

@@ -45,6 +45,10 @@ public:
 protected:
     virtual bool valid() = 0;
     void refuse(QLineEdit* box, const QString& message);
+    // A length shown in a box reads back as exactly the twips it was shown for, whatever
+    // rounding the display did; a changed text is read as typed.
+    static void showIn(QLineEdit* box, int twips, LengthUnit unit);
+    static std::optional<int> lengthIn(const QLineEdit* box, LengthUnit unit);
     void addButtons(QWidget* inLayoutOf, int row, int column);
 };
 
