@@ -127,16 +127,19 @@ QList<FileType> FileDialog::types(Kind kind) {
                 {QStringLiteral("Word for DOS (*.DOC)"), QStringLiteral("*.DOC")},
                 {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC")},
                 {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT")},
+                {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM")},
                 {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
     }
-    // Only what the stand-in really writes. The bar's ".doc" and ".txt" buttons go two and
-    // four places down the list: text only as .DOC, and plain text (the list ends there).
+    // Only what the stand-in really writes; the text types say they keep the text alone. The
+    // bar's ".doc" and ".txt" buttons go two and four places down the list: text only as .DOC,
+    // and plain text (the list ends there).
     return {
         {QStringLiteral("ODF Text Document (*.ODT)"), QStringLiteral("*.ODT"), DocumentFormat::Odf},
         {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
         {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC"),
          DocumentFormat::Text},
-        {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("*.TXT"), DocumentFormat::Text}};
+        {QStringLiteral("Text Files, Text Only (*.TXT)"), QStringLiteral("*.TXT"),
+         DocumentFormat::Text}};
 }
 
 FileDialog::FileDialog(Kind kind, DosPaths& paths, const QString& initialName, QWidget* parent,

@@ -353,9 +353,11 @@ TEST_F(StandinDocuments, SaveAsStartsOnTheTypeTheDocumentIsIn) {
         QString name;
         QString type;
     } cases[] = {
-        {nullptr, {}, QString(), QStringLiteral("Text Files (*.TXT)")},
-        {"notes.txt", "text", QStringLiteral("notes.txt"), QStringLiteral("Text Files (*.TXT)")},
-        {"plain.wri", "text", QStringLiteral("plain.wri"), QStringLiteral("Text Files (*.TXT)")},
+        {nullptr, {}, QString(), QStringLiteral("Text Files, Text Only (*.TXT)")},
+        {"notes.txt", "text", QStringLiteral("notes.txt"),
+         QStringLiteral("Text Files, Text Only (*.TXT)")},
+        {"plain.wri", "text", QStringLiteral("plain.wri"),
+         QStringLiteral("Text Files, Text Only (*.TXT)")},
         {"old.DOC", "text", QStringLiteral("old.DOC"),
          QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
         {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.HTM"),

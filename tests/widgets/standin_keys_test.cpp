@@ -350,7 +350,8 @@ TEST_F(StandinKeys, SaveAsScripts) {
         .then([&] {
             auto* dlg = window->findChild<ks::standin::FileDialog*>();
             ASSERT_NE(dlg, nullptr);
-            EXPECT_EQ(dlg->typeList()->currentText(), QStringLiteral("Text Files (*.TXT)"));
+            EXPECT_EQ(dlg->typeList()->currentText(),
+                      QStringLiteral("Text Files, Text Only (*.TXT)"));
         })
         .keys("letter~")
         .run();
