@@ -12,6 +12,7 @@
 
 #include "platform/cp1252.h"
 #include "standin/document_layout.h"
+#include "standin/odf_package.h"
 #include "standin/write_import.h"
 
 namespace ks::standin {
@@ -127,6 +128,8 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
             QTextDocumentWriter writer(&buffer, "odf");
             if (!writer.write(forOdf(doc).get()))
                 return {false, QStringLiteral("the ODF writer failed")};
+            // Without the page when the package is not one it knows: the text comes first.
+            if (QByteArray paged = odfWithLayout(bytes, page); !paged.isEmpty()) bytes = paged;
             break;
         }
         case DocumentFormat::Imported:

@@ -16,10 +16,10 @@ namespace ks::standin {
 // The HTML of doc with the page layout and the tab stops in its head.
 QByteArray htmlWithLayout(const QTextDocument& doc, const PageLayout& layout);
 
-// Takes back from HTML written by htmlWithLayout what the HTML reader does not: the tab stops
-// into doc (read from the same bytes) and the page layout. Returns false when the bytes hold
-// no page layout (layout is then left as it is).
-bool readHtmlLayout(const QByteArray& html, QTextDocument& doc, PageLayout& layout);
+// Takes back from the bytes of HTML written by htmlWithLayout what the HTML reader does not:
+// the tab stops into doc (read from the same bytes) and the page layout. Returns false when the
+// bytes hold no page layout (layout is then left as it is).
+bool readHtmlLayout(const QByteArray& bytes, QTextDocument& doc, PageLayout& layout);
 
 // A copy of doc whose text formats name their font the way the ODF writer reads it.
 std::unique_ptr<QTextDocument> forOdf(const QTextDocument& doc);

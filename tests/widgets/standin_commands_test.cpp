@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -410,4 +411,50 @@ TEST_F(StandinCommands, HtmlKeepsTheLayoutAndComesBack) {
     EXPECT_EQ(at.charFormat().fontFamilies().toStringList(),
               QStringList{QStringLiteral("Liberation Serif")});
     EXPECT_EQ(at.charFormat().fontPointSize(), 14.0);
+}
+
+TEST_F(StandinCommands, OdfTextKeepsTheLayout) {
+    typist.type("one^{ENTER}two");
+    QTextCursor c(doc());
+    QTextBlockFormat f;
+    f.setLeftMargin(48);
+    f.setTabPositions({QTextOption::Tab(192, QTextOption::DelimiterTab, QLatin1Char('.'))});
+    c.mergeBlockFormat(f);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    QTextCharFormat font;
+    font.setFontFamilies(QStringList{QStringLiteral("Liberation Serif")});
+    c.mergeCharFormat(font);
+    PageLayout layout;
+    layout.leftMargin = 720;
+    layout.firstPage = 4;
+    window->setPageLayout(layout);
+    typist.keys("%(FA)%(T){HOME}%(N)").text(QStringLiteral("kept")).keys("~").run();
+
+    // Read with Python's zip reader, which checks every entry's CRC.
+    QProcess unzip;
+    unzip.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\n"
+                                "z = zipfile.ZipFile(sys.argv[1])\n"
+                                "assert z.testzip() is None\n"
+                                "print(z.namelist()[0])\n"
+                                "for n in ('styles.xml', 'content.xml', 'META-INF/manifest.xml'):\n"
+                                "    print(z.read(n).decode())\n"),
+                 dir.filePath(QStringLiteral("kept.ODT"))});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString out = QString::fromUtf8(unzip.readAllStandardOutput());
+    ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("mimetype\n")));
+    const char* const parts[] = {
+        R"(fo:page-width="8.5in" fo:page-height="11in" fo:margin-left="0.5in")",
+        R"(fo:margin-right="1.25in" fo:margin-top="1in" fo:margin-bottom="1in")",
+        R"(style:first-page-number="4")",
+        R"(style:page-layout-name=)",
+        R"(manifest:full-path="styles.xml")",
+        R"(fo:margin-left="36pt")",
+        R"(<style:tab-stop style:position="144pt" style:type="char" style:char="."/>)",
+        R"(fo:font-family="Liberation Serif")",
+        R"(fo:break-before="page")",
+    };
+    for (const char* part : parts) EXPECT_TRUE(out.contains(QString::fromLatin1(part))) << part;
 }
