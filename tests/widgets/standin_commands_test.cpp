@@ -3,6 +3,7 @@
 // each does to the document.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
@@ -457,4 +458,24 @@ TEST_F(StandinCommands, OdfTextKeepsTheLayout) {
         R"(fo:break-before="page")",
     };
     for (const char* part : parts) EXPECT_TRUE(out.contains(QString::fromLatin1(part))) << part;
+}
+
+TEST_F(StandinCommands, PageBreaksShowAsALineAcrossThePage) {
+    // Dark pixels in the row just above the second paragraph, across the text area.
+    const auto lineAbove = [this](int block) {
+        QApplication::processEvents();
+        const QImage shot = window->textArea()->viewport()->grab().toImage();
+        const QRectF r =
+            doc()->documentLayout()->blockBoundingRect(doc()->findBlockByNumber(block));
+        const int y = static_cast<int>(r.top()) - 1;
+        int dark = 0;
+        for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 128;
+        return dark > shot.width() / 2;
+    };
+    typist.type("one~two");
+    EXPECT_FALSE(lineAbove(1));
+    typist.type("{HOME}^{ENTER}");
+    ASSERT_EQ(doc()->blockCount(), 3);
+    EXPECT_TRUE(lineAbove(2));
+    EXPECT_FALSE(lineAbove(1));
 }
