@@ -3,6 +3,7 @@
 // tabs, page layout and print; and the ruler, which follows the page and the caret.
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -87,9 +88,9 @@ void EditorWindow::find() {
 
 void EditorWindow::findNext() {
     command(QStringLiteral("find-next"));
-    // Nothing searched for yet: ask what to find.
+    // Nothing searched for yet: nothing to repeat, and no window takes the keys that follow.
     if (search_.what.isEmpty()) {
-        find();
+        status(QStringLiteral("Nothing to find yet: Find asks for the text"));
         return;
     }
     findFromCaret();
@@ -236,6 +237,7 @@ void EditorWindow::print() {
     QPrinter printer;
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
+    printer.setPageLayout(paperOf(oriented(layout_, landscape_)));  // what the dialog shows
     const int pages = static_cast<int>(pageStarts().size());
     QPrintDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("printDialog"));

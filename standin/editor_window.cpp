@@ -118,6 +118,8 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     column->addWidget(text_);
     setCentralWidget(page);
     connect(text_, &QTextEdit::cursorPositionChanged, this, &EditorWindow::updateRuler);
+    connect(text_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &EditorWindow::updateRuler);
     connect(text_, &TextArea::typed, this, [this](const QString& t) { log_.typed(t); });
     statusBar()->setObjectName(QStringLiteral("status"));
 

@@ -54,16 +54,18 @@ QList<int> pageStarts(const QTextDocument& paged) {
     return starts;
 }
 
-int printDocument(const QTextDocument& doc, const PageLayout& layout, QPagedPaintDevice& device) {
-    const std::unique_ptr<QTextDocument> paged = pagedCopy(doc, layout);
-    // The page as a whole: the document carries the margins.
+QPageLayout paperOf(const PageLayout& layout) {
     const bool landscape = layout.pageWidth > layout.pageHeight;
     const QSizeF upright(std::min(layout.pageWidth, layout.pageHeight),
                          std::max(layout.pageWidth, layout.pageHeight));
     const QPageSize size(upright / kTwipsPerInch, QPageSize::Inch, QString(),
                          QPageSize::FuzzyMatch);
-    device.setPageLayout(
-        QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    return {size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()};
+}
+
+int printDocument(const QTextDocument& doc, const PageLayout& layout, QPagedPaintDevice& device) {
+    const std::unique_ptr<QTextDocument> paged = pagedCopy(doc, layout);
+    device.setPageLayout(paperOf(layout));
     paged->print(&device);
     return static_cast<int>(pageStarts(*paged).size());
 }

@@ -9,6 +9,7 @@
 
 #include "standin/page_layout.h"
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QTextDocument;
 
@@ -22,6 +23,9 @@ std::unique_ptr<QTextDocument> pagedCopy(const QTextDocument& doc, const PageLay
 
 // The position of the first character on each page of a paged copy; never empty.
 QList<int> pageStarts(const QTextDocument& paged);
+
+// The paper of layout (already oriented), the whole sheet: the document carries the margins.
+QPageLayout paperOf(const PageLayout& layout);
 
 // Prints doc on device, one page of layout (already oriented) to each sheet. Returns the
 // number of pages the document has.

@@ -94,9 +94,10 @@ TEST_F(StandinKeys, CtrlShortcutsAndFunctionKeysWorkWithShiftHeld) {
     EXPECT_TRUE(window->textArea()->currentCharFormat().fontUnderline());
     typist.type("{F5}");
     EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(), QFont::Normal);
-    // Find Next with nothing searched for yet asks what to find.
-    for (const char* key : {"{F3}", "{F4}"})
-        typist.keys(key).then([] { ks::standin::currentDialog()->reject(); }).run();
+    // Find Next with nothing searched for yet has nothing to repeat; Go To Page asks.
+    typist.type("{F3}");
+    EXPECT_EQ(ks::standin::currentDialog(), nullptr);
+    typist.keys("{F4}").then([] { ks::standin::currentDialog()->reject(); }).run();
     typist.type("^X");
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
     // Ctrl+Shift+Z would be redo in a plain text area; here it is the editor's undo.
@@ -105,9 +106,8 @@ TEST_F(StandinKeys, CtrlShortcutsAndFunctionKeysWorkWithShiftHeld) {
     EXPECT_EQ(commands(),
               (QStringList{QStringLiteral("cmd bold"), QStringLiteral("cmd italic"),
                            QStringLiteral("cmd underline"), QStringLiteral("cmd normal"),
-                           QStringLiteral("cmd find-next"), QStringLiteral("cmd find"),
-                           QStringLiteral("cmd goto-page"), QStringLiteral("cmd cut"),
-                           QStringLiteral("cmd undo")}));
+                           QStringLiteral("cmd find-next"), QStringLiteral("cmd goto-page"),
+                           QStringLiteral("cmd cut"), QStringLiteral("cmd undo")}));
 }
 
 TEST_F(StandinKeys, PageBreakAndCopyAll) {
