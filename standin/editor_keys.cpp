@@ -121,7 +121,12 @@ void EditorWindow::replayHeld() {
     QWidget* target = QApplication::activePopupWidget();
     if (target && target->focusWidget()) target = target->focusWidget();
     if (!target) target = QApplication::focusWidget();
-    if (!target) target = currentDialog() ? currentDialog() : static_cast<QWidget*>(this);
+    // The focus may still be in the window that just closed: the keys are for what is open now.
+    if (target && !target->isVisible()) target = nullptr;
+    if (!target) {
+        QWidget* front = currentDialog() ? currentDialog() : static_cast<QWidget*>(this);
+        target = front->focusWidget() ? front->focusWidget() : front;
+    }
     // Delivered through this filter, which logs and routes it.
     const QEvent* outer = replaying_;
     replaying_ = k.get();

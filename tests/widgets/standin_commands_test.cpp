@@ -479,3 +479,13 @@ TEST_F(StandinCommands, PageBreaksShowAsALineAcrossThePage) {
     EXPECT_TRUE(lineAbove(2));
     EXPECT_FALSE(lineAbove(1));
 }
+
+// Typed ahead as the X server hands over a backlog: the keys after the one that closes the
+// count and then Replace reach what is open next, the last one the document.
+TEST_F(StandinCommands, ReplaceAllTypedAheadInOneBurst) {
+    setText(QStringLiteral("cat cat"), 7);
+    typist.keys("%(NE)").text(QStringLiteral("cat")).keys("%(P)").text(QStringLiteral("dog"));
+    typist.keys("%(A)~%(C)x").burst();
+    EXPECT_EQ(doc()->toPlainText(), QStringLiteral("dog dogx"));
+    EXPECT_EQ(currentDialog(), nullptr);
+}
