@@ -187,6 +187,13 @@ TEST_F(StandinCommands, PrintPutsEveryPageOnPaper) {
     ASSERT_GE(box, 0);
     EXPECT_TRUE(bytes.mid(box).startsWith("/MediaBox [0 0 612.000000 792.000000]"))
         << bytes.mid(box, 40).toStdString();
+
+    // Through the print dialog, to a file (the dialog itself refuses one it cannot write).
+    const QString named = dir.filePath(QStringLiteral("named.pdf"));
+    typist.keys("%(FP)%(F)").text(named).keys("~").run();
+    EXPECT_TRUE(logged(QStringLiteral("cmd printed 3 ") + named));
+    EXPECT_EQ(read(named).count("/Type /Page\n"), 3);
+    EXPECT_EQ(currentDialog(), nullptr);
 }
 
 TEST_F(StandinCommands, IndentsInTheUnitOfThePage) {
