@@ -40,7 +40,7 @@ class StandinKeys : public StandinWindowTest {};
 
 TEST_F(StandinKeys, MenuMnemonicsWorkInEitherCase) {
     // Capital letters arrive with Shift held; small ones without. A command with a dialog
-    // opens it (closed here unanswered).
+    // opens it, and Esc closes it unanswered.
     struct Case {
         std::string script;
         QString command;
@@ -71,10 +71,11 @@ TEST_F(StandinKeys, MenuMnemonicsWorkInEitherCase) {
             .then([&] {
                 if (QDialog* d = ks::standin::currentDialog()) {
                     opened = d->objectName();
-                    d->reject();
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
                 }
             })
             .run();
+        EXPECT_EQ(ks::standin::currentDialog(), nullptr) << c.script << ": Esc left it open";
         QStringList after = commands().mid(before);
         after.removeAll(QStringLiteral("cmd print-cancelled"));
         EXPECT_EQ(after, QStringList{c.command}) << c.script;
