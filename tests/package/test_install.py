@@ -97,7 +97,8 @@ class InstallTree(unittest.TestCase):
                        f"kswrite {VERSION}"):
             self.assertIn(needle, text)
         with gzip.open(page, "rt", encoding="utf-8") as f:
-            self.assertTrue(f.read().startswith(".TH KSWRITE 1"))
+            lines = [line for line in f.read().splitlines() if not line.startswith('.\\"')]
+        self.assertTrue(lines[0].startswith(".TH KSWRITE 1"), lines[0])
 
 
 if __name__ == "__main__":
