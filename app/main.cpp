@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/button_bar.h"
+#include "app/start_options.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
@@ -29,12 +30,12 @@ bool set(const char* name) {
 bool checkDisplay() {
     if (set("DISPLAY")) return true;
     if (set("WAYLAND_DISPLAY"))
-        std::fputs(
-            "kswrite: this is a Wayland-only session; kswrite needs an X11 display "
-            "(XWayland with DISPLAY set)\n",
-            stderr);
+        ks::app::tellNoDisplay(
+            "this is a Wayland-only session; kswrite needs an X11 display "
+            "(XWayland with DISPLAY set)",
+            true);
     else
-        std::fputs("kswrite: no X display: DISPLAY is not set\n", stderr);
+        ks::app::tellNoDisplay("no X display: DISPLAY is not set", false);
     return false;
 }
 
@@ -56,6 +57,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char** argv) {
     using namespace ks;
+    const app::StartOptions options = app::parseStartOptions({argv + 1, argv + argc});
+    if (app::answer(options)) return 0;
     if (!checkDisplay()) return 2;
 
     std::string error;
@@ -65,9 +68,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The command line goes to the editor unchanged, so Qt must not see (and eat) any of it.
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string commandLine = platform::posix::joinCommandLine(args);
+    // The command line goes to the editors unchanged, so Qt must not see (and eat) any of it.
+    const std::vector<std::string> editorLines =
+        app::editorCommandLines(options.documents, &platform::posix::joinCommandLine);
     qputenv("QT_QPA_PLATFORM", "xcb");
     platform::posix::noSessionBusOnOurBehalf();
     qInstallMessageHandler(onQtMessage);
@@ -92,7 +95,9 @@ int main(int argc, char** argv) {
                           clock,       clipboard,   pump,   screen, program, files};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
-    if (!bar.load(commandLine)) {
+    const bool first = bar.load(editorLines.front());
+    app::openFurtherDocuments(bar.editor(), editorLines);
+    if (!first) {
         // A second copy: no window of its own, but it stays while the editor it started is
         // being maximized.
         QElapsedTimer waited;

@@ -17,6 +17,8 @@ EXPECTED = {
     "./usr/libexec/kswrite/kswrite",
     "./usr/libexec/kswrite/write.exe",
     f"./usr/share/applications/{APP_ID}.desktop",
+    f"./usr/share/applications/{APP_ID}.Editor.desktop",
+    f"./usr/share/kswrite/autostart/{APP_ID}.desktop",
     f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
     "./usr/share/icons/hicolor/scalable/apps/kswrite.svg",
     "./usr/share/man/man1/kswrite.1.gz",
@@ -75,6 +77,28 @@ class Package(unittest.TestCase):
         depends = field("Depends")
         for library in ("libqt6widgets6", "libqt6dbus6", "libxcb-xtest0", "libc6"):
             self.assertIn(library, depends)
+        # The layout is measured with these fonts; without them captions are clipped.
+        self.assertIn("fonts-liberation2", [d.split()[0] for d in depends.split(", ")])
+        # No field is a placeholder: no homepage unless the build names one.
+        control = run(["dpkg-deb", "-f", self.deb])
+        self.assertNotIn("example.org", control)
+        self.assertNotIn("Homepage:", control)
+
+    def test_copyright_is_machine_readable_and_grants_the_licences(self):
+        root = os.path.join(self.tmp, "copyright-root")
+        run(["dpkg-deb", "-x", self.deb, root])
+        with open(os.path.join(root, "usr/share/doc/kswrite/copyright"), encoding="utf-8") as f:
+            paragraphs = [p for p in f.read().split("\n\n") if p.strip()]
+        fields = [dict(line.split(": ", 1) for line in p.splitlines()
+                       if ": " in line and not line.startswith(" ")) for p in paragraphs]
+        self.assertTrue(fields[0]["Format"].startswith(
+            "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"))
+        files = {f["Files"]: f["License"] for f in fields if "Files" in f}
+        self.assertEqual(files["*"], "GPL-3.0-or-later")
+        self.assertEqual(files["usr/share/metainfo/*"], "CC0-1.0")
+        # Every licence named has its stand-alone paragraph.
+        texts = {f["License"] for f in fields if "Files" not in f and "License" in f}
+        self.assertEqual(texts, {"GPL-3.0-or-later", "CC0-1.0"})
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     def test_lintian_reports_no_errors_or_warnings(self):
