@@ -12,6 +12,7 @@
 
 #include "app/button_bar.h"
 #include "app/start_options.h"
+#include "platform/desktop/gio_desktop.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
@@ -91,8 +92,9 @@ int main(int argc, char** argv) {
     platform::qt::QtSession session;
     platform::qt::QtClipboard clipboard;
     platform::posix::PosixFileSystem files;
-    platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,
-                          clock,       clipboard,   pump,   screen, program, files};
+    platform::desktop::GioDesktop desktop([&x11](int pid) { x11->maximizeWindowOf(pid); });
+    platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,    clock,
+                          clipboard,   pump,        screen, program, files, desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
     const bool first = bar.load(editorLines.front());
