@@ -193,6 +193,8 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
       os_(os),
       clockText_(std::move(clockText)) {
     setObjectName(QStringLiteral("ButtonBar"));
+    // The bar is rarely the active window: the editor beside it has the keyboard.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(QString());
     buildControls();
     buildMenu();
