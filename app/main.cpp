@@ -12,6 +12,8 @@
 
 #include "app/button_bar.h"
 #include "app/start_options.h"
+#include "data/app_icon.h"
+#include "kswrite_version.h"
 #include "platform/desktop/gio_desktop.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kswrite"));
+    QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
+    QApplication::setWindowIcon(data::appIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);

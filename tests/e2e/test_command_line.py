@@ -5,6 +5,7 @@ starts the desktop's own program when no program of its name is there."""
 
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -59,10 +60,15 @@ class Documents(E2ETest):
 
 
 class Help(E2ETest):
-    def test_pointing_at_a_button_shows_its_tooltip_though_the_editor_is_active(self):
+    def test_windows_carry_the_icon_and_a_button_its_tooltip_though_the_editor_is_active(self):
         d = self.desktop()
         bar = d.start_bar()
         d.wait_log(lambda log: "cmd focus-in" in log, what="the editor focused")
+        # The built-in icon (no theme has one here), in the sizes it is drawn in.
+        for wid in (bar.wid, d.editor_window()):
+            icon = d.run(["xprop", "-id", str(wid), "_NET_WM_ICON"])
+            sizes = {int(n) for n in re.findall(r"Icon \((\d+) x \d+\)", icon)}
+            self.assertLessEqual({16, 32, 48}, sizes, wid)
         x, y = bar.point(0, 870, 525, 255)  # " Save "
         d.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
 
