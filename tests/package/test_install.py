@@ -111,10 +111,13 @@ class InstallTree(unittest.TestCase):
         text = res.stdout
         for needle in ("KSWRITE_DRIVES", "KSWRITE_TERMINAL", "KSWRITE_EDITOR_LOG",
                        "kswrite-_3a0.lock", "XDG_RUNTIME_DIR", "AUTOSTART", "~/.config/autostart",
-                       f"kswrite {VERSION}"):
+                       f"share/kswrite/autostart/{APP_ID}.desktop", f"kswrite {VERSION}",
+                       "--help", "--version", "MENU SHORTCUTS",
+                       "Exit Write and the bar", "RUNNERS", "text/plain", "inode/directory"):
             self.assertIn(needle, text)
         with gzip.open(page, "rt", encoding="utf-8") as f:
-            self.assertTrue(f.read().startswith(".TH KSWRITE 1"))
+            lines = [line for line in f.read().splitlines() if not line.startswith('.\\"')]
+            self.assertTrue(lines[0].startswith(".TH KSWRITE 1"), lines[0])
 
 
 if __name__ == "__main__":

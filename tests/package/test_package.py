@@ -2,6 +2,7 @@
 """The Debian package of the build: its file list, the bar's symlink, the dependencies that
 dpkg-shlibdeps found, and lintian's verdict."""
 
+import gzip
 import os
 import shutil
 import subprocess
@@ -27,6 +28,9 @@ EXPECTED = {
 } | {f"./usr/share/icons/hicolor/{s}x{s}/apps/kswrite.png" for s in (16, 22, 24, 32, 48, 64, 128, 256)}
 
 
+MAINTAINER = "Package Test <package-test@kswrite.invalid>"
+
+
 def run(argv, **kw):
     res = subprocess.run(argv, capture_output=True, text=True, timeout=300, **kw)
     if res.returncode != 0:
@@ -39,8 +43,9 @@ class Package(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="ks-package-")
         # cpack's own staging goes into the temporary directory too, not into the build tree.
+        # The maintainer is whoever builds the package; here, this test.
         run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-             "-B", cls.tmp])
+             "-B", cls.tmp, "-D", f"CPACK_DEBIAN_PACKAGE_MAINTAINER={MAINTAINER}"])
         cls.deb = os.path.join(cls.tmp, f"kswrite_{VERSION}_amd64.deb")
 
     @classmethod
@@ -71,7 +76,7 @@ class Package(unittest.TestCase):
         self.assertEqual(field("Package"), "kswrite")
         self.assertEqual(field("Version"), VERSION)
         self.assertEqual(field("Architecture"), "amd64")
-        self.assertRegex(field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>]+>$")
+        self.assertEqual(field("Maintainer"), MAINTAINER)
         self.assertTrue(field("Description").startswith("button bar that drives a word processor"))
         # Found from the binaries, not written down by hand.
         depends = field("Depends")
@@ -99,6 +104,9 @@ class Package(unittest.TestCase):
         # Every licence named has its stand-alone paragraph.
         texts = {f["License"] for f in fields if "Files" not in f and "License" in f}
         self.assertEqual(texts, {"GPL-3.0-or-later", "CC0-1.0"})
+        # The changelog names the same maintainer.
+        with gzip.open(os.path.join(root, "usr/share/doc/kswrite/changelog.gz"), "rt") as f:
+            self.assertIn(f" -- {MAINTAINER}  ", f.read())
 
     @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
     def test_lintian_reports_no_errors_or_warnings(self):
