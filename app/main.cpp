@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     platform::qt::QtClipboard clipboard;
     platform::posix::PosixFileSystem files;
     platform::desktop::GioDesktop desktop([&x11](int pid) { x11->maximizeWindowOf(pid); });
-    platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,    clock,
-                          clipboard,   pump,        screen, program, files, desktop};
+    platform::Platform os{x11->user(), x11->keys(), kernel, shell,   session, msg,    clock,
+                          clipboard,   pump,        screen, program, files,   desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
     const bool first = bar.load(editorLines.front());

@@ -69,9 +69,8 @@ bool answer(const StartOptions& options) {
     return true;
 }
 
-std::vector<std::string> editorCommandLines(
-    const std::vector<std::string>& documents,
-    std::string (*join)(const std::vector<std::string>&)) {
+std::vector<std::string> editorCommandLines(const std::vector<std::string>& documents,
+                                            std::string (*join)(const std::vector<std::string>&)) {
     if (documents.empty()) return {std::string()};
     std::vector<std::string> lines;
     lines.reserve(documents.size());

@@ -29,9 +29,8 @@ bool answer(const StartOptions& options);
 
 // The editors to start, one for each document (a single one without any), each as the
 // command line that follows the editor's name; join is the inverse of the launch's split.
-std::vector<std::string> editorCommandLines(
-    const std::vector<std::string>& documents,
-    std::string (*join)(const std::vector<std::string>&));
+std::vector<std::string> editorCommandLines(const std::vector<std::string>& documents,
+                                            std::string (*join)(const std::vector<std::string>&));
 
 // Starts an editor, maximized, for each command line after the first one, which the load
 // has already started.

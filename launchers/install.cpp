@@ -21,9 +21,12 @@ struct Runner {
 
 constexpr const char* kCharacterMaps[] = {"org.gnome.Characters.desktop", "gucharmap.desktop",
                                           "org.kde.kcharselect.desktop"};
-constexpr const char* kClipboardViewers[] = {
-    "com.github.hluk.copyq.desktop", "org.kde.klipper.desktop", "xfce4-clipman.desktop",
-    "parcellite.desktop", "clipit.desktop", "diodon.desktop"};
+constexpr const char* kClipboardViewers[] = {"com.github.hluk.copyq.desktop",
+                                             "org.kde.klipper.desktop",
+                                             "xfce4-clipman.desktop",
+                                             "parcellite.desktop",
+                                             "clipit.desktop",
+                                             "diodon.desktop"};
 constexpr const char* kProgramManagers[] = {"xfce4-appfinder.desktop", "alacarte.desktop",
                                             "menulibre.desktop", "org.kde.kmenuedit.desktop"};
 
@@ -40,8 +43,7 @@ constexpr std::array<Runner, 10> kRunners{{
     // Nor has recording keyboard and mouse macros.
     {"Recorder", "recorder.exe", platform::SW_SHOWNORMAL, {}},
     {"Clipb", "clipbrd.exe", platform::SW_SHOWNORMAL, {nullptr, kClipboardViewers, nullptr}},
-    {"winfiler", "winfile.exe", platform::SW_SHOWMAXIMIZED,
-     {"inode/directory", {}, "FileManager"}},
+    {"winfiler", "winfile.exe", platform::SW_SHOWMAXIMIZED, {"inode/directory", {}, "FileManager"}},
     {"Progman", "progman.exe", platform::SW_SHOWNORMAL, {nullptr, kProgramManagers, nullptr}},
 }};
 

@@ -8,7 +8,7 @@
 namespace ks::platform {
 
 struct DesktopProgram {
-    const char* defaultFor = nullptr;  // a MIME type whose default application does the job
+    const char* defaultFor = nullptr;      // a MIME type whose default application does the job
     std::span<const char* const> entries;  // desktop ids that do it, in order of preference
     const char* category = nullptr;        // a menu category whose entries do it
 };

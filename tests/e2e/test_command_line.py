@@ -19,6 +19,14 @@ with open(os.environ["KS_TEST_RECORD"], "a") as f:
 """
 
 
+def parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
 class Answers(E2ETest):
     def answer(self, option):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
@@ -112,6 +120,9 @@ class DesktopPrograms(E2ETest):
         bar.pick("r", keys=["n"])  # "&Notepad"
         run = wait_until(recorded, what="the default text editor started")[0]
         self.assertEqual(run["argv"], [])
+        # Started on its own, and nothing of it is left as the bar's zombie.
+        wait_until(lambda: not os.path.exists(f"/proc/{run['pid']}") or
+                   parent_of(run["pid"]) != bar.proc.pid, what="the editor not the bar's child")
         # Sentinel: the Calculator has neither calc.exe nor an equivalent, so its box is the
         # first and only one; the Notepad item brought none.
         bar.pick("r", keys=["a"])

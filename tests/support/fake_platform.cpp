@@ -132,7 +132,8 @@ int FakeShell::Shell(const std::string& program, int showCode) {
 
 int FakeDesktop::StartProgramFor(const platform::DesktopProgram& program, int showCode) {
     std::string entries;
-    for (const char* id : program.entries) entries += (entries.empty() ? "" : ",") + std::string(id);
+    for (const char* id : program.entries)
+        entries += (entries.empty() ? "" : ",") + std::string(id);
     log.add("StartProgramFor " + std::string(program.defaultFor ? program.defaultFor : "") + "|" +
             entries + "|" + (program.category ? program.category : "") + " " +
             std::to_string(showCode));

@@ -74,7 +74,8 @@ struct FakeShell : platform::ShellService {
     int Shell(const std::string& program, int showCode) override;
 };
 
-// Records what the desktop is asked for: "StartProgramFor text/plain|a.desktop,b.desktop|Calculator 1".
+// Records what the desktop is asked for, as
+// "StartProgramFor text/plain|a.desktop,b.desktop|Calculator 1".
 struct FakeDesktop : platform::Desktop {
     explicit FakeDesktop(CallLog& l) : log(l) {}
     CallLog& log;
@@ -197,8 +198,8 @@ struct FakePlatform {
     FakeProgram program{log};
     FakeFileSystem files{log};
     FakeDesktop desktop{log};
-    platform::Platform os{user,  keys,      kernel, shell,  session, msg,    clock,
-                          clipboard, pump,   screen, program, files, desktop};
+    platform::Platform os{user,      keys, kernel, shell,   session, msg,    clock,
+                          clipboard, pump, screen, program, files,   desktop};
 
     static constexpr platform::Hwnd kEditor = 42;
     void editorRunning(bool running);
