@@ -34,7 +34,8 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The layout is measured with the Liberation fonts; the libraries come on top of this.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-# The DOS Session item opens a terminal.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator")
+# The DOS Session item opens a terminal; with Qt's Wayland platform the bar can say in a box,
+# not only on stderr, that a Wayland-only session has no X display for it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "x-terminal-emulator, qt6-wayland")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
