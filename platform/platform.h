@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 
@@ -161,6 +162,7 @@ struct Platform {
     Screen& screen;
     Program& program;
     FileSystem& files;
+    Desktop& desktop = noDesktop();
 };
 
 }  // namespace ks::platform

@@ -130,6 +130,16 @@ int FakeShell::Shell(const std::string& program, int showCode) {
     return result;
 }
 
+int FakeDesktop::StartProgramFor(const platform::DesktopProgram& program, int showCode) {
+    std::string entries;
+    for (const char* id : program.entries)
+        entries += (entries.empty() ? "" : ",") + std::string(id);
+    log.add("StartProgramFor " + std::string(program.defaultFor ? program.defaultFor : "") + "|" +
+            entries + "|" + (program.category ? program.category : "") + " " +
+            std::to_string(showCode));
+    return result;
+}
+
 int FakeSession::ExitWindows(int returnCode, int reserved) {
     log.add("ExitWindows " + std::to_string(returnCode) + " " + std::to_string(reserved));
     return result;

@@ -74,6 +74,15 @@ struct FakeShell : platform::ShellService {
     int Shell(const std::string& program, int showCode) override;
 };
 
+// Records what the desktop is asked for, as
+// "StartProgramFor text/plain|a.desktop,b.desktop|Calculator 1".
+struct FakeDesktop : platform::Desktop {
+    explicit FakeDesktop(CallLog& l) : log(l) {}
+    CallLog& log;
+    int result = 33;
+    int StartProgramFor(const platform::DesktopProgram& program, int showCode) override;
+};
+
 struct FakeSession : platform::Session {
     explicit FakeSession(CallLog& l) : log(l) {}
     CallLog& log;
@@ -188,8 +197,9 @@ struct FakePlatform {
     FakeScreen screen;
     FakeProgram program{log};
     FakeFileSystem files{log};
-    platform::Platform os{user,  keys,      kernel, shell,  session, msg,
-                          clock, clipboard, pump,   screen, program, files};
+    FakeDesktop desktop{log};
+    platform::Platform os{user,      keys, kernel, shell,   session, msg,    clock,
+                          clipboard, pump, screen, program, files,   desktop};
 
     static constexpr platform::Hwnd kEditor = 42;
     void editorRunning(bool running);

@@ -46,6 +46,25 @@ TEST_F(ButtonBarTest, CommandButtonsStandAtTheirTwipsRectangles) {
     EXPECT_EQ(bar.centralWidget()->size(), QSize(54, 425));
 }
 
+TEST_F(ButtonBarTest, EveryButtonSaysWhatItDoes) {
+    const auto buttons = bar.centralWidget()->findChildren<QPushButton*>();
+    EXPECT_EQ(buttons.size(), 45);
+    for (QPushButton* b : buttons) {
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(b->accessibleDescription(), b->toolTip()) << b->objectName().toStdString();
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"Command1(2)", "Save the document"},
+        {"Command1(16)", "Bold"},
+        {"Command1(38)", "Save the document on drive A:"},
+        {"Command1(41)", "Copy the whole document to the clipboard"},
+        {"Xboth", "Exit Write and the bar"},
+        {"Command2", "Exit the bar; Write stays"},
+        {"NewFile", "New document (File, New); starts Write when it is not running"},
+    };
+    for (const auto& [name, text] : cases) EXPECT_EQ(button(name)->toolTip(), text) << name;
+}
+
 TEST_F(ButtonBarTest, ButtonsCarryTheFiveSpecialFonts) {
     EXPECT_TRUE(button("Command1(16)")->font().bold());
     EXPECT_TRUE(button("Command1(17)")->font().italic());
