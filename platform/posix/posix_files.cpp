@@ -3,7 +3,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <unordered_set>
 #include <utility>
 
@@ -175,6 +180,53 @@ void sortNames(std::vector<std::string>& v) {
               [](const std::string& a, const std::string& b) { return dos::nameLess(a, b); });
 }
 
+// The type name of the file system mounted with this device, from the mount table; empty when
+// it is not there.
+std::string mountType(dev_t dev) {
+    std::ifstream in("/proc/self/mountinfo");
+    const std::string want = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string id, parent, devField, field;
+        if (!(f >> id >> parent >> devField) || devField != want) continue;
+        while (f >> field && field != "-") {
+        }
+        if (f >> field) return field;
+    }
+    return {};
+}
+
+// Whether the directory open on fd is on one of the kernel's pseudo file systems, which hold
+// no documents and, like /proc, can be huge and ever changing.
+bool onPseudoFileSystem(int fd, dev_t dev) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) return false;
+    constexpr long kMqueueMagic = 0x19800202;
+    constexpr long kFusectlMagic = 0x65735543;
+    constexpr long kConfigfsMagic = 0x62656570;
+    switch (static_cast<long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case TRACEFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case BPF_FS_MAGIC:
+        case PSTOREFS_MAGIC:
+        case kConfigfsMagic:
+        case kMqueueMagic:
+        case HUGETLBFS_MAGIC:
+        case kFusectlMagic:
+        case EFIVARFS_MAGIC: return true;
+        // devtmpfs reports itself as tmpfs; only the mount table tells them apart.
+        case TMPFS_MAGIC: return mountType(dev) == "devtmpfs";
+        default: return false;
+    }
+}
+
 // The walker. Frames along the current path keep the directory's fd while it still has
 // subdirectories to open; a frame whose last subdirectory has been opened closes its fd, and
 // beyond kMaxOpen open frames the shallowest one is closed and reopened later by name from the
@@ -182,17 +234,21 @@ void sortNames(std::vector<std::string>& v) {
 // a walk.
 class PosixWalk final : public DirectoryWalk {
 public:
-    PosixWalk(Fd start, std::string startPath, std::string mask)
-        : mask_(std::move(mask)), path_(std::move(startPath)), first_(std::move(start)) {}
+    PosixWalk(Fd start, char drive, std::vector<std::string> startNames, std::string mask)
+        : mask_(std::move(mask)),
+          drive_(drive),
+          names_(std::move(startNames)),
+          depth_(names_.size()),
+          first_(std::move(start)) {}
     ~PosixWalk() override {
         for (Frame& f : stack_) closeFd(f);
     }
 
-    bool Next(DosPath* dir, std::vector<std::string>* names) override {
+    bool Next(FoundDir* dir, std::vector<std::string>* names) override {
         names->clear();
         if (first_.ok()) {
             if (enter(first_.release(), std::string_view(), 0, names)) {
-                *dir = path_;
+                report(dir);
                 return true;
             }
             return false;
@@ -209,8 +265,8 @@ public:
             const int fd = ::openat(stack_[p].fd, name.c_str(), kDirFlags);
             if (stack_[p].next >= stack_[p].subdirs.size() && p > 0) closeFd(stack_[p]);
             if (fd < 0) continue;  // vanished, unreadable, or no longer a directory
-            if (enter(fd, name, stack_[p].pathLen, names)) {
-                *dir = path_;
+            if (enter(fd, name, p, names)) {
+                report(dir);
                 return true;
             }
         }
@@ -225,7 +281,6 @@ private:
         dev_t dev = 0;
         ino_t ino = 0;
         std::string name;  // in the parent
-        std::size_t pathLen = 0;
         std::vector<std::string> subdirs;
         std::size_t next = 0;
     };
@@ -249,12 +304,22 @@ private:
         }
     }
 
-    // Reads the directory open on fd as the child name of the path of length parentLen and
-    // pushes its frame. Takes fd; false when it was seen before or cannot be read.
-    bool enter(int fd, std::string_view name, std::size_t parentLen,
+    void report(FoundDir* dir) const {
+        dir->drive = drive_;
+        dir->names = names_;
+        dir->volume = static_cast<std::uint64_t>(stack_.back().dev);
+        dir->id = static_cast<std::uint64_t>(stack_.back().ino);
+    }
+
+    // Reads the directory open on fd as the child name of frame parent and pushes its frame.
+    // Takes fd; false when it was seen before, is a pseudo file system mounted below the
+    // start, or cannot be read.
+    bool enter(int fd, std::string_view name, std::size_t parent,
                std::vector<std::string>* names) {
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second) {
+        if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second ||
+            (!stack_.empty() && st.st_dev != stack_[parent].dev &&
+             onPseudoFileSystem(fd, st.st_dev))) {
             ::close(fd);
             return false;
         }
@@ -294,11 +359,9 @@ private:
             return false;
         }
         if (!stack_.empty()) {
-            path_.resize(parentLen);
-            if (path_.empty() || path_.back() != '\\') path_ += '\\';
-            path_ += name;
+            names_.resize(depth_ + parent);
+            names_.emplace_back(name);
         }
-        f.pathLen = path_.size();
         sortNames(f.subdirs);
         sortNames(*names);
         ++open_;
@@ -354,7 +417,9 @@ private:
     }
 
     std::string mask_;
-    std::string path_;  // the DOS path of the deepest frame
+    char drive_;
+    std::vector<std::string> names_;  // below the drive's root, of the deepest frame
+    std::size_t depth_;               // of the start
     Fd first_;
     std::vector<Frame> stack_;
     std::unordered_set<DevIno, DevInoHash> seen_;
@@ -483,29 +548,52 @@ std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start,
     std::vector<std::string> actual;
     if (openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual) != 0)
         return nullptr;
-    return std::make_unique<PosixWalk>(std::move(fd), dos::joinPath(drive, actual), mask);
+    return std::make_unique<PosixWalk>(std::move(fd), drive, std::move(actual), mask);
 }
 
-int PosixFileSystem::Kill(const DosPath& path) {
-    char drive = 0;
-    std::vector<std::string> names;
-    if (int rc = locate(path, &drive, &names)) return rc;
-    if (names.empty()) return ERR_PATH_ACCESS;
-    const std::string last = names.back();
-    names.pop_back();
+int PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
     Fd parent;
-    std::vector<std::string> actual;
-    if (int rc = openDirs(drives_, drive, names, kPathFlags, &parent, &actual)) return rc;
-    if (hasNul(last)) return ERR_FILE_NOT_FOUND;
-    // The name exactly as listed: a file that differs in case is another file here.
+    if (int rc = openRoot(drives_, dir.drive, &parent)) return rc;
+    // Each name exactly as found: no case folding, no separators, no "..".
+    for (const std::string& n : dir.names) {
+        if (hasNul(n)) return ERR_PATH_NOT_FOUND;
+        Fd next(::openat(parent.get(), n.c_str(), kPathFlags));
+        if (!next.ok()) return errorCode(errno);
+        parent = std::move(next);
+    }
     struct stat st;
-    if (::fstatat(parent.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (dir.volume != 0 || dir.id != 0) {
+        if (::fstat(parent.get(), &st) != 0) return errorCode(errno);
+        if (static_cast<std::uint64_t>(st.st_dev) != dir.volume ||
+            static_cast<std::uint64_t>(st.st_ino) != dir.id)
+            return ERR_PATH_NOT_FOUND;  // another directory stands there now
+    }
+    if (name.empty() || hasNul(name) || name.find('/') != std::string::npos || name == "." ||
+        name == "..")
+        return ERR_FILE_NOT_FOUND;
+    const char* last = name.c_str();
+    if (::fstatat(parent.get(), last, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
     if (S_ISDIR(st.st_mode)) return ERR_PATH_ACCESS;
+    // Read-only is not deleted, whoever asks: no write bit at all, or none for this user.
+    if (S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 ||
+                                ::faccessat(parent.get(), last, W_OK, AT_EACCESS) != 0))
+        return ERR_PERMISSION_DENIED;
     // Flags 0: should the name have become a directory since, nothing is removed (EISDIR).
-    if (::unlinkat(parent.get(), last.c_str(), 0) != 0)
+    if (::unlinkat(parent.get(), last, 0) != 0)
         return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
     return 0;
+}
+
+bool PosixFileSystem::Openable(const FoundDir& dir, const std::string& name) {
+    const std::string* root = drives_.root(dir.drive);
+    if (root == nullptr || !dos::typeableName(name) || dos::endsInBlank(name)) return false;
+    std::size_t length = root->size() + 1 + name.size();
+    for (const std::string& n : dir.names) {
+        if (!dos::typeableName(n)) return false;
+        length += n.size() + 1;
+    }
+    return length < PATH_MAX;  // with its terminating NUL
 }
 
 int PosixFileSystem::MkDir(const DosPath& path) {

@@ -159,7 +159,11 @@ struct FakeFileSystem : platform::FileSystem {
     int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
     std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
                                                   const std::string& mask) override;
-    int Kill(const platform::DosPath& path) override;
+    // Kill logs the path the file was found at: "Kill C:\\DOCS\\A.WRI".
+    int Kill(const platform::FoundDir& dir, const std::string& name) override;
+    // By the names' own rules, and a DOS path shorter than maxPath.
+    bool Openable(const platform::FoundDir& dir, const std::string& name) override;
+    std::size_t maxPath = 4096;
     int MkDir(const platform::DosPath& path) override;
 
     // Upper-cased path -> path as added.
