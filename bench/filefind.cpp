@@ -66,9 +66,7 @@ long statusKiB(const char* field) {
 }
 
 // Resets VmHWM to the current RSS.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Search {
     double ms = 0;

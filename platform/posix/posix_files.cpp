@@ -314,8 +314,7 @@ private:
     // Reads the directory open on fd as the child name of frame parent and pushes its frame.
     // Takes fd; false when it was seen before, is a pseudo file system mounted below the
     // start, or cannot be read.
-    bool enter(int fd, std::string_view name, std::size_t parent,
-               std::vector<std::string>* names) {
+    bool enter(int fd, std::string_view name, std::size_t parent, std::vector<std::string>* names) {
         struct stat st;
         if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second ||
             (!stack_.empty() && st.st_dev != stack_[parent].dev &&
@@ -576,8 +575,8 @@ int PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
         return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
     if (S_ISDIR(st.st_mode)) return ERR_PATH_ACCESS;
     // Read-only is not deleted, whoever asks: no write bit at all, or none for this user.
-    if (S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 ||
-                                ::faccessat(parent.get(), last, W_OK, AT_EACCESS) != 0))
+    if (S_ISREG(st.st_mode) &&
+        ((st.st_mode & 0222) == 0 || ::faccessat(parent.get(), last, W_OK, AT_EACCESS) != 0))
         return ERR_PERMISSION_DENIED;
     // Flags 0: should the name have become a directory since, nothing is removed (EISDIR).
     if (::unlinkat(parent.get(), last, 0) != 0)

@@ -510,15 +510,14 @@ TEST_F(PosixFiles, WalkLeavesOutPseudoFileSystemsButNotOtherMounts) {
         const bool sys = ::mount("sysfs", (root + "/sys").c_str(), "sysfs", 0, nullptr) == 0;
         ::mkdir((root + "/ram/in").c_str(), 0755);
         ::close(::open((root + "/ram/in/r.wri").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-        Listing want = {{"C:\\", {}},
-                        {"C:\\plain", {"p.wri"}},
-                        {"C:\\ram", {}},
-                        {"C:\\ram\\in", {"r.wri"}}};
+        Listing want = {
+            {"C:\\", {}}, {"C:\\plain", {"p.wri"}}, {"C:\\ram", {}}, {"C:\\ram\\in", {"r.wri"}}};
         if (!dev) want.insert(want.begin() + 1, {"C:\\dev", {}});
         if (!sys) want.push_back({"C:\\sys", {}});
         const Listing got = walkAll(*fs, "C:\\", "*.*");
         if (got != want) {
-            for (const auto& [d, n] : got) std::fprintf(stderr, "  %s (%zu)\n", d.c_str(), n.size());
+            for (const auto& [d, n] : got)
+                std::fprintf(stderr, "  %s (%zu)\n", d.c_str(), n.size());
             return 1;
         }
         // Started inside one, the walk is where the user asked it to be.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_utils/filefind.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -12,9 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -512,7 +512,6 @@ TEST_F(FilefindTest, PaintsItsFramesOnEveryRepaint) {
     });
 }
 
-
 // The finder over a real tree on the host, C: mapped to a fresh directory, with names that
 // have no DOS spelling planted in it.
 struct FilefindOnDisk : ::testing::Test {
@@ -658,6 +657,7 @@ TEST_F(FilefindOnDisk, DeleteAndLoadActOnThePlantedFileNotTheOneItsTextNames) {
 // that names it, and deleted by its real bytes; nothing else is touched.
 TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) {
     std::vector<std::string> deep;
+    deep.reserve(22);
     for (int i = 0; i < 21; ++i) deep.emplace_back(200, static_cast<char>('a' + i));
     deep.emplace_back("long.wri");  // beyond PATH_MAX on the host
     std::string deepDos = "C:";
@@ -670,16 +670,31 @@ TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) 
         std::string inMessage;  // as the cp1252 message names it
     } kinds[] = {
         {"backslash", {"a\\b.wri"}, "C:\\a\\b.wri", "C:\\a\\b.wri", "C:\\a\\b.wri"},
-        {"newline", {"new\nline.wri"}, "C:\\new\nline.wri", QString::fromUtf8("C:\\new\u240Aline.wri"),
+        {"newline",
+         {"new\nline.wri"},
+         "C:\\new\nline.wri",
+         QString::fromUtf8("C:\\new\u240Aline.wri"),
          "C:\\new?line.wri"},
-        {"tab", {"tab\there.wri"}, "C:\\tab\there.wri", QString::fromUtf8("C:\\tab\u2409here.wri"),
+        {"tab",
+         {"tab\there.wri"},
+         "C:\\tab\there.wri",
+         QString::fromUtf8("C:\\tab\u2409here.wri"),
          "C:\\tab?here.wri"},
-        {"carriage return", {"cr\rhere.wri"}, "C:\\cr\rhere.wri",
-         QString::fromUtf8("C:\\cr\u240Dhere.wri"), "C:\\cr?here.wri"},
-        {"not UTF-8", {"\xff\xfe.wri"}, "C:\\\xff\xfe.wri", QString::fromUtf8("C:\\\uFFFD\uFFFD.wri"),
+        {"carriage return",
+         {"cr\rhere.wri"},
+         "C:\\cr\rhere.wri",
+         QString::fromUtf8("C:\\cr\u240Dhere.wri"),
+         "C:\\cr?here.wri"},
+        {"not UTF-8",
+         {"\xff\xfe.wri"},
+         "C:\\\xff\xfe.wri",
+         QString::fromUtf8("C:\\\uFFFD\uFFFD.wri"),
          "C:\\??.wri"},
-        {"directory not UTF-8", {"d\xff", "in.wri"}, "C:\\d\xff\\in.wri",
-         QString::fromUtf8("C:\\d\uFFFD\\in.wri"), "C:\\d?\\in.wri"},
+        {"directory not UTF-8",
+         {"d\xff", "in.wri"},
+         "C:\\d\xff\\in.wri",
+         QString::fromUtf8("C:\\d\uFFFD\\in.wri"),
+         "C:\\d?\\in.wri"},
         {"longer than the host opens", deep, deepDos, QString::fromStdString(deepDos), deepDos},
     };
     plant({"keep.wri"});
