@@ -125,6 +125,7 @@ Search finderSearch(const std::string& root, const std::string& mask) {
     tick.stop();
     r.stallMs = static_cast<double>(worst);
     r.peakMiB = static_cast<double>(statusKiB("VmHWM") - idle) / 1024.0;
+    if (::chdir("/") != 0) std::perror("/");  // the tree may go next
     return r;
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr int kClientWidth = 6075;
 constexpr int kClientHeight = 6195;
 constexpr int kBatchMs = 25;
-constexpr int kLayoutBatch = 4096;
+constexpr int kLayoutBatch = 100;
 
 QPushButton* button(QWidget* form, const char* name, const char* caption, int l, int t, int w,
                     int h) {
@@ -264,6 +264,13 @@ void Filefind::search() {
     if (!dir1_->path().empty()) walk = editor_.os().files.Walk(dir1_->path(), mask);
     if (walk) {
         const QPointer<Filefind> alive(this);
+        // Inside a large directory the events run too, but its matches are always listed
+        // whole: Quit Search is looked at between directories only.
+        platform::EventPump& pump = editor_.os().pump;
+        walk->SetPause([alive, &pump] {
+            pump.DoEvents();
+            return alive && !alive->closed_;
+        });
         platform::FoundDir dir;
         std::vector<std::string> names;
         for (bool first = true;; first = false) {

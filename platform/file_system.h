@@ -8,6 +8,7 @@
 // so that what is found can be acted on. Display converts at the edge.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     // sorted case-insensitively; false when the walk is done. Every directory reached is
     // reported, with or without matches, so a caller can stop between any two.
     virtual bool Next(FoundDir* dir, std::vector<std::string>* names) = 0;
+    // Called from inside Next every so many entries while a large directory is read, so that
+    // the caller's user interface stays alive; returning false ends the walk there (Next
+    // returns false).
+    virtual void SetPause(std::function<bool()> pause) = 0;
 };
 
 class FileSystem {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unordered_set>
 #include <utility>
@@ -59,10 +60,12 @@ private:
 bool hasNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 // Every entry of the directory open (for reading) on fd but "." and "..": f(name, d_type).
-// False when the directory cannot be read.
-template <class F>
-bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
+// between() runs after each buffer read and stops the reading when it returns false. False
+// when the directory cannot be read or the reading was stopped.
+template <class F, class B>
+bool forEachEntry(int fd, std::vector<char>& buf, F&& f, B&& between) {
     for (;;) {
+        if (!between()) return false;
         const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
         if (n == 0) return true;
         if (n < 0) {
@@ -77,6 +80,11 @@ bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
             f(std::string_view(name), d->d_type);
         }
     }
+}
+
+template <class F>
+bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
+    return forEachEntry(fd, buf, std::forward<F>(f), [] { return true; });
 }
 
 // The entry type, from d_type where the file system gives one, else from lstat.
@@ -175,9 +183,41 @@ std::string childPath(const std::string& dir, std::string_view name) {
     return s;
 }
 
+// The listing order (dos::nameLess). A long list is sorted by the first eight folded bytes
+// as one number, and by the whole names only where those are equal: a third of the time on a
+// folder of 100 000 names.
 void sortNames(std::vector<std::string>& v) {
-    std::sort(v.begin(), v.end(),
-              [](const std::string& a, const std::string& b) { return dos::nameLess(a, b); });
+    const auto less = [](const std::string& a, const std::string& b) {
+        return dos::nameLess(a, b);
+    };
+    if (v.size() < 256) {
+        std::sort(v.begin(), v.end(), less);
+        return;
+    }
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        std::uint64_t k = 0;
+        // A name never holds a NUL, so the zeros after a short name sort it first, as
+        // nameLess does with a name that is a prefix of another.
+        for (std::size_t j = 0; j < 8; ++j) {
+            auto c = j < v[i].size() ? static_cast<unsigned char>(v[i][j]) : 0;
+            if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+            k = (k << 8) | c;
+        }
+        keys[i] = {k, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return less(v[a.index], v[b.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(v.size());
+    for (const Key& k : keys) sorted.push_back(std::move(v[k.index]));
+    v.swap(sorted);
 }
 
 // The type name of the file system mounted with this device, from the mount table; empty when
@@ -244,8 +284,11 @@ public:
         for (Frame& f : stack_) closeFd(f);
     }
 
+    void SetPause(std::function<bool()> pause) override { pause_ = std::move(pause); }
+
     bool Next(FoundDir* dir, std::vector<std::string>* names) override {
         names->clear();
+        if (stopped_) return false;
         if (first_.ok()) {
             if (enter(first_.release(), std::string_view(), 0, names)) {
                 report(dir);
@@ -269,12 +312,15 @@ public:
                 report(dir);
                 return true;
             }
+            if (stopped_) return false;
         }
         return false;
     }
 
 private:
     static constexpr int kMaxOpen = 64;
+    // About 10 ms of reading on a local disk.
+    static constexpr std::size_t kPauseEntries = 16384;
 
     struct Frame {
         int fd = -1;
@@ -327,31 +373,44 @@ private:
         f.dev = st.st_dev;
         f.ino = st.st_ino;
         f.name = name;
-        const bool ok = forEachEntry(fd, buf_, [&](std::string_view e, unsigned char t) {
-            if (t == DT_REG) {
-                if (dos::matchMask(mask_, e)) names->emplace_back(e);
-                return;
-            }
-            if (t == DT_DIR) {
-                f.subdirs.emplace_back(e);
-                return;
-            }
-            if (t == DT_LNK) {
-                // A link to an ordinary file is found like the file; a link to a directory is
-                // never descended.
-                if (!dos::matchMask(mask_, e)) return;
-                struct stat ls;
-                if (::fstatat(fd, std::string(e).c_str(), &ls, 0) == 0 && S_ISREG(ls.st_mode))
+        std::size_t read = 0;
+        const auto between = [&] {
+            // A large directory lets its caller's events run every so many entries.
+            if (read < next_pause_) return true;
+            next_pause_ = read + kPauseEntries;
+            if (pause_ && !pause_()) stopped_ = true;
+            return !stopped_;
+        };
+        next_pause_ = kPauseEntries;
+        const bool ok = forEachEntry(
+            fd, buf_,
+            [&](std::string_view e, unsigned char t) {
+                ++read;
+                if (t == DT_REG) {
+                    if (dos::matchMask(mask_, e)) names->emplace_back(e);
+                    return;
+                }
+                if (t == DT_DIR) {
+                    f.subdirs.emplace_back(e);
+                    return;
+                }
+                if (t == DT_LNK) {
+                    // A link to an ordinary file is found like the file; a link to a directory is
+                    // never descended.
+                    if (!dos::matchMask(mask_, e)) return;
+                    struct stat ls;
+                    if (::fstatat(fd, std::string(e).c_str(), &ls, 0) == 0 && S_ISREG(ls.st_mode))
+                        names->emplace_back(e);
+                    return;
+                }
+                if (t != DT_UNKNOWN) return;
+                const unsigned char real = entryType(fd, e, t);
+                if (real == DT_DIR)
+                    f.subdirs.emplace_back(e);
+                else if (real == DT_REG && dos::matchMask(mask_, e))
                     names->emplace_back(e);
-                return;
-            }
-            if (t != DT_UNKNOWN) return;
-            const unsigned char real = entryType(fd, e, t);
-            if (real == DT_DIR)
-                f.subdirs.emplace_back(e);
-            else if (real == DT_REG && dos::matchMask(mask_, e))
-                names->emplace_back(e);
-        });
+            },
+            between);
         if (!ok) {
             ::close(fd);
             names->clear();
@@ -424,6 +483,9 @@ private:
     std::unordered_set<DevIno, DevInoHash> seen_;
     std::vector<char> buf_ = std::vector<char>(std::size_t{64} * 1024);
     int open_ = 0;
+    std::function<bool()> pause_;
+    std::size_t next_pause_ = 0;
+    bool stopped_ = false;
 };
 
 std::string physicalPath(const std::string& path) {

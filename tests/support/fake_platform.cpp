@@ -202,6 +202,7 @@ public:
         : fs_(fs), mask_(std::move(mask)) {
         todo_.push_back(std::move(start));
     }
+    void SetPause(std::function<bool()> pause) override { fs_.pause = std::move(pause); }
     bool Next(platform::FoundDir* dir, std::vector<std::string>* names) override {
         // The tree may change between calls, as a real disk can: what is gone is skipped.
         while (!todo_.empty()) {
@@ -220,6 +221,11 @@ public:
                 if (end == std::string::npos) end = d.size();
                 dir->names.push_back(d.substr(at, end - at));
                 at = end + 1;
+            }
+            // A directory read in parts: the caller's pause between them.
+            if (fs_.pauseInside && fs_.pause && !fs_.pause()) {
+                todo_.clear();
+                return false;
             }
             ++fs_.nexts;
             return true;

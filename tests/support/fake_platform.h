@@ -143,7 +143,9 @@ struct FakeFileSystem : platform::FileSystem {
     std::map<char, bool> drives;                 // lower-case letter -> ready
     platform::DosPath cwd;                       // CurDir; empty: the root of the first ready drive
     std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
-    int nexts = 0;  // DirectoryWalk::Next calls answered with a directory
+    int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
+    std::function<bool()> pause;  // what the last walk was given to call inside a directory
+    bool pauseInside = false;     // every directory is read in two parts, with a pause between
 
     // A ready drive with its root; a directory or file with every missing parent.
     void addDrive(char letter, bool ready = true);

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_names.h"
+
 namespace ks::platform::posix {
 namespace {
 
@@ -320,6 +322,41 @@ TEST_F(PosixFiles, WalkStoppedHalfwayLeavesNoFd) {
     EXPECT_GT(openFds(), before);
     w.reset();
     EXPECT_EQ(openFds(), before);
+}
+
+// A directory too large to read at once pauses for the caller while it is read, is listed
+// whole and in listing order; a pause that says stop ends the walk.
+TEST_F(PosixFiles, ALargeDirectoryPausesAndIsListedWholeInOrder) {
+    makeDir(root + "/big");
+    makeDir(root + "/next");
+    makeFile(root + "/next/n.wri");
+    Names want;
+    const char* stems[] = {"a",        "A",  "ab", "Ab", "abcdefgh", "ABCDEFGH", "abcdefghi",
+                           "abcdefgH", "b_", "b-", "B0", "\xc3\xa9", "z"};
+    for (int i = 0; i < 17000; ++i) {
+        const std::string name = std::string(stems[i % std::size(stems)]) + std::to_string(i / 13);
+        makeFile(root + "/big/" + name + ".wri");
+        want.push_back(name + ".wri");
+    }
+    std::sort(want.begin(), want.end(),
+              [](const std::string& a, const std::string& b) { return dos::nameLess(a, b); });
+
+    auto w = fs->Walk("C:\\big", "*.wri");
+    ASSERT_NE(w, nullptr);
+    int pauses = 0;
+    w->SetPause([&] { return ++pauses > 0; });
+    FoundDir dir;
+    Names names;
+    ASSERT_TRUE(w->Next(&dir, &names));
+    EXPECT_GE(pauses, 1);
+    EXPECT_EQ(names, want);
+
+    auto stopped = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(stopped, nullptr);
+    stopped->SetPause([] { return false; });
+    ASSERT_TRUE(stopped->Next(&dir, &names));   // C:\ is small
+    EXPECT_FALSE(stopped->Next(&dir, &names));  // big: stopped inside
+    EXPECT_FALSE(stopped->Next(&dir, &names));  // and stays stopped
 }
 
 TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {

@@ -286,6 +286,34 @@ TEST_F(FilefindTest, ClosingInAnyWayDuringASearchEndsIt) {
     }
 }
 
+// A large directory lets the events run while it is read, but is always listed whole: Quit
+// Search takes effect at the next directory, closing at once.
+TEST_F(FilefindTest, InsideALargeDirectoryEventsRunButOnlyClosingStopsIt) {
+    fake.files.pauseInside = true;
+    whileOpen([&](Filefind& b) {
+        int pauses = 0;
+        fake.pump.onDoEvents = [&] {
+            // The first pump is the pause inside C:\DOCS, before its matches are returned.
+            if (++pauses == 1) QTest::mouseClick(button(b, "CmdCancel"), Qt::LeftButton);
+        };
+        const int nexts = fake.files.nexts;
+        button(b, "CmdGo")->click();
+        fake.pump.onDoEvents = nullptr;
+        EXPECT_EQ(fake.files.nexts - nexts, 1);
+        EXPECT_EQ(matches(b), (std::vector<std::string>(kDocs.begin(), kDocs.begin() + 2)));
+        EXPECT_TRUE(idle(b));
+
+        fake.pump.onDoEvents = [&] {
+            fake.pump.onDoEvents = nullptr;
+            b.close();
+        };
+        const int before = fake.files.nexts;
+        button(b, "CmdGo")->click();
+        EXPECT_EQ(fake.files.nexts, before);
+        EXPECT_FALSE(b.isVisible());
+    });
+}
+
 TEST_F(FilefindTest, DestroyedInsideThePumpTheSearchTouchesNothingMore) {
     auto* b = new Filefind(bar.editor(), &bar);
     fake.pump.onDoEvents = [&] {
