@@ -70,6 +70,7 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Search {
     double ms = 0;
+    double walkMs = 0;  // until the click returned, the list not yet laid out
     int rows = 0;
     double peakMiB = 0;  // above the shown, idle form
     double stallMs = 0;
@@ -112,6 +113,7 @@ Search finderSearch(const std::string& root, const std::string& mask) {
     tick.start();
     const auto t0 = Clock::now();
     go->click();  // returns when the walk is done
+    r.walkMs = msSince(t0);
     // Then until the list has laid out every row: its scroll range covers them all.
     r.rows = list->model()->rowCount();
     QScrollBar* bar = list->verticalScrollBar();
@@ -173,21 +175,22 @@ void bigTree(const std::string& root, int files) {
 }
 
 void compare(const char* what, const std::string& root, const std::string& mask, int runs) {
-    std::vector<double> finder, find, peak, stall;
+    std::vector<double> finder, walked, find, peak, stall;
     int rows = 0, found = 0;
     for (int i = 0; i < runs; ++i) {
         const Search s = finderSearch(root, mask);
         rows = s.rows;
         finder.push_back(s.ms);
+        walked.push_back(s.walkMs);
         peak.push_back(s.peakMiB);
         stall.push_back(s.stallMs);
         find.push_back(findMs(root, mask, &found));
     }
     const double a = median(finder), b = median(find);
     std::printf(
-        "%-26s File Finder %9.1f ms %8d rows  find -iname %8.1f ms %8d  ratio %5.2f  "
-        "peak RSS +%6.1f MiB  longest stall %5.0f ms (worst run %4.0f)\n",
-        what, a, rows, b, found, a / b, median(peak), median(stall),
+        "%-24s File Finder %8.1f ms (walk %8.1f) %8d rows  find -iname %8.1f ms %8d  "
+        "ratio %5.2f  peak RSS +%6.1f MiB  longest stall %4.0f ms (worst run %4.0f)\n",
+        what, a, median(walked), rows, b, found, a / b, median(peak), median(stall),
         *std::max_element(stall.begin(), stall.end()));
     std::fflush(stdout);
 }

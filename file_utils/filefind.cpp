@@ -25,7 +25,10 @@ namespace {
 constexpr int kClientWidth = 6075;
 constexpr int kClientHeight = 6195;
 constexpr int kBatchMs = 25;
-constexpr int kLayoutBatch = 100;
+// Rows the list lays out a turn of the event loop: few while a search pumps once a directory
+// (each batch of matches found starts its layout over), many once it is idle.
+constexpr int kSearchLayoutBatch = 32;
+constexpr int kIdleLayoutBatch = 4096;
 
 QPushButton* button(QWidget* form, const char* name, const char* caption, int l, int t, int w,
                     int h) {
@@ -157,10 +160,11 @@ Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
     list1_->setAccessibleName(QStringLiteral("Matching Files"));
     list1_->setModel(matches_);
     // Every row is as high as the first, and rows are laid out a batch per turn of the event
-    // loop: a list of a million rows neither stalls the dialog nor costs more per batch found.
+    // loop: a list of a million rows does not stall the dialog, and what a batch of matches
+    // found costs the view does not grow with the rows already there.
     list1_->setUniformItemSizes(true);
     list1_->setLayoutMode(QListView::Batched);
-    list1_->setBatchSize(kLayoutBatch);
+    list1_->setBatchSize(kIdleLayoutBatch);
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTwips(list1_, 2115, 330, 3855, 4125);
@@ -244,6 +248,7 @@ void Filefind::done(int result) {
 
 void Filefind::setSearching(bool on) {
     searching_ = on;
+    list1_->setBatchSize(on ? kSearchLayoutBatch : kIdleLayoutBatch);
     // Cancel first, so the focus leaving a control disabled here has somewhere to go.
     cmdCancel_->setEnabled(on);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdGo_, text1_, drive1_, dir1_})
