@@ -152,7 +152,9 @@ struct FakeFileSystem : platform::FileSystem {
     std::map<char, bool> drives;                 // lower-case letter -> ready
     platform::DosPath cwd;                       // CurDir; empty: the root of the first ready drive
     std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
-    int nexts = 0;  // DirectoryWalk::Next calls answered with a directory
+    int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
+    std::function<bool()> pause;  // what the last walk was given to call inside a directory
+    bool pauseInside = false;     // every directory is read in two parts, with a pause between
 
     // A ready drive with its root; a directory or file with every missing parent.
     void addDrive(char letter, bool ready = true);
@@ -168,7 +170,11 @@ struct FakeFileSystem : platform::FileSystem {
     int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
     std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
                                                   const std::string& mask) override;
-    int Kill(const platform::DosPath& path) override;
+    // Kill logs the path the file was found at: "Kill C:\\DOCS\\A.WRI".
+    int Kill(const platform::FoundDir& dir, const std::string& name) override;
+    // By the names' own rules, and a DOS path shorter than maxPath.
+    bool Openable(const platform::FoundDir& dir, const std::string& name) override;
+    std::size_t maxPath = 4096;
     int MkDir(const platform::DosPath& path) override;
 
     // Upper-cased path -> path as added.
