@@ -280,9 +280,8 @@ ImportResult importDocument(const QByteArray& bytes, QTextDocument& doc, PageLay
     if (result != libwps::WPS_OK) return {ImportResult::Status::Failed, format, true, {}};
     QString missing = builder.missing.join(QStringLiteral(", "));
     if (creator == libwps::WPS_MSWRITE && missing.isEmpty()) missing = writeStructureProblem(bytes);
-    const ImportResult r{ImportResult::Status::Read, format, missing.isEmpty(), missing};
     if (layout) *layout = builder.layout;
-    return r;
+    return {ImportResult::Status::Read, format, missing.isEmpty(), missing};
 }
 
 }  // namespace ks::standin
@@ -309,7 +308,7 @@ QString propertyPagesProblem(const QByteArray& b, int from, int to, quint32 fcMa
         const int count = static_cast<unsigned char>(b[page + kPage - 1]);
         if (4 + 6 * count > kPage - 1) return QStringLiteral("a property page that overflows");
         if (dword(b, page) != expect) return QStringLiteral("property pages out of order");
-        for (int n = 0; n < count; ++n) {
+        for (qsizetype n = 0; n < count; ++n) {
             const quint32 limit = dword(b, page + 4 + 6 * n);
             const int at = word(b, page + 4 + 6 * n + 4);
             if (limit <= expect || limit > fcMac)
@@ -334,22 +333,22 @@ QString propertyPagesProblem(const QByteArray& b, int from, int to, quint32 fcMa
 }  // namespace
 
 QString writeStructureProblem(const QByteArray& b) {
-    const QString lied = QStringLiteral("a header that does not match the file");
-    if (b.size() < kPage) return lied;
+    const auto lied = [] { return QStringLiteral("a header that does not match the file"); };
+    if (b.size() < kPage) return lied();
     const int magic = word(b, 0);
     if ((magic != 0xBE31 && magic != 0xBE32) || word(b, 2) != 0 || word(b, 4) != 0xAB00)
-        return lied;
+        return lied();
     const quint32 fcMac = dword(b, 0x0E);
     const int pnMac = word(b, 0x60);
     if (fcMac < kPage || fcMac > static_cast<quint32>(b.size()) ||
         (b.size() + kPage - 1) / kPage != pnMac)
-        return lied;
+        return lied();
     const int pnChar = static_cast<int>((fcMac + kPage - 1) / kPage);
     // Paragraphs, footnotes, section, section table, page table, font table, end: in order.
     int last = pnChar;
     for (const int at : {0x12, 0x14, 0x16, 0x18, 0x1A, 0x1C}) {
         const int pn = word(b, at);
-        if (pn < last || pn > pnMac) return lied;
+        if (pn < last || pn > pnMac) return lied();
         last = pn;
     }
     const int pnPara = word(b, 0x12);
