@@ -305,6 +305,7 @@ QString propertyPagesProblem(const QByteArray& b, int from, int to, quint32 fcMa
     quint32 expect = kPage;
     for (int pn = from; pn < to; ++pn) {
         const qsizetype page = static_cast<qsizetype>(pn) * kPage;
+        if (page + kPage > b.size()) return QStringLiteral("a property page cut short");
         const int count = static_cast<unsigned char>(b[page + kPage - 1]);
         if (4 + 6 * count > kPage - 1) return QStringLiteral("a property page that overflows");
         if (dword(b, page) != expect) return QStringLiteral("property pages out of order");

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The stand-in editor on a real X server, typed the File Finder's load scripts through the
 bar's own keystroke sender: a Write document at a path full of awkward characters opens, its
-text reads back through the editor's copy command, and Save writes it back as a Write document.
+text reads back through the editor's copy command, and Save writes it back as a Write document."""
 
 import os
 import sys
