@@ -235,6 +235,7 @@ WriteContent writeContentOf(const QTextDocument& doc, const PageLayout& layout) 
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         WriteParagraph p;
         paragraphFormat(b.blockFormat(), p, c.losses);
+        p.mark = runOf(b.charFormat(), base);
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid()) continue;
@@ -291,13 +292,6 @@ QByteArray encodeWrite(const WriteContent& content) {
         }
         return static_cast<int>(i);
     };
-    const WriteRun plain = [&] {
-        WriteRun r;
-        r.font = content.paragraphs.isEmpty() || content.paragraphs.first().runs.isEmpty()
-                     ? QStringLiteral("Arial")
-                     : content.paragraphs.first().runs.first().font;
-        return r;
-    }();
 
     QByteArray text;
     QList<PropertyRun> chars;
@@ -312,8 +306,8 @@ QByteArray encodeWrite(const WriteContent& content) {
             chars.append({limit, chp});
     };
     for (const WriteParagraph& p : content.paragraphs) {
-        const WriteRun first = p.runs.isEmpty() ? plain : p.runs.first();
-        const WriteRun last = p.runs.isEmpty() ? plain : p.runs.last();
+        const WriteRun first = p.runs.isEmpty() ? p.mark : p.runs.first();
+        const WriteRun last = p.runs.isEmpty() ? p.mark : p.runs.last();
         if (p.pageBreakBefore) addChars("\f", first);
         qsizetype at = 0;
         for (const WriteRun& r : p.runs) {
@@ -355,7 +349,7 @@ QByteArray encodeWrite(const WriteContent& content) {
     put32(setb, 14, fcMac - kPage + 1);
     put32(setb, 20, 0xFFFFFFFF);
 
-    if (fonts.isEmpty()) fonts.append(plain.font);
+    if (fonts.isEmpty()) fonts.append(QStringLiteral("Arial"));
     const QByteArray ffntb = fontTable(fonts);
     const int pnMac = pnFfntb + static_cast<int>(ffntb.size() / kPage);
 

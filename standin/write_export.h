@@ -50,6 +50,7 @@ struct WriteParagraph {
     int firstLine = 0;     // relative to the left indent
     int lineHeight = 240;  // twips: 240 single, 360 one and a half, 480 double
     QList<WriteTab> tabs;
+    WriteRun mark;  // the look of its end, and of its page break, when it has no text
     bool operator==(const WriteParagraph&) const = default;
 };
 
