@@ -12,6 +12,7 @@
 
 #include "platform/cp1252.h"
 #include "standin/write_import.h"
+#include "standin/write_save.h"
 
 namespace ks::standin {
 
@@ -86,13 +87,17 @@ bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8) {
 
 ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
     ReadResult r;
-    const ImportResult imported = importDocument(bytes, doc);
+    const ImportResult imported = importDocument(bytes, doc, &r.layout);
     if (imported.status == ImportResult::Status::Read) {
         r.status = ReadResult::Status::Read;
-        r.format = DocumentFormat::Imported;
+        r.format = imported.format == QLatin1String("Write 3.x") ? DocumentFormat::Write
+                                                                 : DocumentFormat::Imported;
         r.formatName = imported.format;
+        r.whole = imported.whole;
+        r.missing = imported.missing;
         return r;
     }
+    r.layout = {};
     if (imported.status == ImportResult::Status::Encrypted) {
         r.status = ReadResult::Status::Encrypted;
         r.formatName = imported.format;
@@ -115,7 +120,7 @@ ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
 }
 
 WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
-                          const QString& hostPath) {
+                          const QString& hostPath, const PageLayout& layout) {
     QByteArray bytes;
     switch (format) {
         case DocumentFormat::Text: bytes = plainTextBytes(doc, crlf, utf8); break;
@@ -125,6 +130,10 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
             QTextDocumentWriter writer(&buffer, "odf");
             if (!writer.write(&doc)) return {false, QStringLiteral("the ODF writer failed")};
             break;
+        }
+        case DocumentFormat::Write: {
+            const WriteSaveResult w = saveWriteDocument(doc, layout, hostPath);
+            return {w.ok, w.error};
         }
         case DocumentFormat::Imported:
             return {false, QStringLiteral("this type cannot be written")};
@@ -140,6 +149,7 @@ QString formatName(DocumentFormat format) {
         case DocumentFormat::Text: return QStringLiteral("plain text");
         case DocumentFormat::Html: return QStringLiteral("HTML");
         case DocumentFormat::Odf: return QStringLiteral("ODF text");
+        case DocumentFormat::Write: return QStringLiteral("Write");
         case DocumentFormat::Imported: return QStringLiteral("imported");
     }
     return {};

@@ -17,6 +17,7 @@
 #include "standin/document_files.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_log.h"
+#include "standin/page_layout.h"
 
 class QKeyEvent;
 
@@ -65,6 +66,7 @@ public:
     MenuBar* menus() const { return bar_; }
     const QString& fileName() const { return file_; }  // host path; empty when untitled
     DocumentFormat documentFormat() const { return format_; }
+    const PageLayout& pageLayout() const { return layout_; }
     bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
     bool landscape() const { return landscape_; }
     DosPaths& paths() { return paths_; }
@@ -105,6 +107,11 @@ private:
     bool maybeSave();
     void openFailed(const QString& typed, const QString& message);
     bool writeTo(const QString& hostPath, DocumentFormat format);
+    // Save As starting on the type that writes startOn.
+    bool saveAsType(DocumentFormat startOn);
+    // Before a Write document is written: Yes writes it, No saves in another format instead
+    // (its result in saved), Cancel neither.
+    int confirmWriteLosses(const QString& hostPath, bool& saved);
     void updateTitle();
     void status(const QString& text);
     void command(const QString& name, const QString& argument = {});
@@ -122,6 +129,9 @@ private:
     QString file_;
     DocumentFormat format_ = DocumentFormat::Text;
     QString formatName_;  // the library's name for an imported document's format
+    PageLayout layout_;
+    bool readWhole_ = true;  // the file holds nothing the reader left out
+    QString missing_;        // what it left out
     bool landscape_ = false;
     bool crlf_ = true;
     bool utf8_ = true;
