@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "standin/write_save.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -37,6 +40,8 @@ WriteSaveResult saveWriteDocument(const QTextDocument& doc, const PageLayout& la
                        QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
     if (!tmp.open()) return {false, tmp.errorString()};
     if (tmp.write(bytes) != bytes.size() || !tmp.flush()) return {false, tmp.errorString()};
+    // On disk before the rename, so a crash leaves the old document or the new one, whole.
+    if (::fsync(tmp.handle()) != 0) return {false, QStringLiteral("the file could not be synced")};
     // The new file gets the permissions of the one it replaces.
     if (QFileInfo::exists(target))
         tmp.setPermissions(QFile::permissions(target));
@@ -61,6 +66,13 @@ WriteSaveResult saveWriteDocument(const QTextDocument& doc, const PageLayout& la
                             QFile::encodeName(target).toStdString(), ec);
     if (ec) return {false, QString::fromStdString(ec.message())};
     tmp.setAutoRemove(false);
+    // The rename itself is durable once the directory is.
+    if (const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {true, {}};
 }
 
