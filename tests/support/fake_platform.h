@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct ShownBox {
     std::string text;
     int style;
     std::string title;  // as shown: the program title when none was given
+    bool operator==(const ShownBox&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const ShownBox& box) {
+        return os << '"' << box.text << "\" style " << box.style << " \"" << box.title << '"';
+    }
 };
 
 struct FakeMessageBoxes : platform::MessageBoxes {

@@ -14,6 +14,9 @@
 namespace ks::launchers {
 namespace {
 
+using Boxes = std::vector<test::ShownBox>;
+const test::ShownBox kNoStart{editor_link::kCantStart, 48, "Keystrip/Write 4.2"};
+
 struct LaunchersTest : ::testing::Test {
     test::FakePlatform fake;
     app::ButtonBar bar{fake.os, std::make_shared<timed::ClockText>(fake.clock)};
@@ -61,12 +64,7 @@ TEST_F(LaunchersTest, FailedStartShowsTheMessageOnceAndTheBarGoesOn) {
         fake.kernel.launched.clear();
         fake.kernel.results["calc.exe"] = c.result;
         trigger("Calcul");
-        ASSERT_EQ(fake.msg.shown.size(), c.message ? 1u : 0u) << c.result;
-        if (c.message) {
-            EXPECT_EQ(fake.msg.shown[0].text, editor_link::kCantStart);
-            EXPECT_EQ(fake.msg.shown[0].style, 48);
-            EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
-        }
+        EXPECT_EQ(fake.msg.shown, c.message ? Boxes{kNoStart} : Boxes{}) << c.result;
         trigger("Notepad");
         EXPECT_EQ(fake.kernel.launched.back(), (std::pair<std::string, int>{"notepad.exe", 1}));
         EXPECT_EQ(fake.msg.shown.size(), c.message ? 1u : 0u) << c.result;
@@ -132,9 +130,7 @@ TEST_F(LaunchersTest, DosSessionGoesThroughTheShellService) {
     // Neither command.com nor a terminal could start.
     fake.shell.result = 2;
     trigger("Dossession");
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, editor_link::kCantStart);
-    EXPECT_EQ(fake.msg.shown[0].style, 48);
+    EXPECT_EQ(fake.msg.shown, Boxes{kNoStart});
 }
 
 TEST_F(LaunchersTest, RunItemAndCtrlROpenTheRunBoxModally) {
