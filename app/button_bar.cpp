@@ -54,12 +54,75 @@ void place(QWidget* w, int left, int top, int width, int height) {
 
 QFont standardButtonFont() { return fonts::font("MS Sans Serif", 8.25); }
 
+// What each button does, for its tooltip and accessible description: the captions are too
+// short to tell a newcomer.
+struct ButtonHelp {
+    const char* name;
+    const char* text;
+};
+constexpr ButtonHelp kButtonHelp[] = {
+    {"NewFile", "New document (File, New); starts Write when it is not running"},
+    {"OpenFile", "Open a document (File, Open); starts Write when it is not running"},
+    {"Command1(42)", "Open a document of any type: the Open dialog listing all files"},
+    {"Command1(34)", "Open a text file: the Open dialog listing text files (*.TXT)"},
+    {"Command1(35)", "Open a Word for DOS document: the Open dialog listing *.DOC files"},
+    {"Command1(2)", "Save the document"},
+    {"Command1(3)", "Save the document under another name (File, Save As)"},
+    {"Command1(36)", "Save as a text file (*.TXT): the Save As dialog"},
+    {"Command1(37)", "Save as a Word for DOS document (*.DOC): the Save As dialog"},
+    {"Command1(38)", "Save the document on drive A:"},
+    {"Command1(39)", "Save the document on drive B:"},
+    {"Command1(4)", "Print the document"},
+    {"Command1(5)", "Page margins (Document, Page Layout)"},
+    {"Command1(6)", "Cut the selection to the clipboard"},
+    {"Command1(7)", "Copy the selection to the clipboard"},
+    {"Command1(8)", "Paste from the clipboard"},
+    {"Command1(9)", "Undo the last change"},
+    {"Command1(40)", "Select the whole document"},
+    {"Command1(41)", "Copy the whole document to the clipboard"},
+    {"Command1(10)", "Find text (Find, Find)"},
+    {"Command1(11)", "Find the next one (Find, Repeat Last Find)"},
+    {"Command1(13)", "Find and replace text (Find, Replace)"},
+    {"Command1(14)", "Go to a page (Find, Go To Page)"},
+    {"Command1(15)", "Choose the font (Character, Fonts)"},
+    {"Command1(16)", "Bold"},
+    {"Command1(17)", "Italic"},
+    {"Command1(18)", "Underline"},
+    {"Command1(19)", "Normal characters: no bold, italic or underline (Character, Regular)"},
+    {"Command1(20)", "Larger type (Character, Enlarge Font)"},
+    {"Command1(21)", "Smaller type (Character, Reduce Font)"},
+    {"Command1(22)", "Align the paragraph left"},
+    {"Command1(23)", "Centre the paragraph"},
+    {"Command1(24)", "Align the paragraph right"},
+    {"Command1(25)", "Justify the paragraph"},
+    {"Command1(26)", "Normal paragraph format (Paragraph, Normal)"},
+    {"Command1(27)", "Paragraph indents (Paragraph, Indents)"},
+    {"Command1(28)", "Tab stops (Document, Tabs)"},
+    {"Command1(29)", "Single line spacing"},
+    {"Command1(30)", "One and a half line spacing"},
+    {"Command1(31)", "Double line spacing"},
+    {"Command1(32)", "Insert a page break"},
+    {"Command1(33)", "Show or hide the ruler (Document, Ruler)"},
+    {"Xboth", "Exit Write and the bar"},
+    {"Command2", "Exit the bar; Write stays"},
+    {"Tog", "Automatic menu on or off: while on, pointing at the title opens the menu"},
+};
+
+const char* helpOf(const QString& name) {
+    for (const ButtonHelp& h : kButtonHelp)
+        if (name == QLatin1String(h.name)) return h.text;
+    return nullptr;
+}
+
 QPushButton* button(QWidget* parent, const QString& name, const char* caption, int l, int t, int w,
                     int h) {
     auto* b = new QPushButton(q(caption), parent);
     b->setObjectName(name);
     b->setAccessibleName(q(caption).trimmed());
-    b->setAccessibleDescription(name);
+    if (const char* help = helpOf(name)) {
+        b->setToolTip(QString::fromLatin1(help));
+        b->setAccessibleDescription(QString::fromLatin1(help));
+    }
     b->setFont(standardButtonFont());
     b->setAutoDefault(false);
     place(b, l, t, w, h);
@@ -130,6 +193,8 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
       os_(os),
       clockText_(std::move(clockText)) {
     setObjectName(QStringLiteral("ButtonBar"));
+    // The bar is rarely the active window: the editor beside it has the keyboard.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(QString());
     buildControls();
     buildMenu();

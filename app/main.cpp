@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/button_bar.h"
+#include "app/start_options.h"
+#include "data/app_icon.h"
+#include "kswrite_version.h"
+#include "platform/desktop/gio_desktop.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
@@ -29,12 +33,12 @@ bool set(const char* name) {
 bool checkDisplay() {
     if (set("DISPLAY")) return true;
     if (set("WAYLAND_DISPLAY"))
-        std::fputs(
-            "kswrite: this is a Wayland-only session; kswrite needs an X11 display "
-            "(XWayland with DISPLAY set)\n",
-            stderr);
+        ks::app::tellNoDisplay(
+            "this is a Wayland-only session; kswrite needs an X11 display "
+            "(XWayland with DISPLAY set)",
+            true);
     else
-        std::fputs("kswrite: no X display: DISPLAY is not set\n", stderr);
+        ks::app::tellNoDisplay("no X display: DISPLAY is not set", false);
     return false;
 }
 
@@ -56,6 +60,8 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char** argv) {
     using namespace ks;
+    const app::StartOptions options = app::parseStartOptions({argv + 1, argv + argc});
+    if (app::answer(options)) return 0;
     if (!checkDisplay()) return 2;
 
     std::string error;
@@ -65,15 +71,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The command line goes to the editor unchanged, so Qt must not see (and eat) any of it.
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string commandLine = platform::posix::joinCommandLine(args);
+    // The command line goes to the editors unchanged, so Qt must not see (and eat) any of it.
+    const std::vector<std::string> editorLines =
+        app::editorCommandLines(options.documents, &platform::posix::joinCommandLine);
     qputenv("QT_QPA_PLATFORM", "xcb");
     platform::posix::noSessionBusOnOurBehalf();
     qInstallMessageHandler(onQtMessage);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kswrite"));
+    QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
+    QApplication::setWindowIcon(data::appIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
@@ -88,11 +96,14 @@ int main(int argc, char** argv) {
     platform::qt::QtSession session;
     platform::qt::QtClipboard clipboard;
     platform::posix::PosixFileSystem files;
-    platform::Platform os{x11->user(), x11->keys(), kernel, shell,  session, msg,
-                          clock,       clipboard,   pump,   screen, program, files};
+    platform::desktop::GioDesktop desktop([&x11](int pid) { x11->maximizeWindowOf(pid); });
+    platform::Platform os{x11->user(), x11->keys(), kernel, shell,   session, msg,    clock,
+                          clipboard,   pump,        screen, program, files,   desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
-    if (!bar.load(commandLine)) {
+    const bool first = bar.load(editorLines.front());
+    app::openFurtherDocuments(bar.editor(), editorLines);
+    if (!first) {
         // A second copy: no window of its own, but it stays while the editor it started is
         // being maximized.
         QElapsedTimer waited;

@@ -22,8 +22,8 @@ inline bool inHotZone(int xTwips, int yTwips) { return xTwips < 625 && yTwips < 
 // The bar's own top-level window.
 platform::Hwnd ownWindow(QWidget& bar);
 
-// Selects the bar's menu bar for the keyboard, its one entry highlighted and not yet open,
-// as F10 did on the original desktop; a second call leaves it again.
+// Selects the bar's menu bar for the keyboard, as a lone Alt tap does: its one entry
+// highlighted and not yet open. A second call leaves it again.
 void selectMenuBar(QWidget& bar);
 
 // Wires Tog, Label5's mouse press, and F10 on the bar.

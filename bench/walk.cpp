@@ -154,9 +154,10 @@ bool haveProgram(const char* name) {
 Paths ourWalk(ks::platform::FileSystem& fs, const std::string& root) {
     Paths out;
     auto w = fs.Walk("C:\\", "*.wri");
-    ks::platform::DosPath dir;
+    ks::platform::FoundDir found;
     std::vector<std::string> names;
-    while (w && w->Next(&dir, &names)) {
+    while (w && w->Next(&found, &names)) {
+        const std::string dir = found.path();
         const std::string prefix = dir.size() > 3 ? dir + "\\" : dir;
         for (const std::string& n : names) out.insert(hostOf(root, prefix + n));
     }
@@ -165,15 +166,16 @@ Paths ourWalk(ks::platform::FileSystem& fs, const std::string& root) {
 
 // The walker alone as the dialog consumes it: full DOS paths into a vector, no set.
 std::size_t ourWalkOnly(ks::platform::FileSystem& fs) {
-    std::vector<std::string> found;
+    std::vector<std::string> paths;
     auto w = fs.Walk("C:\\", "*.wri");
-    ks::platform::DosPath dir;
+    ks::platform::FoundDir found;
     std::vector<std::string> names;
-    while (w && w->Next(&dir, &names)) {
+    while (w && w->Next(&found, &names)) {
+        const std::string dir = found.path();
         const std::string prefix = dir.size() > 3 ? dir + "\\" : dir;
-        for (const std::string& n : names) found.push_back(prefix + n);
+        for (const std::string& n : names) paths.push_back(prefix + n);
     }
-    return found.size();
+    return paths.size();
 }
 
 int ftsCompare(const FTSENT** a, const FTSENT** b) {
@@ -227,9 +229,10 @@ struct DialogSearch {
         cancel = false;
         flush.start();
         auto w = fs.Walk("C:\\", "*.wri");
-        ks::platform::DosPath dir;
+        ks::platform::FoundDir found;
         std::vector<std::string> names;
-        while (w && w->Next(&dir, &names)) {
+        while (w && w->Next(&found, &names)) {
+            const std::string dir = found.path();
             const std::string prefix = dir.size() > 3 ? dir + "\\" : dir;
             for (const std::string& n : names) pending << QString::fromUtf8(prefix + n);
             QCoreApplication::processEvents();

@@ -44,7 +44,18 @@ std::string leaf(const platform::DosPath& path) {
 }  // namespace
 
 QString shown(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString s = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // A newline or tab in a name would break or widen its row; show it as its symbol.
+    for (QChar& c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            c = QChar(static_cast<char16_t>(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(static_cast<char16_t>(0x2421));
+        else if (u >= 0x80 && u <= 0x9F)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return s;
 }
 
 DirList::DirList(platform::FileSystem& files, QWidget* parent)

@@ -21,7 +21,8 @@ inline constexpr int kLevelRole = Qt::UserRole + 1;
 inline constexpr const char* kNotReady =
     "Put a disk in the drive and, if necessary, close the door.";
 
-// A DOS path (host bytes) as it is shown.
+// A DOS path (host bytes) as it is shown: U+FFFD where it is not UTF-8, control characters
+// as the symbols for them.
 QString shown(const std::string& bytes);
 
 // The directory it shows: its ancestors from the root (open), then its subdirectories,

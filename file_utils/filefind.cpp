@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 
 #include "bar/frame_painter.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr int kClientWidth = 6075;
 constexpr int kClientHeight = 6195;
 constexpr int kBatchMs = 25;
+// Rows the list lays out a turn of the event loop: few while a search pumps once a directory
+// (each batch of matches found starts its layout over), many once it is idle.
+constexpr int kSearchLayoutBatch = 32;
+constexpr int kIdleLayoutBatch = 4096;
 
 QPushButton* button(QWidget* form, const char* name, const char* caption, int l, int t, int w,
                     int h) {
@@ -43,46 +48,79 @@ QLabel* label(QWidget* form, const char* name, const char* caption, QWidget* bud
     return lb;
 }
 
-std::string joined(const platform::DosPath& dir, const std::string& name) {
-    return dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
-}
-
 }  // namespace
 
 std::string deleteQuestion(const std::string& shownPath) {
     return "Are you certain you want to delete " + shownPath + " from your hard disk?";
 }
 
-int MatchModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(paths_.size());
+std::string cannotOpen(const std::string& shownPath) {
+    return "Write cannot open " + shownPath +
+           ": the name cannot be typed into the editor as it is (it holds a backslash, a "
+           "control character or bytes that are not text, or the path is too long).";
 }
+
+int MatchModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
 QVariant MatchModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const auto row = static_cast<std::size_t>(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return shown_[row];
-    if (role == kBytesRole) return QByteArray::fromStdString(paths_[row]);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return shownPath(index.row());
+    if (role == kBytesRole) return QByteArray::fromStdString(path(index.row()));
     return {};
 }
 
 void MatchModel::clear() {
     beginResetModel();
-    paths_.clear();
-    shown_.clear();
+    // Swapped out, so a long list's memory goes with it.
+    std::vector<Dir>().swap(dirs_);
+    std::vector<char>().swap(bytes_);
+    std::vector<std::uint64_t>().swap(end_);
+    shown_ = 0;
     endResetModel();
 }
 
-void MatchModel::append(std::vector<std::string>&& paths) {
-    if (paths.empty()) return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-    shown_.reserve(shown_.size() + paths.size());
-    for (auto& p : paths) {
-        shown_.push_back(shown(p));
-        paths_.push_back(std::move(p));
+void MatchModel::add(const platform::FoundDir& dir, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    dirs_.push_back({dir, end_.size()});
+    // Growth is left to the vectors, which double: an exact reserve here would copy
+    // everything held on every call.
+    for (const std::string& n : names) {
+        bytes_.insert(bytes_.end(), n.begin(), n.end());
+        end_.push_back(bytes_.size());
     }
+}
+
+void MatchModel::publish() {
+    const int all = static_cast<int>(end_.size());
+    if (all == shown_) return;
+    beginInsertRows({}, shown_, all - 1);
+    shown_ = all;
     endInsertRows();
 }
+
+std::size_t MatchModel::dirIndex(std::size_t row) const {
+    const auto after = std::upper_bound(dirs_.begin(), dirs_.end(), row,
+                                        [](std::size_t r, const Dir& d) { return r < d.firstRow; });
+    return static_cast<std::size_t>(after - dirs_.begin()) - 1;
+}
+
+const platform::FoundDir& MatchModel::dir(int row) const {
+    return dirs_[dirIndex(static_cast<std::size_t>(row))].found;
+}
+
+std::string MatchModel::name(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    const std::uint64_t begin = r == 0 ? 0 : end_[r - 1];
+    return {bytes_.data() + begin, bytes_.data() + end_[r]};
+}
+
+std::string MatchModel::path(int row) const {
+    std::string p = dir(row).path();
+    if (p.back() != '\\') p += '\\';
+    return p + name(row);
+}
+
+QString MatchModel::shownPath(int row) const { return shown(path(row)); }
 
 Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -121,7 +159,12 @@ Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setAccessibleName(QStringLiteral("Matching Files"));
     list1_->setModel(matches_);
+    // Every row is as high as the first, and rows are laid out a batch per turn of the event
+    // loop: a list of a million rows does not stall the dialog, and what a batch of matches
+    // found costs the view does not grow with the rows already there.
     list1_->setUniformItemSizes(true);
+    list1_->setLayoutMode(QListView::Batched);
+    list1_->setBatchSize(kIdleLayoutBatch);
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTwips(list1_, 2115, 330, 3855, 4125);
@@ -205,6 +248,7 @@ void Filefind::done(int result) {
 
 void Filefind::setSearching(bool on) {
     searching_ = on;
+    list1_->setBatchSize(on ? kSearchLayoutBatch : kIdleLayoutBatch);
     // Cancel first, so the focus leaving a control disabled here has somewhere to go.
     cmdCancel_->setEnabled(on);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdGo_, text1_, drive1_, dir1_})
@@ -216,7 +260,6 @@ void Filefind::search() {
     setSearching(true);
     list1_->hide();
     batch_.stop();
-    pending_.clear();
     matches_->clear();
     list1_->show();
     cancel_ = false;
@@ -226,7 +269,14 @@ void Filefind::search() {
     if (!dir1_->path().empty()) walk = editor_.os().files.Walk(dir1_->path(), mask);
     if (walk) {
         const QPointer<Filefind> alive(this);
-        platform::DosPath dir;
+        // Inside a large directory the events run too, but its matches are always listed
+        // whole: Quit Search is looked at between directories only.
+        platform::EventPump& pump = editor_.os().pump;
+        walk->SetPause([alive, &pump] {
+            pump.DoEvents();
+            return alive && !alive->closed_;
+        });
+        platform::FoundDir dir;
         std::vector<std::string> names;
         for (bool first = true;; first = false) {
             if (!first) {
@@ -237,8 +287,8 @@ void Filefind::search() {
                 if (cancel_) break;
             }
             if (!walk->Next(&dir, &names)) break;
-            for (const std::string& name : names) pending_.push_back(joined(dir, name));
-            if (!pending_.empty() && !batch_.isActive()) batch_.start();
+            matches_->add(dir, names);
+            if (!names.empty() && !batch_.isActive()) batch_.start();
         }
     }
     batch_.stop();
@@ -247,7 +297,7 @@ void Filefind::search() {
     focusMatches();
 }
 
-void Filefind::flush() { matches_->append(std::exchange(pending_, {})); }
+void Filefind::flush() { matches_->publish(); }
 
 void Filefind::focusMatches() {
     // What "%M{DOWN}" typed into the dialog does: the match list's access key, then Down.
@@ -257,18 +307,28 @@ void Filefind::focusMatches() {
                                                   QItemSelectionModel::ClearAndSelect);
 }
 
-std::string Filefind::selectedPath() const {
+int Filefind::selectedRow() const {
     const QModelIndexList rows = list1_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? std::string() : matches_->path(rows.first().row());
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void Filefind::load(bool save) {
-    const std::string path = selectedPath();
+    const int row = selectedRow();
+    std::u32string path;
+    if (row >= 0) {
+        // A name the editor would read as another path, or receive as Enter or Tab keys, is
+        // never typed; the finder stays for another choice.
+        if (!editor_.os().files.Openable(matches_->dir(row), matches_->name(row))) {
+            editor_.os().msg.MsgBox(cannotOpen(cp1252::fromQString(matches_->shownPath(row))), 48,
+                                    "");
+            return;
+        }
+        path = matches_->shownPath(row).toStdU32String();
+    }
     editor_.run([&] {
         // The path as shown: every character of it typed as itself, whatever the script
         // syntax would make of it. All of it or none: no Enter into a name typed in part.
-        if (editor_.sendAround(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}",
-                               shown(path).toStdU32String(), "~"))
+        if (editor_.sendAround(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}", path, "~"))
             editor_.handOn();
     });
     accept();
@@ -281,16 +341,20 @@ void Filefind::exitClicked() {
 }
 
 void Filefind::deleteClicked() {
-    const std::string path = selectedPath();
+    const int row = selectedRow();
     platform::MessageBoxes& msg = editor_.os().msg;
-    if (path.empty()) {
+    if (row < 0) {
         msg.MsgBox(kNoneToDelete, 0, "");
         return;
     }
-    if (msg.MsgBox(deleteQuestion(cp1252::fromQString(shown(path))), 4, "") != platform::IDYES)
+    // The row's own file, held before the question: what the list shows is never read back.
+    const platform::FoundDir dir = matches_->dir(row);
+    const std::string name = matches_->name(row);
+    if (msg.MsgBox(deleteQuestion(cp1252::fromQString(matches_->shownPath(row))), 4, "") !=
+        platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
-    editor_.os().files.Kill(path);
+    editor_.os().files.Kill(dir, name);
     if (closed_) return;
     cmdGo_->click();  // what "%(S)" does: nothing while a search runs
 }

@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QPoint>
 #include <QTimer>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,7 +41,13 @@ inline QPoint filefindPosition(int screenWidth, int screenHeight, int outerWidth
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 3};
 }
 
-// The match list: full DOS paths in the order found, shown from their bytes.
+// What Load says of a file whose shown path would not reach it when typed.
+std::string cannotOpen(const std::string& shownPath);
+
+// The match list: each match is the directory it was found in and its name's real bytes, shown
+// as its full DOS path. A row costs its name's bytes and one offset; the shown text is made
+// when the view asks for it. Found rows are taken in at once and reach the view when
+// published, so a batch costs what it adds, never what is there already.
 class MatchModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -46,12 +55,29 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void clear();
-    void append(std::vector<std::string>&& paths);
-    const std::string& path(int row) const { return paths_[static_cast<std::size_t>(row)]; }
+    // The files of one directory, in order; not shown until published.
+    void add(const platform::FoundDir& dir, const std::vector<std::string>& names);
+    // Shows every row added.
+    void publish();
+
+    const platform::FoundDir& dir(int row) const;
+    std::string name(int row) const;
+    // "C:\DOCS\A.WRI", the real bytes.
+    std::string path(int row) const;
+    // As it is shown, control characters made visible.
+    QString shownPath(int row) const;
 
 private:
-    std::vector<std::string> paths_;
-    std::vector<QString> shown_;
+    struct Dir {
+        platform::FoundDir found;
+        std::size_t firstRow;
+    };
+    std::size_t dirIndex(std::size_t row) const;
+
+    std::vector<Dir> dirs_;
+    std::vector<char> bytes_;         // the names, back to back
+    std::vector<std::uint64_t> end_;  // where each row's name ends in bytes_
+    int shown_ = 0;                   // rows the view knows of
 };
 
 class Filefind : public QDialog {
@@ -64,8 +90,8 @@ public:
     void load();
     // Whether a search is walking now.
     bool searching() const { return searching_; }
-    // The real bytes of the selected match; empty when none is selected.
-    std::string selectedPath() const;
+    // The selected row, -1 when none is.
+    int selectedRow() const;
 
     void done(int result) override;
 
@@ -107,8 +133,7 @@ private:
     bool closed_ = false;  // closed in any way: a running search ends at once
     bool searching_ = false;
     bool frameSettled_ = false;
-    std::vector<std::string> pending_;  // found, not yet in the list
-    QTimer batch_;
+    QTimer batch_;  // publishes what was found
 };
 
 // The Filesearch item: a fresh finder, loaded and shown modally; it is gone when this returns.

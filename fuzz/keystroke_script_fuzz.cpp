@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keystroke-script parser on any bytes: a script is rejected whole (no events, an error
-// that names a place in it) or gives balanced key events that type every plain byte as itself.
+// code and the offset of the byte it lies at) or gives balanced key events that type every
+// plain byte as itself.
 
 #include <cctype>
 #include <cstddef>
@@ -15,6 +16,7 @@
 using ks::platform::isModifier;
 using ks::platform::Key;
 using Action = ks::platform::KeyEvent::Action;
+using ks::editor_link::ScriptError;
 
 namespace {
 
@@ -45,6 +47,25 @@ Expected expected(std::string_view script) {
     return out;
 }
 
+// The byte each error stops at: its offset points at the culprit, or at the end of the
+// script for what the script leaves open.
+bool errorFits(ScriptError error, std::string_view script, std::size_t offset) {
+    const char at = offset < script.size() ? script[offset] : '\0';
+    const bool atEnd = offset == script.size();
+    switch (error) {
+        case ScriptError::DanglingModifier: return atEnd || at == ')';
+        case ScriptError::NestedGroup:
+        case ScriptError::GroupWithoutModifier: return at == '(';
+        case ScriptError::UnclosedGroup: return atEnd;
+        case ScriptError::UnopenedGroup: return at == ')';
+        case ScriptError::UnclosedBrace:
+        case ScriptError::UnknownKey: return at == '{';
+        case ScriptError::UnopenedBrace: return at == '}';
+        case ScriptError::None: break;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,11 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!parsed.ok()) {
         KS_FUZZ_CHECK(parsed.events.empty(), "a rejected script gives no events");
-        const std::string_view tag = " at offset ";
-        const auto at = parsed.error.rfind(tag);
-        KS_FUZZ_CHECK(at != std::string::npos, "an error names its place");
-        const std::size_t offset = std::stoul(parsed.error.substr(at + tag.size()));
-        KS_FUZZ_CHECK(offset <= size, "the place of an error lies in the script");
+        KS_FUZZ_CHECK(parsed.offset <= size, "the place of an error lies in the script");
+        KS_FUZZ_CHECK(errorFits(parsed.error, script, parsed.offset),
+                      "an error lies at the byte it names");
         return 0;
     }
 

@@ -30,6 +30,49 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The code point at s[*i], advancing *i; -1 for bytes that are not well-formed UTF-8
+// (overlong forms and surrogates included).
+long decode(std::string_view s, std::size_t* i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = b(*i);
+    std::size_t n = 0;
+    long cp = 0;
+    long least = 0;
+    if (lead < 0x80) {
+        ++*i;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 1;
+        cp = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 2;
+        cp = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 3;
+        cp = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return -1;
+    }
+    if (*i + n >= s.size()) return -1;
+    for (std::size_t k = 1; k <= n; ++k) {
+        if ((b(*i + k) & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (b(*i + k) & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    *i += n + 1;
+    return cp;
+}
+
+bool isBlank(long cp) {
+    return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
+}
+
 }  // namespace
 
 bool matchMask(std::string_view mask, std::string_view name) {
@@ -131,6 +174,23 @@ bool sameName(std::string_view a, std::string_view b) {
         if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
             return false;
     return true;
+}
+
+bool typeableName(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const long cp = decode(name, &i);
+        if (cp < 0x20 || cp == '\\' || (cp >= 0x7F && cp <= 0x9F)) return false;
+    }
+    return true;
+}
+
+bool endsInBlank(std::string_view text) {
+    long last = -1;
+    for (std::size_t i = 0; i < text.size();) {
+        last = decode(text, &i);
+        if (last < 0) ++i;
+    }
+    return isBlank(last);
 }
 
 }  // namespace ks::dos

@@ -34,4 +34,11 @@ bool nameLess(std::string_view a, std::string_view b);
 // Whether two names are the same name to DOS (equal but for ASCII case).
 bool sameName(std::string_view a, std::string_view b);
 
+// Whether a name can be typed as part of a DOS path and reach the same name: valid UTF-8,
+// with no "\" (a separator when read back) and no control character (C0, DEL, C1), which
+// would arrive as keys such as Enter or Tab, or not at all.
+bool typeableName(std::string_view name);
+// Whether text ends in a blank that a text box trims: ASCII space or a Unicode space.
+bool endsInBlank(std::string_view text);
+
 }  // namespace ks::dos

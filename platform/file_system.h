@@ -8,9 +8,12 @@
 // so that what is found can be acted on. Display converts at the edge.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dos_names.h"
 
 namespace ks::platform {
 
@@ -27,6 +30,17 @@ inline constexpr int ERR_PATH_NOT_FOUND = 76;      // a parent is missing or not
 inline constexpr int ERR_FILE_NOT_FOUND = 53;      // Kill: the file itself is not there
 inline constexpr int ERR_HOST_BASE = 1000;
 
+// A directory as a walk found it. A file found in it is acted on through this, where it was
+// found: by the real names that lead to it, never by its shown path read again (a name may
+// hold "\" itself, or bytes that are not UTF-8).
+struct FoundDir {
+    char drive = 0;                    // lower-case letter
+    std::vector<std::string> names;    // below the drive's root, the host's bytes
+    std::uint64_t volume = 0, id = 0;  // which directory it was; 0 and 0 when not known
+    // As shown: "C:\DOCS"; the root as "C:\".
+    DosPath path() const { return dos::joinPath(drive, names); }
+};
+
 // One search over a directory tree, a directory at a time: depth first, a directory's own
 // matches before anything below it, subdirectories in the order of SubDirs. Directory
 // symlinks are not descended, a directory met twice (device and inode) is walked once,
@@ -37,7 +51,11 @@ public:
     // The next directory and the names of the ordinary files in it that match the mask,
     // sorted case-insensitively; false when the walk is done. Every directory reached is
     // reported, with or without matches, so a caller can stop between any two.
-    virtual bool Next(DosPath* dir, std::vector<std::string>* names) = 0;
+    virtual bool Next(FoundDir* dir, std::vector<std::string>* names) = 0;
+    // Called from inside Next every so many entries while a large directory is read, so that
+    // the caller's user interface stays alive; returning false ends the walk there (Next
+    // returns false).
+    virtual void SetPause(std::function<bool()> pause) = 0;
 };
 
 class FileSystem {
@@ -60,8 +78,14 @@ public:
     // "*" and "?", ASCII case folding, "*.*" matches every name, matched against the whole
     // name). Null when start cannot be walked.
     virtual std::unique_ptr<DirectoryWalk> Walk(const DosPath& start, const std::string& mask) = 0;
-    // Removes exactly this one file (never a directory). 0, or the error code.
-    virtual int Kill(const DosPath& path) = 0;
+    // Removes exactly the file of this name found in dir: never a directory, never a read-only
+    // file (one the user may not write), never one in a directory that has since been replaced.
+    // 0, or the error code.
+    virtual int Kill(const FoundDir& dir, const std::string& name) = 0;
+    // Whether a program given this file's shown DOS path as typed text opens exactly this file:
+    // every name typeable (dos::typeableName), the path not ending in a blank, which a file
+    // name box trims, and short enough for the host to open it by name.
+    virtual bool Openable(const FoundDir& dir, const std::string& name) = 0;
     // Creates this one directory; its parent must exist. 0, or the error code.
     virtual int MkDir(const DosPath& path) = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/keys.h"
 
@@ -30,7 +31,7 @@ class User {
 public:
     virtual ~User() = default;
     // The first managed top-level window whose WM_CLASS instance or class equals className.
-    // title is the 32-bit zero of the original call: any title matches.
+    // title is not compared: the bar passes 0, which matches any title.
     virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
     // Asks the window manager to activate the window (which brings it back from its icon and
     // switches to its desktop) and returns once it holds the input focus, or after a short
@@ -161,6 +162,7 @@ struct Platform {
     Screen& screen;
     Program& program;
     FileSystem& files;
+    Desktop& desktop = noDesktop();
 };
 
 }  // namespace ks::platform

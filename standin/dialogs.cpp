@@ -130,14 +130,15 @@ QList<FileType> FileDialog::types(Kind kind) {
                 {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM")},
                 {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
     }
-    // Only what the stand-in really writes; the text types say they keep the text alone. The
-    // bar's ".doc" and ".txt" buttons go two and four places down the list: text only as .DOC,
-    // and plain text (the list ends there).
+    // Only what the stand-in really writes, its own format first; the text types say they
+    // keep the text alone. The bar's ".doc" and ".txt" buttons go two and four places down the
+    // list from there: text only as .DOC, and plain text (the list ends there).
     return {
+        {QStringLiteral("Write Files (*.WRI)"), QStringLiteral("*.WRI"), DocumentFormat::Write},
         {QStringLiteral("ODF Text Document (*.ODT)"), QStringLiteral("*.ODT"), DocumentFormat::Odf},
-        {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
         {QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("*.DOC"),
          DocumentFormat::Text},
+        {QStringLiteral("HTML Document (*.HTM)"), QStringLiteral("*.HTM"), DocumentFormat::Html},
         {QStringLiteral("Text Files, Text Only (*.TXT)"), QStringLiteral("*.TXT"),
          DocumentFormat::Text}};
 }

@@ -14,6 +14,7 @@
 #include "standin/document_layout.h"
 #include "standin/odf_package.h"
 #include "standin/write_import.h"
+#include "standin/write_save.h"
 
 namespace ks::standin {
 
@@ -88,13 +89,17 @@ bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8) {
 
 ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
     ReadResult r;
-    const ImportResult imported = importDocument(bytes, doc);
+    const ImportResult imported = importDocument(bytes, doc, &r.layout);
     if (imported.status == ImportResult::Status::Read) {
         r.status = ReadResult::Status::Read;
-        r.format = DocumentFormat::Imported;
+        r.format = imported.format == QLatin1String("Write 3.x") ? DocumentFormat::Write
+                                                                 : DocumentFormat::Imported;
         r.formatName = imported.format;
+        r.whole = imported.whole;
+        r.missing = imported.missing;
         return r;
     }
+    r.layout = {};
     if (imported.status == ImportResult::Status::Encrypted) {
         r.status = ReadResult::Status::Encrypted;
         r.formatName = imported.format;
@@ -103,7 +108,7 @@ ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
     doc.clear();
     if (isOwnHtml(bytes)) {
         doc.setHtml(QString::fromUtf8(bytes));
-        r.hasPage = readHtmlLayout(bytes, doc, r.page);
+        readHtmlLayout(bytes, doc, r.layout);
         r.status = ReadResult::Status::Read;
         r.format = DocumentFormat::Html;
         return r;
@@ -118,19 +123,23 @@ ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
 }
 
 WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
-                          const QString& hostPath, const PageLayout& page) {
+                          const QString& hostPath, const PageLayout& layout) {
     QByteArray bytes;
     switch (format) {
         case DocumentFormat::Text: bytes = plainTextBytes(doc, crlf, utf8); break;
-        case DocumentFormat::Html: bytes = htmlWithLayout(doc, page); break;
+        case DocumentFormat::Html: bytes = htmlWithLayout(doc, layout); break;
         case DocumentFormat::Odf: {
             QBuffer buffer(&bytes);
             QTextDocumentWriter writer(&buffer, "odf");
             if (!writer.write(forOdf(doc).get()))
                 return {false, QStringLiteral("the ODF writer failed")};
             // Without the page when the package is not one it knows: the text comes first.
-            if (QByteArray paged = odfWithLayout(bytes, page); !paged.isEmpty()) bytes = paged;
+            if (QByteArray paged = odfWithLayout(bytes, layout); !paged.isEmpty()) bytes = paged;
             break;
+        }
+        case DocumentFormat::Write: {
+            const WriteSaveResult w = saveWriteDocument(doc, layout, hostPath);
+            return {w.ok, w.error};
         }
         case DocumentFormat::Imported:
             return {false, QStringLiteral("this type cannot be written")};
@@ -146,6 +155,7 @@ QString formatName(DocumentFormat format) {
         case DocumentFormat::Text: return QStringLiteral("plain text");
         case DocumentFormat::Html: return QStringLiteral("HTML");
         case DocumentFormat::Odf: return QStringLiteral("ODF text");
+        case DocumentFormat::Write: return QStringLiteral("Write");
         case DocumentFormat::Imported: return QStringLiteral("imported");
     }
     return {};

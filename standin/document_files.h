@@ -2,7 +2,8 @@
 #pragma once
 // What the stand-in reads and writes. Reading finds the type from the content: a document the
 // word-processor library recognises (Write 3.x above all), HTML this editor wrote, or plain
-// text. Writing offers only what really comes out right: ODF text, HTML and plain text.
+// text. Writing offers only what really comes out right: Write 3.x, ODF text, HTML and plain
+// text.
 
 #include <QByteArray>
 #include <QList>
@@ -18,18 +19,20 @@ enum class DocumentFormat {
     Text,      // plain text, UTF-8 or cp1252
     Html,      // the HTML this editor writes
     Odf,       // ODF text (written only)
-    Imported,  // read through the library (Write 3.x, ...): never written
+    Write,     // Write 3.x, read through the library and written by this editor
+    Imported,  // another format read through the library: never written
 };
 
 struct ReadResult {
     enum class Status { Read, NotReadable, Encrypted };
     Status status = Status::NotReadable;
     DocumentFormat format = DocumentFormat::Text;
-    QString formatName;    // the library's format of an imported document, "Write 3.x"
-    bool utf8 = true;      // plain text: its encoding
-    bool crlf = true;      // plain text: its line ends
-    bool hasPage = false;  // the document said what page it is laid out on
-    PageLayout page;
+    QString formatName;  // the library's format of an imported document, "Write 3.x"
+    bool utf8 = true;    // plain text: its encoding
+    bool crlf = true;    // plain text: its line ends
+    PageLayout layout;   // a Write document's page
+    bool whole = true;   // false when the reader left part of the file out
+    QString missing;     // what, when not whole
 };
 
 // Reads bytes into doc, a fresh document; on any status but Read doc is to be discarded.
@@ -46,10 +49,10 @@ struct WriteResult {
 
 // Writes doc to hostPath atomically (a temporary file renamed over it on success). utf8 says
 // the plain text's encoding and is updated: cp1252 text that gained a character cp1252 cannot
-// carry becomes UTF-8 rather than losing it.
-// HTML also keeps page, the layout the document is printed on.
+// carry becomes UTF-8 rather than losing it. A Write document is read back before it replaces
+// the file, and is laid out on layout; HTML and ODF text keep layout too.
 WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
-                          const QString& hostPath, const PageLayout& page = {});
+                          const QString& hostPath, const PageLayout& layout = {});
 
 QString formatName(DocumentFormat format);
 

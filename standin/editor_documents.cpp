@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Documents: new, open, save and save as, and the questions they ask. A document read through
-// the word-processor library is never written back over its own file: this editor cannot
-// write that format, so Save asks for a new name and type.
+// Documents: new, open, save and save as, and the questions they ask. A Write document is
+// saved back as one, unless the file held what the reader left out: that file is never
+// written over. Other formats read through the word-processor library are never written back
+// over their own file either; Save asks for a new name and type.
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include "standin/dialogs.h"
 #include "standin/editor_window.h"
+#include "standin/write_export.h"
 
 namespace ks::standin {
 
@@ -62,9 +64,11 @@ void EditorWindow::newDocument() {
     text_->document()->clearUndoRedoStacks();
     text_->document()->setModified(false);
     file_.clear();
-    setPageLayout(PageLayout());
     format_ = DocumentFormat::Text;
     formatName_.clear();
+    setPageLayout(PageLayout{});
+    readWhole_ = true;
+    missing_.clear();
     crlf_ = true;
     utf8_ = true;
     updateTitle();
@@ -133,17 +137,25 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     doc->setModified(false);
     text_->moveCursor(QTextCursor::Start);
 
-    setPageLayout(read.hasPage ? read.page : PageLayout());
     format_ = read.format;
     formatName_ = read.formatName;
+    setPageLayout(read.layout);
+    readWhole_ = read.whole;
+    missing_ = read.missing;
     utf8_ = read.utf8;
     crlf_ = read.crlf;
     file_ = info.absoluteFilePath();
     paths_.setCurrentDir(info.absolutePath());
     updateTitle();
     command(QStringLiteral("opened"), file_);
-    if (format_ == DocumentFormat::Imported) {
+    if (format_ == DocumentFormat::Write || format_ == DocumentFormat::Imported)
         command(QStringLiteral("format"), formatName_);
+    if (format_ == DocumentFormat::Write && !readWhole_) {
+        command(QStringLiteral("read-partly"), missing_);
+        status(QStringLiteral("Opened %1 (it holds what this editor cannot read: %2; Save asks "
+                              "for a new name)")
+                   .arg(paths_.dosName(file_), missing_));
+    } else if (format_ == DocumentFormat::Imported) {
         status(QStringLiteral("Opened %1 (%2: Save asks for a new name)")
                    .arg(paths_.dosName(file_), formatName_));
     } else {
@@ -158,12 +170,37 @@ void EditorWindow::openFailed(const QString& typed, const QString& message) {
     Notice::show(this, QStringLiteral("openFailed"), message);
 }
 
+int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved) {
+    saved = false;
+    const WriteLosses losses = writeContentOf(*text_->document(), layout_).losses;
+    if (!losses.any()) return Question::Yes;
+    command(QStringLiteral("ask-write-losses"), hostPath);
+    const auto answer = Question::ask(
+        this, QStringLiteral("writeLosses"),
+        QStringLiteral("A Write document cannot keep everything this one holds. Saved as Write, "
+                       "%1 loses:\n%2\n\nSave it as Write all the same? No saves it in another "
+                       "format.")
+            .arg(paths_.dosName(hostPath), losses.describe().join(QLatin1Char('\n'))));
+    command(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
+                                      : answer == Question::No ? QStringLiteral("no")
+                                                               : QStringLiteral("cancel"));
+    // HTML keeps all of it, and this editor reads it back.
+    if (answer == Question::No) saved = saveAsType(DocumentFormat::Html);
+    return answer;
+}
+
 bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
     bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
     const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath, layout_);
     if (!w.ok) {
         command(QStringLiteral("save-failed"), hostPath);
         status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));
+        if (format == DocumentFormat::Write) {
+            const QString why =
+                QStringLiteral("%1 was not saved: %2.\nThe file on disk is as it was.")
+                    .arg(paths_.dosName(hostPath), w.error);
+            Notice::show(this, QStringLiteral("saveFailed"), why);
+        }
         return false;
     }
     if (format == DocumentFormat::Text) utf8_ = utf8;
@@ -175,6 +212,18 @@ bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
 
 bool EditorWindow::save() {
     if (file_.isEmpty()) return saveAs();
+    if (format_ == DocumentFormat::Write && !readWhole_) {
+        command(QStringLiteral("save-as-new"), file_);
+        status(QStringLiteral("%1 holds what this editor cannot read (%2): save it under a new "
+                              "name")
+                   .arg(QFileInfo(file_).fileName(), missing_));
+        return saveAs();
+    }
+    if (format_ == DocumentFormat::Write) {
+        bool saved = false;
+        const int answer = confirmWriteLosses(file_, saved);
+        if (answer != Question::Yes) return saved;
+    }
     if (format_ == DocumentFormat::Imported) {
         command(QStringLiteral("save-as-new"), file_);
         status(QStringLiteral(
@@ -187,21 +236,20 @@ bool EditorWindow::save() {
 }
 
 bool EditorWindow::saveAs() {
+    // Another format read through the library is offered as Write, the nearest this editor
+    // writes.
+    return saveAsType(format_ == DocumentFormat::Imported ? DocumentFormat::Write : format_);
+}
+
+bool EditorWindow::saveAsType(DocumentFormat startOn) {
     command(QStringLiteral("saveas-dialog"));
     QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
     const QString suffix = QStringLiteral("*.") + QFileInfo(initial).suffix();
-    int type = saveType(DocumentFormat::Text);
-    switch (format_) {
-        case DocumentFormat::Odf:
-        case DocumentFormat::Html:
-        case DocumentFormat::Text: type = saveType(format_, suffix); break;
-        case DocumentFormat::Imported:
-            // HTML keeps the formatting, and this editor reads it back.
-            type = saveType(DocumentFormat::Html);
-            initial = QFileInfo(initial).completeBaseName() +
-                      FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
-            break;
-    }
+    const int type = saveType(startOn, suffix);
+    // A name given another format gets that format's extension.
+    if (!initial.isEmpty() && startOn != format_)
+        initial = QFileInfo(initial).completeBaseName() +
+                  FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
     if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());
     FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this, type);
     if (runDialog(dlg) != QDialog::Accepted) {
@@ -224,12 +272,19 @@ bool EditorWindow::saveAs() {
     }
     const QString host = r.host;
     const bool own = sameFile(host, file_);
-    if (own && format_ == DocumentFormat::Imported) {
+    const bool partly = format_ == DocumentFormat::Write && !readWhole_;
+    if (own && (format_ == DocumentFormat::Imported || partly)) {
         command(QStringLiteral("save-refused"), host);
-        const QString why = QStringLiteral(
-                                "%1 is the %2 document this text came from, and this editor cannot "
-                                "write %2 documents.\nSave it under another name.")
-                                .arg(paths_.dosName(host), formatName_);
+        const QString why = partly
+                                ? QStringLiteral(
+                                      "%1 is the Write document this text came from, and it holds "
+                                      "what this editor cannot read (%2): saving over it would "
+                                      "lose that.\nSave it under another name.")
+                                      .arg(paths_.dosName(host), missing_)
+                                : QStringLiteral(
+                                      "%1 is the %2 document this text came from, and this editor "
+                                      "cannot write %2 documents.\nSave it under another name.")
+                                      .arg(paths_.dosName(host), formatName_);
         status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         Notice::show(this, QStringLiteral("saveRefused"), why);
         return false;
@@ -242,10 +297,16 @@ bool EditorWindow::saveAs() {
                           QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)), false);
         if (answer != Question::Yes) return false;
     }
+    if (format == DocumentFormat::Write) {
+        bool saved = false;
+        if (confirmWriteLosses(host, saved) != Question::Yes) return saved;
+    }
     if (!writeTo(host, format)) return false;
     file_ = QFileInfo(host).absoluteFilePath();
     format_ = format;
-    formatName_.clear();
+    formatName_ = format == DocumentFormat::Write ? QStringLiteral("Write 3.x") : QString();
+    readWhole_ = true;
+    missing_.clear();
     paths_.setCurrentDir(QFileInfo(file_).absolutePath());
     updateTitle();
     return true;

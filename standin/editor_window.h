@@ -119,6 +119,11 @@ private:
     bool maybeSave();
     void openFailed(const QString& typed, const QString& message);
     bool writeTo(const QString& hostPath, DocumentFormat format);
+    // Save As starting on the type that writes startOn.
+    bool saveAsType(DocumentFormat startOn);
+    // Before a Write document is written: Yes writes it, No saves in another format instead
+    // (its result in saved), Cancel neither.
+    int confirmWriteLosses(const QString& hostPath, bool& saved);
     void updateTitle();
     void status(const QString& text);
     void command(const QString& name, const QString& argument = {});
@@ -150,11 +155,13 @@ private:
     QString file_;
     DocumentFormat format_ = DocumentFormat::Text;
     QString formatName_;  // the library's name for an imported document's format
+    PageLayout layout_;
+    bool readWhole_ = true;  // the file holds nothing the reader left out
+    QString missing_;        // what it left out
     bool landscape_ = false;
     bool crlf_ = true;
     bool utf8_ = true;
     bool active_ = false;
-    PageLayout layout_;
     SearchTerms search_;
     QString replaceWith_;
     Ruler* ruler_;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/app_icon.h"
+#include "kswrite_version.h"
 #include "platform/posix/posix_platform.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("MSWRITE_MENU"));
+    QApplication::setDesktopFileName(QStringLiteral(KS_EDITOR_APP_ID));
+    QApplication::setWindowIcon(ks::data::appIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 
     ks::standin::EditorWindow window(qEnvironmentVariable("KSWRITE_EDITOR_LOG"),

@@ -17,8 +17,8 @@ namespace ks::standin {
 
 PageLayout oriented(const PageLayout& layout, bool landscape) {
     PageLayout out = layout;
-    if (landscape != (layout.pageWidth > layout.pageHeight))
-        std::swap(out.pageWidth, out.pageHeight);
+    // Print Setup turns an upright page; a page that is wide already stays as it is.
+    if (landscape && layout.pageWidth < layout.pageHeight) std::swap(out.pageWidth, out.pageHeight);
     return out;
 }
 

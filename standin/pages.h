@@ -15,7 +15,7 @@ class QTextDocument;
 
 namespace ks::standin {
 
-// The layout with width and height exchanged when the page is turned to landscape.
+// The layout with an upright page turned on its side when Print Setup says landscape.
 PageLayout oriented(const PageLayout& layout, bool landscape);
 
 // A copy of doc laid out on pages of layout (already oriented).

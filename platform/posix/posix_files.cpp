@@ -3,7 +3,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <unordered_set>
 #include <utility>
 
@@ -54,10 +60,12 @@ private:
 bool hasNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 // Every entry of the directory open (for reading) on fd but "." and "..": f(name, d_type).
-// False when the directory cannot be read.
-template <class F>
-bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
+// between() runs after each buffer read and stops the reading when it returns false. False
+// when the directory cannot be read or the reading was stopped.
+template <class F, class B>
+bool forEachEntry(int fd, std::vector<char>& buf, F&& f, B&& between) {
     for (;;) {
+        if (!between()) return false;
         const ssize_t n = ::getdents64(fd, buf.data(), buf.size());
         if (n == 0) return true;
         if (n < 0) {
@@ -72,6 +80,11 @@ bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
             f(std::string_view(name), d->d_type);
         }
     }
+}
+
+template <class F>
+bool forEachEntry(int fd, std::vector<char>& buf, F&& f) {
+    return forEachEntry(fd, buf, std::forward<F>(f), [] { return true; });
 }
 
 // The entry type, from d_type where the file system gives one, else from lstat.
@@ -170,9 +183,88 @@ std::string childPath(const std::string& dir, std::string_view name) {
     return s;
 }
 
+// The listing order (dos::nameLess). A long list is sorted by the first eight folded bytes
+// as one number, and by the whole names only where those are equal: a third of the time on a
+// folder of 100 000 names.
 void sortNames(std::vector<std::string>& v) {
-    std::sort(v.begin(), v.end(),
-              [](const std::string& a, const std::string& b) { return dos::nameLess(a, b); });
+    const auto less = [](const std::string& a, const std::string& b) {
+        return dos::nameLess(a, b);
+    };
+    if (v.size() < 256) {
+        std::sort(v.begin(), v.end(), less);
+        return;
+    }
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        std::uint64_t k = 0;
+        // A name never holds a NUL, so the zeros after a short name sort it first, as
+        // nameLess does with a name that is a prefix of another.
+        for (std::size_t j = 0; j < 8; ++j) {
+            auto c = j < v[i].size() ? static_cast<unsigned char>(v[i][j]) : 0;
+            if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+            k = (k << 8) | c;
+        }
+        keys[i] = {k, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return less(v[a.index], v[b.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(v.size());
+    for (const Key& k : keys) sorted.push_back(std::move(v[k.index]));
+    v.swap(sorted);
+}
+
+// The type name of the file system mounted with this device, from the mount table; empty when
+// it is not there.
+std::string mountType(dev_t dev) {
+    std::ifstream in("/proc/self/mountinfo");
+    const std::string want = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string id, parent, devField, field;
+        if (!(f >> id >> parent >> devField) || devField != want) continue;
+        while (f >> field && field != "-") {
+        }
+        if (f >> field) return field;
+    }
+    return {};
+}
+
+// Whether the directory open on fd is on one of the kernel's pseudo file systems, which hold
+// no documents and, like /proc, can be huge and ever changing.
+bool onPseudoFileSystem(int fd, dev_t dev) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) return false;
+    constexpr long kMqueueMagic = 0x19800202;
+    constexpr long kFusectlMagic = 0x65735543;
+    constexpr long kConfigfsMagic = 0x62656570;
+    switch (static_cast<long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case TRACEFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case BPF_FS_MAGIC:
+        case PSTOREFS_MAGIC:
+        case kConfigfsMagic:
+        case kMqueueMagic:
+        case HUGETLBFS_MAGIC:
+        case kFusectlMagic:
+        case EFIVARFS_MAGIC: return true;
+        // devtmpfs reports itself as tmpfs; only the mount table tells them apart.
+        case TMPFS_MAGIC: return mountType(dev) == "devtmpfs";
+        default: return false;
+    }
 }
 
 // The walker. Frames along the current path keep the directory's fd while it still has
@@ -182,17 +274,24 @@ void sortNames(std::vector<std::string>& v) {
 // a walk.
 class PosixWalk final : public DirectoryWalk {
 public:
-    PosixWalk(Fd start, std::string startPath, std::string mask)
-        : mask_(std::move(mask)), path_(std::move(startPath)), first_(std::move(start)) {}
+    PosixWalk(Fd start, char drive, std::vector<std::string> startNames, std::string mask)
+        : mask_(std::move(mask)),
+          drive_(drive),
+          names_(std::move(startNames)),
+          depth_(names_.size()),
+          first_(std::move(start)) {}
     ~PosixWalk() override {
         for (Frame& f : stack_) closeFd(f);
     }
 
-    bool Next(DosPath* dir, std::vector<std::string>* names) override {
+    void SetPause(std::function<bool()> pause) override { pause_ = std::move(pause); }
+
+    bool Next(FoundDir* dir, std::vector<std::string>* names) override {
         names->clear();
+        if (stopped_) return false;
         if (first_.ok()) {
             if (enter(first_.release(), std::string_view(), 0, names)) {
-                *dir = path_;
+                report(dir);
                 return true;
             }
             return false;
@@ -209,23 +308,25 @@ public:
             const int fd = ::openat(stack_[p].fd, name.c_str(), kDirFlags);
             if (stack_[p].next >= stack_[p].subdirs.size() && p > 0) closeFd(stack_[p]);
             if (fd < 0) continue;  // vanished, unreadable, or no longer a directory
-            if (enter(fd, name, stack_[p].pathLen, names)) {
-                *dir = path_;
+            if (enter(fd, name, p, names)) {
+                report(dir);
                 return true;
             }
+            if (stopped_) return false;
         }
         return false;
     }
 
 private:
     static constexpr int kMaxOpen = 64;
+    // About 10 ms of reading on a local disk.
+    static constexpr std::size_t kPauseEntries = 16384;
 
     struct Frame {
         int fd = -1;
         dev_t dev = 0;
         ino_t ino = 0;
         std::string name;  // in the parent
-        std::size_t pathLen = 0;
         std::vector<std::string> subdirs;
         std::size_t next = 0;
     };
@@ -249,12 +350,21 @@ private:
         }
     }
 
-    // Reads the directory open on fd as the child name of the path of length parentLen and
-    // pushes its frame. Takes fd; false when it was seen before or cannot be read.
-    bool enter(int fd, std::string_view name, std::size_t parentLen,
-               std::vector<std::string>* names) {
+    void report(FoundDir* dir) const {
+        dir->drive = drive_;
+        dir->names = names_;
+        dir->volume = static_cast<std::uint64_t>(stack_.back().dev);
+        dir->id = static_cast<std::uint64_t>(stack_.back().ino);
+    }
+
+    // Reads the directory open on fd as the child name of frame parent and pushes its frame.
+    // Takes fd; false when it was seen before, is a pseudo file system mounted below the
+    // start, or cannot be read.
+    bool enter(int fd, std::string_view name, std::size_t parent, std::vector<std::string>* names) {
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second) {
+        if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second ||
+            (!stack_.empty() && st.st_dev != stack_[parent].dev &&
+             onPseudoFileSystem(fd, st.st_dev))) {
             ::close(fd);
             return false;
         }
@@ -263,42 +373,53 @@ private:
         f.dev = st.st_dev;
         f.ino = st.st_ino;
         f.name = name;
-        const bool ok = forEachEntry(fd, buf_, [&](std::string_view e, unsigned char t) {
-            if (t == DT_REG) {
-                if (dos::matchMask(mask_, e)) names->emplace_back(e);
-                return;
-            }
-            if (t == DT_DIR) {
-                f.subdirs.emplace_back(e);
-                return;
-            }
-            if (t == DT_LNK) {
-                // A link to an ordinary file is found like the file; a link to a directory is
-                // never descended.
-                if (!dos::matchMask(mask_, e)) return;
-                struct stat ls;
-                if (::fstatat(fd, std::string(e).c_str(), &ls, 0) == 0 && S_ISREG(ls.st_mode))
+        std::size_t read = 0;
+        const auto between = [&] {
+            // A large directory lets its caller's events run every so many entries.
+            if (read < next_pause_) return true;
+            next_pause_ = read + kPauseEntries;
+            if (pause_ && !pause_()) stopped_ = true;
+            return !stopped_;
+        };
+        next_pause_ = kPauseEntries;
+        const bool ok = forEachEntry(
+            fd, buf_,
+            [&](std::string_view e, unsigned char t) {
+                ++read;
+                if (t == DT_REG) {
+                    if (dos::matchMask(mask_, e)) names->emplace_back(e);
+                    return;
+                }
+                if (t == DT_DIR) {
+                    f.subdirs.emplace_back(e);
+                    return;
+                }
+                if (t == DT_LNK) {
+                    // A link to an ordinary file is found like the file; a link to a directory is
+                    // never descended.
+                    if (!dos::matchMask(mask_, e)) return;
+                    struct stat ls;
+                    if (::fstatat(fd, std::string(e).c_str(), &ls, 0) == 0 && S_ISREG(ls.st_mode))
+                        names->emplace_back(e);
+                    return;
+                }
+                if (t != DT_UNKNOWN) return;
+                const unsigned char real = entryType(fd, e, t);
+                if (real == DT_DIR)
+                    f.subdirs.emplace_back(e);
+                else if (real == DT_REG && dos::matchMask(mask_, e))
                     names->emplace_back(e);
-                return;
-            }
-            if (t != DT_UNKNOWN) return;
-            const unsigned char real = entryType(fd, e, t);
-            if (real == DT_DIR)
-                f.subdirs.emplace_back(e);
-            else if (real == DT_REG && dos::matchMask(mask_, e))
-                names->emplace_back(e);
-        });
+            },
+            between);
         if (!ok) {
             ::close(fd);
             names->clear();
             return false;
         }
         if (!stack_.empty()) {
-            path_.resize(parentLen);
-            if (path_.empty() || path_.back() != '\\') path_ += '\\';
-            path_ += name;
+            names_.resize(depth_ + parent);
+            names_.emplace_back(name);
         }
-        f.pathLen = path_.size();
         sortNames(f.subdirs);
         sortNames(*names);
         ++open_;
@@ -354,12 +475,17 @@ private:
     }
 
     std::string mask_;
-    std::string path_;  // the DOS path of the deepest frame
+    char drive_;
+    std::vector<std::string> names_;  // below the drive's root, of the deepest frame
+    std::size_t depth_;               // of the start
     Fd first_;
     std::vector<Frame> stack_;
     std::unordered_set<DevIno, DevInoHash> seen_;
     std::vector<char> buf_ = std::vector<char>(std::size_t{64} * 1024);
     int open_ = 0;
+    std::function<bool()> pause_;
+    std::size_t next_pause_ = 0;
+    bool stopped_ = false;
 };
 
 std::string physicalPath(const std::string& path) {
@@ -483,29 +609,52 @@ std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start,
     std::vector<std::string> actual;
     if (openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual) != 0)
         return nullptr;
-    return std::make_unique<PosixWalk>(std::move(fd), dos::joinPath(drive, actual), mask);
+    return std::make_unique<PosixWalk>(std::move(fd), drive, std::move(actual), mask);
 }
 
-int PosixFileSystem::Kill(const DosPath& path) {
-    char drive = 0;
-    std::vector<std::string> names;
-    if (int rc = locate(path, &drive, &names)) return rc;
-    if (names.empty()) return ERR_PATH_ACCESS;
-    const std::string last = names.back();
-    names.pop_back();
+int PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
     Fd parent;
-    std::vector<std::string> actual;
-    if (int rc = openDirs(drives_, drive, names, kPathFlags, &parent, &actual)) return rc;
-    if (hasNul(last)) return ERR_FILE_NOT_FOUND;
-    // The name exactly as listed: a file that differs in case is another file here.
+    if (int rc = openRoot(drives_, dir.drive, &parent)) return rc;
+    // Each name exactly as found: no case folding, no separators, no "..".
+    for (const std::string& n : dir.names) {
+        if (hasNul(n)) return ERR_PATH_NOT_FOUND;
+        Fd next(::openat(parent.get(), n.c_str(), kPathFlags));
+        if (!next.ok()) return errorCode(errno);
+        parent = std::move(next);
+    }
     struct stat st;
-    if (::fstatat(parent.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (dir.volume != 0 || dir.id != 0) {
+        if (::fstat(parent.get(), &st) != 0) return errorCode(errno);
+        if (static_cast<std::uint64_t>(st.st_dev) != dir.volume ||
+            static_cast<std::uint64_t>(st.st_ino) != dir.id)
+            return ERR_PATH_NOT_FOUND;  // another directory stands there now
+    }
+    if (name.empty() || hasNul(name) || name.find('/') != std::string::npos || name == "." ||
+        name == "..")
+        return ERR_FILE_NOT_FOUND;
+    const char* last = name.c_str();
+    if (::fstatat(parent.get(), last, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
     if (S_ISDIR(st.st_mode)) return ERR_PATH_ACCESS;
+    // Read-only is not deleted, whoever asks: no write bit at all, or none for this user.
+    if (S_ISREG(st.st_mode) &&
+        ((st.st_mode & 0222) == 0 || ::faccessat(parent.get(), last, W_OK, AT_EACCESS) != 0))
+        return ERR_PERMISSION_DENIED;
     // Flags 0: should the name have become a directory since, nothing is removed (EISDIR).
-    if (::unlinkat(parent.get(), last.c_str(), 0) != 0)
+    if (::unlinkat(parent.get(), last, 0) != 0)
         return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
     return 0;
+}
+
+bool PosixFileSystem::Openable(const FoundDir& dir, const std::string& name) {
+    const std::string* root = drives_.root(dir.drive);
+    if (root == nullptr || !dos::typeableName(name) || dos::endsInBlank(name)) return false;
+    std::size_t length = root->size() + 1 + name.size();
+    for (const std::string& n : dir.names) {
+        if (!dos::typeableName(n)) return false;
+        length += n.size() + 1;
+    }
+    return length < PATH_MAX;  // with its terminating NUL
 }
 
 int PosixFileSystem::MkDir(const DosPath& path) {

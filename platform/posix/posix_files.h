@@ -3,6 +3,10 @@
 // The file system of the file dialogs on the host: drive letters mapped to host directories
 // (KSWRITE_DRIVES, by default C: is /).
 //
+// A walk does not descend into the kernel's pseudo file systems mounted below its start (proc,
+// sysfs, devtmpfs, devpts, cgroup, tracefs, ...); other file systems mounted there are walked.
+// This is looked at only where the device changes from a directory to its subdirectory.
+//
 // Below a drive's root no directory symlink is ever followed: every directory on a path is
 // opened with O_NOFOLLOW, so no directory outside a drive's directory is reached, whatever is
 // typed or linked. A symlink to an ordinary file is found by a walk like the file (as find
@@ -33,8 +37,10 @@ public:
     int ResolveDir(const std::string& typed, DosPath* canonical) override;
     int SubDirs(const DosPath& dir, std::vector<DosPath>* out) override;
     std::unique_ptr<DirectoryWalk> Walk(const DosPath& start, const std::string& mask) override;
-    // A directory is never removed (75); a missing file is 53.
-    int Kill(const DosPath& path) override;
+    // A directory is never removed (75); a missing file is 53; a read-only one 70; when a
+    // directory on the way has gone or been replaced (by another, or by a symlink) 76.
+    int Kill(const FoundDir& dir, const std::string& name) override;
+    bool Openable(const FoundDir& dir, const std::string& name) override;
     // Nothing is made for a path that names the drive's root, an empty one included: 75, the
     // root exists. A name that differs only in case from one in the parent exists already (75),
     // as it would to DOS.

@@ -169,6 +169,10 @@ class Desktop:
             "XDG_RUNTIME_DIR": self.tmp,
             "KSWRITE_EDITOR_LOG": self.editor_log,
             "HOME": self.tmp,
+            # Menu entries and default applications of the test's own, never the user's.
+            "XDG_DATA_HOME": os.path.join(self.tmp, "data"),
+            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
         })
         if extra:
             env.update(extra)

@@ -135,10 +135,10 @@ class Desktops(E2ETest):
         wait_until(lambda: d.keys_down() == [], what="no key held")
 
     def test_stand_in_takes_its_whole_command_line_as_the_document(self):
-        # Qt would read "-platform offscreen" as its own and show no window at all.
+        # Qt would read "-platform" as its own option and open no document.
         d = self.desktop()
-        d.start_bar(args=["-platform", "offscreen"])
-        d.wait_log(lambda log: "open -platform offscreen" in commands(log),
+        d.start_bar(args=["-platform"])
+        d.wait_log(lambda log: "open -platform" in commands(log),
                    what="the editor opening the document it was given")
 
     def test_second_copy_whose_editor_ends_at_once_ends_too(self):

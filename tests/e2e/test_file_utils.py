@@ -136,6 +136,58 @@ class FileUtils(E2ETest):
         time.sleep(0.3)
         self.assertEqual(all_files(root), before - {victim})
 
+    def test_finder_deletes_the_planted_file_it_shows_and_never_types_such_a_name(self):
+        # Names with a backslash that read like paths of other files, beside those files.
+        root = os.path.join(tempfile_dir(), "c")
+        planted, real = "F/sub\\victim.wri", "F/sub/victim.wri"
+        planted_up, real_up = "G/..\\up.wri", "up.wri"
+        write_tree(root, [planted, real, planted_up, real_up])
+        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
+        self.start({"c": root}, cwd=root)
+        d = self.d
+        before = all_files(root)
+        self.assertEqual(len(before), 4)
+
+        # Rows: C:\up.wri, C:\F\sub\victim.wri (planted), the same (real), C:\G\..\up.wri.
+        # Load on the planted one: a message, the finder stays, nothing is typed.
+        box = self.open_box("f", FINDER)
+        start = len(d.log())
+        d.key("Down")
+        d.key("alt+t")
+        self.answer(PROGRAM_TITLE, "Return")
+        wait_until(lambda: d.active_window() == box, what="the finder active again")
+        d.key("Escape")
+        wait_until(lambda: box not in self.bar.popups(), what="the finder closed")
+        # A sentinel typed into the editor: had the name been typed, it came before.
+        d.run(["xdotool", "windowactivate", "--sync", str(d.editor_window())])
+        wait_until(lambda: d.active_window() == d.editor_window(), what="the editor active")
+        d.key("shift")
+        d.wait_log(lambda log: any("Shift" in k for k, _m, _t in presses(log[start:])),
+                   what="the sentinel in the editor")
+        self.assertFalse([c for c in commands(d.log()[start:]) if c.startswith("open")])
+        self.assertEqual(all_files(root), before)
+
+        # Delete the planted row: that file goes, F/sub/victim.wri stays.
+        box = self.open_box("f", FINDER)
+        d.key("Down")
+        d.key("alt+d")
+        self.answer(PROGRAM_TITLE, "y")
+        wait_until(lambda: d.active_window() == box, what="the finder active again")
+        wait_until(lambda: not os.path.exists(os.path.join(root, planted)), what="the file deleted")
+        self.assertEqual(all_files(root), before - {planted})
+
+        # The fresh list: C:\up.wri, C:\F\sub\victim.wri, C:\G\..\up.wri; delete the last.
+        d.key("Down")
+        d.key("Down")
+        d.key("alt+d")
+        self.answer(PROGRAM_TITLE, "y")
+        wait_until(lambda: d.active_window() == box, what="the finder active again")
+        wait_until(lambda: not os.path.exists(os.path.join(root, planted_up)),
+                   what="the file deleted")
+        self.assertEqual(all_files(root), {real, real_up})
+        d.key("Escape")
+        wait_until(lambda: box not in self.bar.popups(), what="the finder closed")
+
     # -- Make Directory -----------------------------------------------------------------
 
     def verify_rows_bottom(self, box):

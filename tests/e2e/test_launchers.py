@@ -55,9 +55,13 @@ class Launchers(E2ETest):
                 f.write(RECORDER)
             os.chmod(path, 0o755)
         self.addCleanup(self.end_recorded)
-        # No calc.exe in any of these, nor beside the bar.
+        # No calc.exe in any of these, nor beside the bar, and no menu entries at all, so no
+        # calculator of the desktop's either.
+        no_entries = os.path.join(self.d.tmp, "no-entries")
+        os.mkdir(no_entries)
         self.bar = self.d.start_bar(env={"PATH": self.progs + ":/usr/bin:/bin",
-                                         "KS_TEST_RECORD": self.record})
+                                         "KS_TEST_RECORD": self.record,
+                                         "XDG_DATA_DIRS": no_entries})
         self.d.wait_log(lambda log: "cmd focus-in" in log, what="editor focused")
 
     def recorded(self):

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The stand-in editor on a real X server, typed the File Finder's load scripts through the
 bar's own keystroke sender: a Write document at a path full of awkward characters opens, its
-text reads back through the editor's copy command, and Save leaves the document untouched."""
+text reads back through the editor's copy command, and Save writes it back as a Write document."""
 
 import os
 import sys
@@ -46,7 +46,7 @@ class StandinDocuments(E2ETest):
     def clipboard(self, d):
         return d.run(["xclip", "-selection", "clipboard", "-o"])
 
-    def test_load_script_opens_a_write_document_and_save_leaves_it_untouched(self):
+    def test_load_script_opens_a_write_document_and_save_keeps_it_one(self):
         d, root = self.start()
         path = os.path.join(root, FOLDER, "LETTER.WRI")
         with open(path, "wb") as f:
@@ -68,23 +68,18 @@ class StandinDocuments(E2ETest):
                    what="the document's text in the clipboard")
         d.screenshot(os.path.join(d.tmp, "write-document.png"))
 
-        # Save asks for a new name and type; Enter takes the HTML it proposes.
+        # Save writes it back as a Write document, which reads back with the change.
         start = len(d.log())
         self.type(d, "{END}!%(FS)")
-        self.wait_log(d, lambda log: "saveas-dialog" in commands(log[start:]), what="Save As")
-        self.type(d, "~")
-        html = os.path.join(root, FOLDER, "LETTER.HTM")
-        self.wait_log(d, lambda log: "save " + html in commands(log[start:]), what="the HTML saved")
-        self.assertEqual(open(path, "rb").read(), original)
-        wait_until(lambda: self.title(d) == "Write - LETTER.HTM", what="the new title")
-
-        # Saving again writes the HTML; the Write document still is as it was.
-        start = len(d.log())
-        self.type(d, "?%(FS)")
-        self.wait_log(d, lambda log: "save " + html in commands(log[start:]), what="the second save")
-        self.assertEqual(open(path, "rb").read(), original)
-        with open(html, encoding="utf-8") as f:
-            self.assertIn("bold", f.read())
+        self.wait_log(d, lambda log: "save " + path in commands(log[start:]), what="the Write saved")
+        self.assertNotIn("saveas-dialog", commands(d.log()[start:]))
+        self.assertNotEqual(open(path, "rb").read(), original)
+        self.type(d, "%(FO)", dos, "~")
+        self.wait_log(d, lambda log: commands(log[start:]).count("opened " + path) == 1,
+                      what="the document opened again")
+        self.type(d, "^{END}^+{HOME}%(EC)")
+        wait_until(lambda: self.clipboard(d) == "plain bold plain!",
+                   what="the saved text in the clipboard")
 
     def test_save_current_answer_and_a_missing_file(self):
         d, root = self.start()

@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """From the bar: the File Finder finds a Write document (made by the project's own generator),
 "Don't save current; load selected" opens it in the stand-in editor, its text reads back
-through the editor's copy command (the bar's "Copy All" button), and the bar's Save leaves the
-document on disk untouched."""
+through the editor's copy command (the bar's "Copy All" button), and after the bar's Sel All
+and Bold its Save writes a Write document that the word-processor library's own tools read
+back, bold throughout."""
 
 import os
+import re
+import subprocess
 import sys
 
 HERE = os.path.dirname(__file__)
@@ -16,10 +19,20 @@ import write_documents  # noqa: E402
 FINDER = "Keystrip/Write File Finder"
 SAVE = (0, 870, 525, 255)        # " Save ": "%(FS)"
 COPY_ALL = (0, 3030, 828, 252)   # "^{END}^+{HOME}%(EC)"
+SEL_ALL = (0, 2790, 828, 252)    # "^{END}^+{HOME}"
+BOLD = (0, 4230, 288, 252)       # "^B"
+
+
+def bold_text(path):
+    """The text of the document's bold runs, as the library's HTML converter shows them."""
+    html = subprocess.run(["wps2html", path], capture_output=True, text=True, check=True).stdout
+    bold = {m.group(1) for m in re.finditer(r"\.(span\d+) \{[^}]*font-weight: bold", html)}
+    return "".join(t for c, t in re.findall(r'<span class="(span\d+)">([^<]*)</span>', html)
+                   if c in bold)
 
 
 class WriteDocuments(E2ETest):
-    def test_finder_loads_a_write_document_and_save_leaves_it(self):
+    def test_finder_loads_a_write_document_and_save_keeps_it_one(self):
         d = self.desktop()
         root = os.path.join(d.tmp, "c")
         docs = os.path.join(root, "Briefe %^+~(){}")
@@ -53,18 +66,20 @@ class WriteDocuments(E2ETest):
         read = lambda: d.run(["xclip", "-selection", "clipboard", "-o"])
         wait_until(lambda: read() == "plain bold plain", what="the text in the clipboard")
 
-        # Save: the editor asks for a new name instead of writing over the Write document.
+        # Sel All, Bold, Save: written over in its own format, without a question.
+        self.assertEqual(bold_text(path), "bold")
         start = len(d.log())
+        bar.click(*SEL_ALL)
+        bar.click(*BOLD)
+        d.wait_log(lambda log: "cmd bold" in log[start:], what="bold")
         bar.click(*SAVE)
-        d.wait_log(lambda log: "saveas-dialog" in commands(log[start:]), what="Save As")
-        self.assertIn("save-as-new " + path, commands(d.log()[start:]))
-        d.screenshot(os.path.join(d.tmp, "save-as.png"))
-        wait_until(lambda: d.active_window() != box, what="the finder gone")
-        d.run(["xdotool", "windowactivate", "--sync", str(editor)])
-        d.key("Escape")
-        d.wait_log(lambda log: "saveas-cancelled" in commands(log[start:]), what="Save As cancelled")
-        self.assertEqual(open(path, "rb").read(), original)
+        d.wait_log(lambda log: "save " + path in commands(log[start:]), what="the document saved")
+        self.assertNotIn("saveas-dialog", commands(d.log()[start:]))
+        self.assertNotEqual(open(path, "rb").read(), original)
         self.assertEqual(sorted(os.listdir(docs)), ["LETTER.WRI"])
+        text = subprocess.run(["wps2text", path], capture_output=True, text=True, check=True)
+        self.assertEqual(text.stdout.strip(), "plain bold plain")
+        self.assertEqual(bold_text(path), "plain bold plain")
 
     def test_save_current_and_load_saves_the_changed_document_first(self):
         d = self.desktop()

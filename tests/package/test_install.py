@@ -81,7 +81,24 @@ class InstallTree(unittest.TestCase):
             text = f.read()
         self.assertIn(f'<release version="{VERSION}"', text)
         self.assertIn(f"<launchable type=\"desktop-id\">{APP_ID}.desktop</launchable>", text)
-        self.assertIn("<screenshot type=\"default\">", text)
+        self.assertIn("<project_license>GPL-3.0-or-later</project_license>", text)
+        self.assertIn("<metadata_license>CC0-1.0</metadata_license>", text)
+        # Placeholders are left out, not shipped.
+        self.assertNotIn("example.org", text)
+        self.assertNotIn("noreply", text)
+
+    def test_autostart_entry_has_no_field_codes_and_the_editor_has_a_hidden_entry(self):
+        autostart = self.path(f"share/kswrite/autostart/{APP_ID}.desktop")
+        editor = self.path(f"share/applications/{APP_ID}.Editor.desktop")
+        for path in (autostart, editor):
+            res = run(["desktop-file-validate", path])
+            self.assertEqual(res.returncode, 0, res.stdout + res.stderr)
+            self.assertNotIn("error", res.stdout + res.stderr)
+        self.assertEqual(desktop_entry(autostart)["Exec"], "kswrite")
+        entry = desktop_entry(editor)
+        self.assertEqual(entry["NoDisplay"], "true")
+        self.assertEqual(entry["StartupWMClass"], "MSWRITE_MENU")
+        self.assertEqual(entry["Exec"], "/usr/libexec/kswrite/write.exe %f")
 
     def test_man_page_renders_without_warnings_and_covers_environment_files_and_autostart(self):
         page = self.path("share/man/man1/kswrite.1.gz")
@@ -94,10 +111,13 @@ class InstallTree(unittest.TestCase):
         text = res.stdout
         for needle in ("KSWRITE_DRIVES", "KSWRITE_TERMINAL", "KSWRITE_EDITOR_LOG",
                        "kswrite-_3a0.lock", "XDG_RUNTIME_DIR", "AUTOSTART", "~/.config/autostart",
-                       f"kswrite {VERSION}"):
+                       f"share/kswrite/autostart/{APP_ID}.desktop", f"kswrite {VERSION}",
+                       "--help", "--version", "MENU SHORTCUTS",
+                       "Exit Write and the bar", "RUNNERS", "text/plain", "inode/directory"):
             self.assertIn(needle, text)
         with gzip.open(page, "rt", encoding="utf-8") as f:
-            self.assertTrue(f.read().startswith(".TH KSWRITE 1"))
+            lines = [line for line in f.read().splitlines() if not line.startswith('.\\"')]
+            self.assertTrue(lines[0].startswith(".TH KSWRITE 1"), lines[0])
 
 
 if __name__ == "__main__":

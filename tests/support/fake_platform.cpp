@@ -130,6 +130,16 @@ int FakeShell::Shell(const std::string& program, int showCode) {
     return result;
 }
 
+int FakeDesktop::StartProgramFor(const platform::DesktopProgram& program, int showCode) {
+    std::string entries;
+    for (const char* id : program.entries)
+        entries += (entries.empty() ? "" : ",") + std::string(id);
+    log.add("StartProgramFor " + std::string(program.defaultFor ? program.defaultFor : "") + "|" +
+            entries + "|" + (program.category ? program.category : "") + " " +
+            std::to_string(showCode));
+    return result;
+}
+
 int FakeSession::ExitWindows(int returnCode, int reserved) {
     log.add("ExitWindows " + std::to_string(returnCode) + " " + std::to_string(reserved));
     return result;
@@ -202,7 +212,8 @@ public:
         : fs_(fs), mask_(std::move(mask)) {
         todo_.push_back(std::move(start));
     }
-    bool Next(platform::DosPath* dir, std::vector<std::string>* names) override {
+    void SetPause(std::function<bool()> pause) override { fs_.pause = std::move(pause); }
+    bool Next(platform::FoundDir* dir, std::vector<std::string>* names) override {
         // The tree may change between calls, as a real disk can: what is gone is skipped.
         while (!todo_.empty()) {
             const platform::DosPath d = todo_.back();
@@ -213,7 +224,19 @@ public:
                 if (match(mask_, leafOf(f))) names->push_back(leafOf(f));
             const auto subs = fs_.children(fs_.dirs, d);
             todo_.insert(todo_.end(), subs.rbegin(), subs.rend());
-            *dir = d;
+            dir->drive = static_cast<char>(std::tolower(static_cast<unsigned char>(d[0])));
+            dir->names.clear();
+            for (std::size_t at = 3; at < d.size();) {
+                std::size_t end = d.find('\\', at);
+                if (end == std::string::npos) end = d.size();
+                dir->names.push_back(d.substr(at, end - at));
+                at = end + 1;
+            }
+            // A directory read in parts: the caller's pause between them.
+            if (fs_.pauseInside && fs_.pause && !fs_.pause()) {
+                todo_.clear();
+                return false;
+            }
             ++fs_.nexts;
             return true;
         }
@@ -361,7 +384,15 @@ std::unique_ptr<platform::DirectoryWalk> FakeFileSystem::Walk(const platform::Do
     return std::make_unique<FakeWalk>(*this, c, mask);
 }
 
-int FakeFileSystem::Kill(const platform::DosPath& path) {
+bool FakeFileSystem::Openable(const platform::FoundDir& dir, const std::string& name) {
+    for (const std::string& n : dir.names)
+        if (!dos::typeableName(n)) return false;
+    return dos::typeableName(name) && !dos::endsInBlank(name) &&
+           joined(dir.path(), name).size() < maxPath;
+}
+
+int FakeFileSystem::Kill(const platform::FoundDir& dir, const std::string& name) {
+    const std::string path = joined(dir.path(), name);
     log.add("Kill " + path);
     if (killResult) return *killResult;
     const std::string c = canonical(path);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ struct FakeShell : platform::ShellService {
     int Shell(const std::string& program, int showCode) override;
 };
 
+// Records what the desktop is asked for, as
+// "StartProgramFor text/plain|a.desktop,b.desktop|Calculator 1".
+struct FakeDesktop : platform::Desktop {
+    explicit FakeDesktop(CallLog& l) : log(l) {}
+    CallLog& log;
+    int result = 33;
+    int StartProgramFor(const platform::DesktopProgram& program, int showCode) override;
+};
+
 struct FakeSession : platform::Session {
     explicit FakeSession(CallLog& l) : log(l) {}
     CallLog& log;
@@ -85,6 +95,10 @@ struct ShownBox {
     std::string text;
     int style;
     std::string title;  // as shown: the program title when none was given
+    bool operator==(const ShownBox&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const ShownBox& box) {
+        return os << '"' << box.text << "\" style " << box.style << " \"" << box.title << '"';
+    }
 };
 
 struct FakeMessageBoxes : platform::MessageBoxes {
@@ -143,7 +157,9 @@ struct FakeFileSystem : platform::FileSystem {
     std::map<char, bool> drives;                 // lower-case letter -> ready
     platform::DosPath cwd;                       // CurDir; empty: the root of the first ready drive
     std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
-    int nexts = 0;  // DirectoryWalk::Next calls answered with a directory
+    int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
+    std::function<bool()> pause;  // what the last walk was given to call inside a directory
+    bool pauseInside = false;     // every directory is read in two parts, with a pause between
 
     // A ready drive with its root; a directory or file with every missing parent.
     void addDrive(char letter, bool ready = true);
@@ -159,7 +175,11 @@ struct FakeFileSystem : platform::FileSystem {
     int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
     std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
                                                   const std::string& mask) override;
-    int Kill(const platform::DosPath& path) override;
+    // Kill logs the path the file was found at: "Kill C:\\DOCS\\A.WRI".
+    int Kill(const platform::FoundDir& dir, const std::string& name) override;
+    // By the names' own rules, and a DOS path shorter than maxPath.
+    bool Openable(const platform::FoundDir& dir, const std::string& name) override;
+    std::size_t maxPath = 4096;
     int MkDir(const platform::DosPath& path) override;
 
     // Upper-cased path -> path as added.
@@ -188,8 +208,9 @@ struct FakePlatform {
     FakeScreen screen;
     FakeProgram program{log};
     FakeFileSystem files{log};
-    platform::Platform os{user,  keys,      kernel, shell,  session, msg,
-                          clock, clipboard, pump,   screen, program, files};
+    FakeDesktop desktop{log};
+    platform::Platform os{user,      keys, kernel, shell,   session, msg,    clock,
+                          clipboard, pump, screen, program, files,   desktop};
 
     static constexpr platform::Hwnd kEditor = 42;
     void editorRunning(bool running);

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         if (i % 2 == 1) {
             const auto parsed = ks::editor_link::parseScript(argv[i]);
             if (!parsed.ok()) {
-                std::fprintf(stderr, "ks_type_keys: %s\n", parsed.error.c_str());
+                std::fprintf(stderr, "ks_type_keys: %s\n",
+                             ks::editor_link::describe(parsed, argv[i]).c_str());
                 return 2;
             }
             events = parsed.events;

@@ -10,6 +10,10 @@ namespace ks::editor_link {
 namespace {
 
 using test::keys;
+using Boxes = std::vector<test::ShownBox>;
+
+const test::ShownBox kOffer{"Write is not running. Do you want to run it?", 52, "Keystrip/Write"};
+const test::ShownBox kNoStart{kCantStart, 48, "Keystrip/Write 4.2"};
 
 struct EditorLinkTest : ::testing::Test {
     test::FakePlatform fake;
@@ -98,10 +102,7 @@ TEST_F(EditorLinkTest, AScriptNotTypedStopsTheScriptsAfterIt) {
 TEST_F(EditorLinkTest, MissingEditorNoMeansNothingHappens) {
     fake.editorRunning(false);
     EXPECT_FALSE(link.run({"%(FS)"}));
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, "Write is not running. Do you want to run it?");
-    EXPECT_EQ(fake.msg.shown[0].style, 52);
-    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write");
+    EXPECT_EQ(fake.msg.shown, (Boxes{kOffer}));
     EXPECT_TRUE(fake.keys.sent.empty());
     EXPECT_TRUE(fake.kernel.launched.empty());
 }
@@ -123,10 +124,7 @@ TEST_F(EditorLinkTest, YesButTheEditorCannotStart) {
     fake.msg.answers = {platform::IDYES};
     fake.kernel.results["write.exe"] = 2;
     link.run({"%(FS)"});
-    ASSERT_EQ(fake.msg.shown.size(), 2u);
-    EXPECT_EQ(fake.msg.shown[1].text, kCantStart);
-    EXPECT_EQ(fake.msg.shown[1].style, 48);
-    EXPECT_EQ(fake.msg.shown[1].title, "Keystrip/Write 4.2");
+    EXPECT_EQ(fake.msg.shown, (Boxes{kOffer, kNoStart}));
     EXPECT_FALSE(fake.program.ended);
 }
 
@@ -153,6 +151,7 @@ TEST(CommandTable, HasFortyButtonsWithoutZeroOneOrTwelve) {
 }
 
 struct ButtonCase {
+    const char* name;
     int index;
     const char* typed;
 };
@@ -170,15 +169,21 @@ TEST_P(Command1Click, TypesExactlyItsScript) {
 INSTANTIATE_TEST_SUITE_P(
     Buttons, Command1Click,
     ::testing::Values(
-        ButtonCase{2, "<Alt F S >Alt"}, ButtonCase{16, "<Ctrl B >Ctrl"}, ButtonCase{19, "{F5}"},
-        ButtonCase{38, "<Alt F A >Alt <Alt N >Alt {HOME} A : {ENTER}"},
-        ButtonCase{41, "<Ctrl {END} >Ctrl <Ctrl <Shift {HOME} >Shift >Ctrl <Alt E C >Alt"},
-        ButtonCase{34, "<Alt F O >Alt <Alt T >Alt {DOWN} {DOWN} {DOWN} <Alt N >Alt {HOME} {DEL}"},
-        ButtonCase{36, "<Alt F A >Alt <Alt T >Alt {DOWN} {DOWN} {DOWN} {DOWN} <Alt N >Alt"},
-        ButtonCase{35, "<Alt F O >Alt <Alt T >Alt {DOWN} {DOWN} <Alt N >Alt {HOME} {DEL}"},
-        ButtonCase{37, "<Alt F A >Alt <Alt T >Alt {DOWN} {DOWN} <Alt N >Alt"},
-        ButtonCase{42, "<Alt F O >Alt <Alt T >Alt {DOWN} {END} <Alt N >Alt {HOME}"},
-        ButtonCase{32, "<Ctrl {ENTER} >Ctrl"}));
+        ButtonCase{"Save", 2, "<Alt F S >Alt"}, ButtonCase{"Bold", 16, "<Ctrl B >Ctrl"},
+        ButtonCase{"Normal", 19, "{F5}"},
+        ButtonCase{"SaveOnDriveA", 38, "<Alt F A >Alt <Alt N >Alt {HOME} A : {ENTER}"},
+        ButtonCase{"CopyAll", 41,
+                   "<Ctrl {END} >Ctrl <Ctrl <Shift {HOME} >Shift >Ctrl <Alt E C >Alt"},
+        ButtonCase{"OpenText", 34,
+                   "<Alt F O >Alt <Alt T >Alt {DOWN} {DOWN} {DOWN} <Alt N >Alt {HOME} {DEL}"},
+        ButtonCase{"SaveAsText", 36,
+                   "<Alt F A >Alt <Alt T >Alt {DOWN} {DOWN} {DOWN} {DOWN} <Alt N >Alt"},
+        ButtonCase{"OpenDoc", 35,
+                   "<Alt F O >Alt <Alt T >Alt {DOWN} {DOWN} <Alt N >Alt {HOME} {DEL}"},
+        ButtonCase{"SaveAsDoc", 37, "<Alt F A >Alt <Alt T >Alt {DOWN} {DOWN} <Alt N >Alt"},
+        ButtonCase{"OpenAnyType", 42, "<Alt F O >Alt <Alt T >Alt {DOWN} {END} <Alt N >Alt {HOME}"},
+        ButtonCase{"PageBreak", 32, "<Ctrl {ENTER} >Ctrl"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Command1Missing, OfferAndNothingTypedEvenOnYes) {
     test::FakePlatform fake;
@@ -227,12 +232,7 @@ TEST_F(NewOpenTest, MissingEditorThatCannotStart) {
     fake.kernel.results["write.exe"] = 2;
     onNewFile(link);
     onOpenFile(link);
-    ASSERT_EQ(fake.msg.shown.size(), 2u);
-    for (const auto& box : fake.msg.shown) {
-        EXPECT_EQ(box.text, kCantStart);
-        EXPECT_EQ(box.style, 48);
-        EXPECT_EQ(box.title, "Keystrip/Write 4.2");
-    }
+    EXPECT_EQ(fake.msg.shown, (Boxes{kNoStart, kNoStart}));
     EXPECT_TRUE(fake.keys.sent.empty());
 }
 

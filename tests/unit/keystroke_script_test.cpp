@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <utility>
+
 #include "tests/support/fake_platform.h"
 
 namespace ks::editor_link {
@@ -11,46 +15,95 @@ namespace {
 using test::render;
 
 struct Case {
+    const char* name;
     const char* script;
     const char* typed;
 };
+
+template <class Row>
+std::string rowName(const ::testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
 
 class WellFormed : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WellFormed, TypesTheKeysInOrder) {
     const auto parsed = parseScript(GetParam().script);
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_TRUE(parsed.ok()) << describe(parsed, GetParam().script);
     EXPECT_EQ(render(parsed.events), GetParam().typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, WellFormed,
-    ::testing::Values(Case{"%(FS)", "<Alt F S >Alt"},
-                      Case{"%M{DOWN}", "<Alt M >Alt {DOWN}"},  // a modifier covers one item
-                      Case{"^+{HOME}", "<Ctrl <Shift {HOME} >Shift >Ctrl"},  // modifiers stack
-                      Case{"A:~", "A : {ENTER}"}, Case{"%(S)", "<Alt S >Alt"},
-                      Case{"%(Pn)", "<Alt P n >Alt"},  // letters in the case written
-                      Case{"^(w)", "<Ctrl w >Ctrl"},
-                      Case{"^{END}^+{HOME}%(EC)",
+    ::testing::Values(Case{"AltGroup", "%(FS)", "<Alt F S >Alt"},
+                      Case{"ModifierCoversOneItem", "%M{DOWN}", "<Alt M >Alt {DOWN}"},
+                      Case{"ModifiersStack", "^+{HOME}", "<Ctrl <Shift {HOME} >Shift >Ctrl"},
+                      Case{"TildeIsEnter", "A:~", "A : {ENTER}"},
+                      Case{"GroupOfOne", "%(S)", "<Alt S >Alt"},
+                      Case{"LettersInTheirCase", "%(Pn)", "<Alt P n >Alt"},
+                      Case{"CtrlGroup", "^(w)", "<Ctrl w >Ctrl"},
+                      Case{"SeveralItems", "^{END}^+{HOME}%(EC)",
                            "<Ctrl {END} >Ctrl <Ctrl <Shift {HOME} >Shift >Ctrl <Alt E C >Alt"},
-                      Case{"%(cp)%(CR)\xAE%(CE)%(cp) ",
+                      Case{"UpperHalfBetweenGroups", "%(cp)%(CR)\xAE%(CE)%(cp) ",
                            "<Alt c p >Alt <Alt C R >Alt \\xAE <Alt C E >Alt <Alt c p >Alt ' '"},
-                      Case{"\x93\x94{LEFT}", "\\x93 \\x94 {LEFT}"},
-                      Case{"{F3}{F4}{F5}{F10}{LEFT}{END}{DEL}{ENTER}{TAB}",
+                      Case{"SmartQuotes", "\x93\x94{LEFT}", "\\x93 \\x94 {LEFT}"},
+                      Case{"EveryNamedKey", "{F3}{F4}{F5}{F10}{LEFT}{END}{DEL}{ENTER}{TAB}",
                            "{F3} {F4} {F5} {F10} {LEFT} {END} {DEL} {ENTER} {TAB}"},
-                      Case{"%{TAB}", "<Alt {TAB} >Alt"}, Case{"{down}", "{DOWN}"}, Case{"", ""}));
+                      Case{"ModifiedNamedKey", "%{TAB}", "<Alt {TAB} >Alt"},
+                      Case{"NameInAnyCase", "{down}", "{DOWN}"}, Case{"Empty", "", ""}),
+    rowName<Case>);
 
-class Malformed : public ::testing::TestWithParam<const char*> {};
+struct BadCase {
+    const char* name;
+    const char* script;
+    ScriptError error;
+    std::size_t offset;
+};
 
-TEST_P(Malformed, IsRejectedWhole) {
-    const auto parsed = parseScript(GetParam());
-    EXPECT_FALSE(parsed.ok());
+class Malformed : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(Malformed, IsRejectedWholeAtItsPlace) {
+    const BadCase& c = GetParam();
+    const auto parsed = parseScript(c.script);
+    EXPECT_EQ(parsed.error, c.error) << describe(parsed, c.script);
+    EXPECT_EQ(parsed.offset, c.offset) << describe(parsed, c.script);
     EXPECT_TRUE(parsed.events.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Syntax, Malformed,
-                         ::testing::Values("%(FS", "abc{DOWN", "{PGUP}", "{}", "ab%", "^+", "%(F^)",
-                                           "%((F))", "a)b", "a}b", "(ab)", "%(F{DOWN)"));
+INSTANTIATE_TEST_SUITE_P(
+    Groups, Malformed,
+    ::testing::Values(BadCase{"Unclosed", "%(FS", ScriptError::UnclosedGroup, 4},
+                      BadCase{"Nested", "%((F))", ScriptError::NestedGroup, 2},
+                      BadCase{"WithoutModifier", "(ab)", ScriptError::GroupWithoutModifier, 0},
+                      BadCase{"StrayClose", "a)b", ScriptError::UnopenedGroup, 1}),
+    rowName<BadCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyNames, Malformed,
+    ::testing::Values(BadCase{"Unclosed", "abc{DOWN", ScriptError::UnclosedBrace, 3},
+                      BadCase{"UnclosedInGroup", "%(F{DOWN)", ScriptError::UnclosedBrace, 3},
+                      BadCase{"Unknown", "{PGUP}", ScriptError::UnknownKey, 0},
+                      BadCase{"Empty", "ab{}", ScriptError::UnknownKey, 2},
+                      BadCase{"StrayClose", "a}b", ScriptError::UnopenedBrace, 1}),
+    rowName<BadCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, Malformed,
+    ::testing::Values(BadCase{"AtTheEnd", "ab%", ScriptError::DanglingModifier, 3},
+                      BadCase{"StackedAtTheEnd", "^+", ScriptError::DanglingModifier, 2},
+                      BadCase{"BeforeGroupClose", "%(F^)", ScriptError::DanglingModifier, 4}),
+    rowName<BadCase>);
+
+TEST(Describe, SaysWhatAndWhere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"%(FS", "unmatched ( at offset 4"},
+        {"a{pgup}", "unknown key {PGUP} at offset 1"},
+        {"%(F^)", "modifier with nothing to modify at offset 4"},
+    };
+    for (const auto& [script, text] : cases)
+        EXPECT_EQ(describe(parseScript(script), script), text) << script;
+    EXPECT_EQ(describe(parseScript("%(FS)"), "%(FS)"), "");
+}
 
 TEST(Literal, EveryByteIsItsOwnCharacter) {
     const std::string path = "C:\\A%B^C+D~E(F)G{H}\xE9";

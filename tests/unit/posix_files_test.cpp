@@ -9,14 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/dos_names.h"
 
 namespace ks::platform::posix {
 namespace {
@@ -28,10 +32,19 @@ Listing walkAll(FileSystem& fs, const DosPath& start, const std::string& mask) {
     Listing out;
     auto w = fs.Walk(start, mask);
     if (!w) return out;
-    DosPath dir;
+    FoundDir dir;
     Names names;
-    while (w->Next(&dir, &names)) out.emplace_back(dir, names);
+    while (w->Next(&dir, &names)) out.emplace_back(dir.path(), names);
     return out;
+}
+
+// The directory as a walk started there finds it.
+FoundDir foundDir(FileSystem& fs, const DosPath& path) {
+    auto w = fs.Walk(path, "*.*");
+    FoundDir dir;
+    Names names;
+    if (!w || !w->Next(&dir, &names)) ADD_FAILURE() << "no walk of " << path;
+    return dir;
 }
 
 void makeDir(const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p; }
@@ -164,16 +177,16 @@ TEST_F(PosixFiles, WalkSkipsADirectoryThatVanishes) {
     makeFile(root + "/c/g.wri");
     auto w = fs->Walk("C:\\", "*.wri");
     ASSERT_NE(w, nullptr);
-    DosPath dir;
+    FoundDir dir;
     Names names;
     Listing got;
     ASSERT_TRUE(w->Next(&dir, &names));
-    got.emplace_back(dir, names);
+    got.emplace_back(dir.path(), names);
     ASSERT_TRUE(w->Next(&dir, &names));
-    got.emplace_back(dir, names);
+    got.emplace_back(dir.path(), names);
     // b goes between two steps, after the walk has listed it as a subdirectory of C:\.
     std::filesystem::remove_all(root + "/b");
-    while (w->Next(&dir, &names)) got.emplace_back(dir, names);
+    while (w->Next(&dir, &names)) got.emplace_back(dir.path(), names);
     const Listing want = {{"C:\\", {}}, {"C:\\a", {}}, {"C:\\a\\a1", {}}, {"C:\\c", {"g.wri"}}};
     EXPECT_EQ(got, want);
 }
@@ -250,7 +263,7 @@ TEST_F(PosixFiles, WalkFiveThousandLevels) {
     buildChain(root, kDepth, false);
     auto w = fs->Walk("C:\\", "*.wri");
     ASSERT_NE(w, nullptr);
-    DosPath dir;
+    FoundDir dir;
     Names names;
     int dirs = 0;
     int fds = 0;
@@ -259,7 +272,7 @@ TEST_F(PosixFiles, WalkFiveThousandLevels) {
         if (dirs == kDepth) fds = openFds();
         if (!names.empty()) {
             EXPECT_EQ(names, Names{"bottom.wri"});
-            EXPECT_EQ(dir.size(), 2 + 2 * kDepth);  // "C:" + "\d" per level
+            EXPECT_EQ(dir.path().size(), 2 + 2 * kDepth);  // "C:" + "\d" per level
         }
     }
     EXPECT_EQ(dirs, kDepth + 1);
@@ -273,19 +286,20 @@ TEST_F(PosixFiles, WalkDeepCombReopensAncestors) {
     buildChain(root, kDepth, true);
     auto w = fs->Walk("C:\\", "*.wri");
     ASSERT_NE(w, nullptr);
-    DosPath dir;
+    FoundDir dir;
     Names names;
     int dirs = 0, matches = 0, maxFds = 0;
     std::string previousE;
     bool ordered = true;
     while (w->Next(&dir, &names)) {
         ++dirs;
+        const DosPath path = dir.path();
         matches += static_cast<int>(names.size());
         if (dirs % 500 == 0) maxFds = std::max(maxFds, openFds());
-        if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "\\e") == 0) {
+        if (path.size() >= 2 && path.compare(path.size() - 2, 2, "\\e") == 0) {
             // The e's come deepest first, each one level above the one before.
-            if (!previousE.empty() && dir.size() + 2 != previousE.size()) ordered = false;
-            previousE = dir;
+            if (!previousE.empty() && path.size() + 2 != previousE.size()) ordered = false;
+            previousE = path;
             if (names != Names{"m.wri"}) ordered = false;
         }
     }
@@ -302,12 +316,47 @@ TEST_F(PosixFiles, WalkStoppedHalfwayLeavesNoFd) {
     const int before = openFds();
     auto w = fs->Walk("C:\\", "*.wri");
     ASSERT_NE(w, nullptr);
-    DosPath dir;
+    FoundDir dir;
     Names names;
     for (int i = 0; i < 250; ++i) ASSERT_TRUE(w->Next(&dir, &names));
     EXPECT_GT(openFds(), before);
     w.reset();
     EXPECT_EQ(openFds(), before);
+}
+
+// A directory too large to read at once pauses for the caller while it is read, is listed
+// whole and in listing order; a pause that says stop ends the walk.
+TEST_F(PosixFiles, ALargeDirectoryPausesAndIsListedWholeInOrder) {
+    makeDir(root + "/big");
+    makeDir(root + "/next");
+    makeFile(root + "/next/n.wri");
+    Names want;
+    const char* stems[] = {"a",        "A",  "ab", "Ab", "abcdefgh", "ABCDEFGH", "abcdefghi",
+                           "abcdefgH", "b_", "b-", "B0", "\xc3\xa9", "z"};
+    for (int i = 0; i < 17000; ++i) {
+        const std::string name = std::string(stems[i % std::size(stems)]) + std::to_string(i / 13);
+        makeFile(root + "/big/" + name + ".wri");
+        want.push_back(name + ".wri");
+    }
+    std::sort(want.begin(), want.end(),
+              [](const std::string& a, const std::string& b) { return dos::nameLess(a, b); });
+
+    auto w = fs->Walk("C:\\big", "*.wri");
+    ASSERT_NE(w, nullptr);
+    int pauses = 0;
+    w->SetPause([&] { return ++pauses > 0; });
+    FoundDir dir;
+    Names names;
+    ASSERT_TRUE(w->Next(&dir, &names));
+    EXPECT_GE(pauses, 1);
+    EXPECT_EQ(names, want);
+
+    auto stopped = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(stopped, nullptr);
+    stopped->SetPause([] { return false; });
+    ASSERT_TRUE(stopped->Next(&dir, &names));   // C:\ is small
+    EXPECT_FALSE(stopped->Next(&dir, &names));  // big: stopped inside
+    EXPECT_FALSE(stopped->Next(&dir, &names));  // and stays stopped
 }
 
 TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
@@ -376,51 +425,144 @@ TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
     EXPECT_EQ(PosixFileSystem(none).CurDir(), "");
 }
 
-TEST_F(PosixFiles, KillRemovesExactlyOneFile) {
+TEST_F(PosixFiles, KillRemovesExactlyTheFileFoundWhereItWasFound) {
     buildTree();
     const Listing before = walkAll(*fs, "C:\\", "*.*");
-    ASSERT_EQ(fs->Kill("C:\\b.wri"), 0);
+    const FoundDir top = foundDir(*fs, "C:\\");
+    EXPECT_EQ(top.drive, 'c');
+    EXPECT_TRUE(top.names.empty());
+    ASSERT_EQ(fs->Kill(top, "b.wri"), 0);
     EXPECT_FALSE(exists(root + "/b.wri"));
     Listing after = walkAll(*fs, "C:\\", "*.*");
     Listing expected = before;
     std::erase(expected[0].second, "b.wri");
     EXPECT_EQ(after, expected);
 
-    ASSERT_EQ(fs->Kill("C:\\\xff\xfe.wri"), 0);  // acted on by its bytes
+    ASSERT_EQ(fs->Kill(top, "\xff\xfe.wri"), 0);  // acted on by its bytes
     EXPECT_FALSE(exists(root + "/\xff\xfe.wri"));
-
-    struct Case {
-        std::string path;
-        int code;
-    } cases[] = {
-        {"C:\\Sub", ERR_PATH_ACCESS},  // a directory stays
-        {"C:\\dir.wri", ERR_PATH_ACCESS},
-        {"C:\\", ERR_PATH_ACCESS},
-        {"C:\\nothere.wri", ERR_FILE_NOT_FOUND},
-        {"C:\\B.WRI", ERR_FILE_NOT_FOUND},                // exactly the listed name
-        {"C:\\linkdir\\victim.wri", ERR_PATH_NOT_FOUND},  // a symlinked parent is not followed
-        {"C:\\loop\\A.WRI", ERR_PATH_NOT_FOUND},
-        {"C:\\..\\outside.wri", ERR_FILE_NOT_FOUND},  // ".." stops at the root
-        {"C:\\..\\outside\\victim.wri", ERR_PATH_NOT_FOUND},
-        {"C:\\missing\\x.wri", ERR_PATH_NOT_FOUND},
-        {"A:\\x.wri", ERR_DEVICE_UNAVAILABLE},
-        {"E:\\x.wri", ERR_DISK_NOT_READY},
-    };
-    for (const Case& c : cases) EXPECT_EQ(fs->Kill(c.path), c.code) << c.path;
-    EXPECT_TRUE(isDir(root + "/Sub"));
-    EXPECT_TRUE(isDir(root + "/dir.wri"));
-    EXPECT_TRUE(exists(base + "/outside/victim.wri"));
-    EXPECT_TRUE(exists(base + "/outside.wri"));
+    ASSERT_EQ(fs->Kill(top, "link.wri"), 0);  // the link, never what it points to
     EXPECT_TRUE(exists(root + "/A.WRI"));
 
+    // Read-only is never deleted, not even by root.
+    ASSERT_EQ(::chmod((root + "/c.Wri").c_str(), 0444), 0);
+    EXPECT_EQ(fs->Kill(top, "c.Wri"), ERR_PERMISSION_DENIED);
+    EXPECT_TRUE(exists(root + "/c.Wri"));
+
+    struct Case {
+        std::string name;
+        int code;
+    } cases[] = {
+        {"Sub", ERR_PATH_ACCESS},  // a directory stays
+        {"dir.wri", ERR_PATH_ACCESS},
+        {"nothere.wri", ERR_FILE_NOT_FOUND},
+        {"B.WRI", ERR_FILE_NOT_FOUND},  // exactly the listed name
+        {"../outside.wri", ERR_FILE_NOT_FOUND},
+        {"..", ERR_FILE_NOT_FOUND},
+        {"", ERR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fs->Kill(top, c.name), c.code) << c.name;
+    EXPECT_TRUE(isDir(root + "/Sub"));
+    EXPECT_TRUE(isDir(root + "/dir.wri"));
+    EXPECT_TRUE(exists(base + "/outside.wri"));
+    EXPECT_TRUE(exists(root + "/A.WRI"));
+    EXPECT_EQ(fs->Kill(FoundDir{'a', {}, 0, 0}, "x.wri"), ERR_DEVICE_UNAVAILABLE);
+    EXPECT_EQ(fs->Kill(FoundDir{'e', {}, 0, 0}, "x.wri"), ERR_DISK_NOT_READY);
+
     // A name that has become a directory since it was listed is not removed.
-    const Listing found = walkAll(*fs, "C:\\a", "*.wri");
-    ASSERT_EQ(found, (Listing{{"C:\\a", {"z.wri"}}}));
+    const FoundDir a = foundDir(*fs, "C:\\a");
+    EXPECT_EQ(a.names, Names{"a"});
     ASSERT_EQ(::unlink((root + "/a/z.wri").c_str()), 0);
     makeDir(root + "/a/z.wri");
     makeFile(root + "/a/z.wri/inside");
-    EXPECT_EQ(fs->Kill("C:\\a\\z.wri"), ERR_PATH_ACCESS);
+    EXPECT_EQ(fs->Kill(a, "z.wri"), ERR_PATH_ACCESS);
     EXPECT_TRUE(exists(root + "/a/z.wri/inside"));
+
+    // The directory it was found in replaced by another of that name, or by a symlink.
+    const FoundDir sub = foundDir(*fs, "C:\\Sub");
+    ASSERT_EQ(::rename((root + "/Sub").c_str(), (root + "/Old").c_str()), 0);
+    makeDir(root + "/Sub");
+    makeFile(root + "/Sub/x.wri");
+    EXPECT_EQ(fs->Kill(sub, "x.wri"), ERR_PATH_NOT_FOUND);
+    EXPECT_TRUE(exists(root + "/Sub/x.wri"));
+    EXPECT_TRUE(exists(root + "/Old/x.wri"));
+    std::filesystem::remove_all(root + "/Sub");
+    makeLink(base + "/outside", root + "/Sub");
+    EXPECT_EQ(fs->Kill(FoundDir{'c', {"Sub"}, 0, 0}, "victim.wri"), ERR_PATH_NOT_FOUND);
+    EXPECT_TRUE(exists(base + "/outside/victim.wri"));
+}
+
+TEST_F(PosixFiles, OpenableOnlyWhereTheShownPathTypedReachesTheFile) {
+    const std::string longName(250, 'n');
+    // root + "/" + names + "/" + name: one byte under PATH_MAX with its NUL, and at it.
+    std::vector<std::string> deep;
+    std::size_t length = root.size() + 1;
+    while (length + 201 < PATH_MAX - 50) {
+        deep.emplace_back(200, 'd');
+        length += 201;
+    }
+    const std::string fits(PATH_MAX - 1 - length, 'f');
+    struct Case {
+        const char* label;
+        std::vector<std::string> dirs;
+        std::string name;
+        bool openable;
+    } cases[] = {
+        {"plain", {"Docs"}, "a.wri", true},
+        {"script characters", {}, "%^+~(){}[].wri", true},
+        {"not ASCII", {"\xd0\xb6"}, "caf\xc3\xa9.wri", true},
+        {"blank inside", {"my docs "}, "a b.wri", true},
+        {"backslash in the name", {"F"}, "sub\\victim.wri", false},
+        {"backslash in a directory", {"G", "..\\x"}, "up.wri", false},
+        {"newline", {}, "a\nb.wri", false},
+        {"tab", {}, "a\tb.wri", false},
+        {"carriage return", {}, "a\rb.wri", false},
+        {"DEL", {}, "a\x7f.wri", false},
+        {"C1 control", {}, "a\xc2\x85.wri", false},
+        {"not UTF-8", {}, "\xff\xfe.wri", false},
+        {"not UTF-8 directory", {"\xff"}, "a.wri", false},
+        {"overlong UTF-8", {}, "\xc0\xaf.wri", false},
+        {"trailing blank", {}, "a.wri ", false},
+        {"trailing no-break space", {}, "a.wri\xc2\xa0", false},
+        {"long name", {}, longName, true},
+        {"just under the host's limit", deep, fits, true},
+        {"at the host's limit", deep, fits + "f", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fs->Openable(FoundDir{'c', c.dirs, 0, 0}, c.name), c.openable) << c.label;
+    EXPECT_FALSE(fs->Openable(FoundDir{'a', {}, 0, 0}, "a.wri"));
+}
+
+// Kernel pseudo file systems mounted inside the drive are not walked; a tmpfs there is. In a
+// mount namespace of the child's own, so nothing is mounted outside the test.
+TEST_F(PosixFiles, WalkLeavesOutPseudoFileSystemsButNotOtherMounts) {
+    for (const char* d : {"/plain", "/proc", "/ram", "/dev", "/sys"}) makeDir(root + d);
+    makeFile(root + "/plain/p.wri");
+    const int rc = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kSkip;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kSkip;
+        if (::mount("proc", (root + "/proc").c_str(), "proc", 0, nullptr) != 0) return kSkip;
+        if (::mount("ks", (root + "/ram").c_str(), "tmpfs", 0, "size=64k") != 0) return kSkip;
+        // devtmpfs calls itself tmpfs to statfs; sysfs needs a network namespace it may lack.
+        const bool dev = ::mount("devtmpfs", (root + "/dev").c_str(), "devtmpfs", 0, nullptr) == 0;
+        const bool sys = ::mount("sysfs", (root + "/sys").c_str(), "sysfs", 0, nullptr) == 0;
+        ::mkdir((root + "/ram/in").c_str(), 0755);
+        ::close(::open((root + "/ram/in/r.wri").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+        Listing want = {
+            {"C:\\", {}}, {"C:\\plain", {"p.wri"}}, {"C:\\ram", {}}, {"C:\\ram\\in", {"r.wri"}}};
+        if (!dev) want.insert(want.begin() + 1, {"C:\\dev", {}});
+        if (!sys) want.push_back({"C:\\sys", {}});
+        const Listing got = walkAll(*fs, "C:\\", "*.*");
+        if (got != want) {
+            for (const auto& [d, n] : got)
+                std::fprintf(stderr, "  %s (%zu)\n", d.c_str(), n.size());
+            return 1;
+        }
+        // Started inside one, the walk is where the user asked it to be.
+        const Listing proc = walkAll(*fs, "C:\\proc", "*.*");
+        return !proc.empty() && proc.front().first == "C:\\proc" ? 0 : 2;
+    });
+    if (rc == kSkip) GTEST_SKIP() << "no mount namespace or proc mount (needs root)";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST_F(PosixFiles, MkDirCreatesOneDirectoryInsideTheDrive) {

@@ -10,9 +10,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
 
-#include "editor_link/command_table.h"
-#include "platform/cp1252.h"
 #include "platform/units.h"
 #include "tests/support/fake_platform.h"
 
@@ -31,19 +32,73 @@ struct ButtonBarTest : ::testing::Test {
 };
 
 TEST_F(ButtonBarTest, CommandButtonsStandAtTheirTwipsRectangles) {
-    for (const auto& c : editor_link::command1Table()) {
-        QPushButton* b = button(arrayName("Command1", c.index));
-        ASSERT_NE(b, nullptr) << c.index;
-        EXPECT_EQ(b->geometry(), units::rect(c.left, c.top, c.width, c.height)) << c.index;
-        EXPECT_EQ(b->text(), cp1252::toQString(c.caption)) << c.index;
+    for (int i = 1; i <= 43; ++i)
+        EXPECT_EQ(button(arrayName("Command1", i)) != nullptr, i >= 2 && i <= 42 && i != 12) << i;
+
+    const struct {
+        const char* name;
+        const char* caption;
+        int left, top, width, height;  // twips
+    } rows[] = {
+        {"Command1(2)", " Save ", 0, 870, 525, 255},
+        {"Command1(3)", " As", 495, 870, 330, 255},
+        {"Command1(16)", " B ", 0, 4230, 288, 252},
+        {"Command1(30)", " 1.5 ", 240, 5430, 360, 252},
+        {"Command1(33)", "Ruler", 0, 5910, 828, 252},
+        {"Command1(42)", "*", 600, 390, 225, 252},
+        {"NewFile", "New", 0, 150, 825, 255},
+        {"OpenFile", "Open", 0, 390, 615, 255},
+        {"Xboth", "XBoth", 0, 6150, 495, 255},
+        {"Command2", "Xpb", 450, 6150, 375, 255},
+        // Tog sits over the right end of the title label and starts above the client area.
+        {"Tog", " - ", 660, -30, 165, 195},
+    };
+    for (const auto& r : rows) {
+        QPushButton* b = button(r.name);
+        ASSERT_NE(b, nullptr) << r.name;
+        EXPECT_EQ(b->geometry(), units::rect(r.left, r.top, r.width, r.height)) << r.name;
+        EXPECT_EQ(b->text(), r.caption) << r.name;
     }
-    EXPECT_EQ(button("NewFile")->geometry(), units::rect(0, 150, 825, 255));
-    EXPECT_EQ(button("OpenFile")->geometry(), units::rect(0, 390, 615, 255));
-    EXPECT_EQ(button("Xboth")->text(), "XBoth");
-    EXPECT_EQ(button("Command2")->text(), "Xpb");
-    EXPECT_EQ(button("Tog")->text(), " - ");
-    EXPECT_EQ(button("Tog")->geometry(), units::rect(660, -30, 165, 195));
     EXPECT_EQ(bar.centralWidget()->size(), QSize(54, 425));
+
+    // Every other button lies in the client area and meets its neighbours only along a shared
+    // edge: borders overlap by at most 45 twips (XBoth under Xpb). The area is the client's
+    // 810 x 6375 twips and what the form's buttons reach past it, cut off on screen: the
+    // full-width ones are 825 twips wide, and the exit row ends at 6405.
+    const QRect area = units::rect(0, 0, 825, 6405);
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* b : bar.centralWidget()->findChildren<QPushButton*>())
+        if (b->objectName() != "Tog") buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 44u);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const QRect a = buttons[i]->geometry();
+        const std::string name = buttons[i]->objectName().toStdString();
+        EXPECT_TRUE(area.contains(a)) << name;
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const QRect seam = a.intersected(buttons[j]->geometry());
+            EXPECT_LE(std::min(seam.width(), seam.height()), units::px(45))
+                << name << " and " << buttons[j]->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ButtonBarTest, EveryButtonSaysWhatItDoes) {
+    const auto buttons = bar.centralWidget()->findChildren<QPushButton*>();
+    EXPECT_EQ(buttons.size(), 45);
+    for (QPushButton* b : buttons) {
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(b->accessibleDescription(), b->toolTip()) << b->objectName().toStdString();
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"Command1(2)", "Save the document"},
+        {"Command1(16)", "Bold"},
+        {"Command1(38)", "Save the document on drive A:"},
+        {"Command1(41)", "Copy the whole document to the clipboard"},
+        {"Xboth", "Exit Write and the bar"},
+        {"Command2", "Exit the bar; Write stays"},
+        {"NewFile", "New document (File, New); starts Write when it is not running"},
+    };
+    for (const auto& [name, text] : cases) EXPECT_EQ(button(name)->toolTip(), text) << name;
 }
 
 TEST_F(ButtonBarTest, ButtonsCarryTheFiveSpecialFonts) {

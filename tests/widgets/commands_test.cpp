@@ -10,6 +10,8 @@
 namespace ks::commands {
 namespace {
 
+const test::ShownBox kOffer{"Write is not running. Do you want to run it?", 52, "Keystrip/Write"};
+
 using test::keys;
 
 // Looks at the bar whenever the editor is looked up or an offer is shown.
@@ -125,8 +127,7 @@ TEST_F(CommandsTest, WithoutTheEditorTheMarksChangeFirstAndTheOfferFollows) {
         fake.msg.shown.clear();
         bar.item(c.item)->trigger();
         EXPECT_EQ(sizeMarks(), c.marks) << c.item;
-        ASSERT_EQ(fake.msg.shown.size(), 1u) << c.item;
-        EXPECT_EQ(fake.msg.shown[0].style, 52);
+        EXPECT_EQ(fake.msg.shown, (std::vector<test::ShownBox>{kOffer})) << c.item;
     }
     EXPECT_TRUE(bar.isMinimized());  // Minboth iconized the bar all the same
     bar.item("Land")->trigger();

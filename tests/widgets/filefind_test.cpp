@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_utils/filefind.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -13,12 +16,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "app/button_bar.h"
 #include "bar/frame_painter.h"
 #include "editor_link/keystroke_script.h"
 #include "file_utils/dir_list.h"
+#include "platform/posix/posix_files.h"
 #include "platform/units.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/form_checks.h"
@@ -280,6 +286,34 @@ TEST_F(FilefindTest, ClosingInAnyWayDuringASearchEndsIt) {
     }
 }
 
+// A large directory lets the events run while it is read, but is always listed whole: Quit
+// Search takes effect at the next directory, closing at once.
+TEST_F(FilefindTest, InsideALargeDirectoryEventsRunButOnlyClosingStopsIt) {
+    fake.files.pauseInside = true;
+    whileOpen([&](Filefind& b) {
+        int pauses = 0;
+        fake.pump.onDoEvents = [&] {
+            // The first pump is the pause inside C:\DOCS, before its matches are returned.
+            if (++pauses == 1) QTest::mouseClick(button(b, "CmdCancel"), Qt::LeftButton);
+        };
+        const int nexts = fake.files.nexts;
+        button(b, "CmdGo")->click();
+        fake.pump.onDoEvents = nullptr;
+        EXPECT_EQ(fake.files.nexts - nexts, 1);
+        EXPECT_EQ(matches(b), (std::vector<std::string>(kDocs.begin(), kDocs.begin() + 2)));
+        EXPECT_TRUE(idle(b));
+
+        fake.pump.onDoEvents = [&] {
+            fake.pump.onDoEvents = nullptr;
+            b.close();
+        };
+        const int before = fake.files.nexts;
+        button(b, "CmdGo")->click();
+        EXPECT_EQ(fake.files.nexts, before);
+        EXPECT_FALSE(b.isVisible());
+    });
+}
+
 TEST_F(FilefindTest, DestroyedInsideThePumpTheSearchTouchesNothingMore) {
     auto* b = new Filefind(bar.editor(), &bar);
     fake.pump.onDoEvents = [&] {
@@ -504,6 +538,236 @@ TEST_F(FilefindTest, PaintsItsFramesOnEveryRepaint) {
         EXPECT_EQ(first.pixel(sep.center().x(), sep.bottom() + 2), L);
         EXPECT_EQ(b.grab().toImage(), first);
     });
+}
+
+// The finder over a real tree on the host, C: mapped to a fresh directory, with names that
+// have no DOS spelling planted in it.
+struct FilefindOnDisk : ::testing::Test {
+    test::FakePlatform fake;
+    std::string root, savedCwd;
+    std::unique_ptr<platform::posix::PosixFileSystem> files;
+    std::unique_ptr<platform::Platform> os;
+    std::unique_ptr<editor_link::EditorLink> editor;
+
+    FilefindOnDisk() {
+        char tmpl[] = "/tmp/ks_finder_XXXXXX";
+        EXPECT_NE(::mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        char* cwd = ::getcwd(nullptr, 0);
+        savedCwd = cwd;
+        std::free(cwd);
+        EXPECT_EQ(::chdir(root.c_str()), 0);
+        files = std::make_unique<platform::posix::PosixFileSystem>(
+            platform::DriveMap::parse("c=" + root));
+        os = std::make_unique<platform::Platform>(platform::Platform{
+            fake.user, fake.keys, fake.kernel, fake.shell, fake.session, fake.msg, fake.clock,
+            fake.clipboard, fake.pump, fake.screen, fake.program, *files});
+        editor = std::make_unique<editor_link::EditorLink>(
+            *os, [] { return std::string("MSWRITE_MENU"); });
+    }
+    ~FilefindOnDisk() override {
+        EXPECT_EQ(::chdir(savedCwd.c_str()), 0);
+        std::system(("rm -rf '" + root + "'").c_str());  // copes with paths beyond PATH_MAX
+    }
+
+    // A file at a path below root given as names (each may hold any byte but "/"), made
+    // directory by directory so that depth is no limit.
+    void plant(const std::vector<std::string>& names) {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+            ::mkdirat(fd, names[i].c_str(), 0755);
+            const int next = ::openat(fd, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        const int f = ::openat(fd, names.back().c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        EXPECT_GE(f, 0) << names.back();
+        ::close(f);
+        ::close(fd);
+    }
+    bool there(const std::vector<std::string>& names) const {
+        int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t i = 0; fd >= 0 && i + 1 < names.size(); ++i) {
+            const int next = ::openat(fd, names[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        struct stat st;
+        const bool found =
+            fd >= 0 && ::fstatat(fd, names.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (fd >= 0) ::close(fd);
+        return found;
+    }
+
+    static QListView* list(Filefind& b) { return b.findChild<QListView*>(QStringLiteral("List1")); }
+    // The rows whose real bytes are this DOS path.
+    static std::vector<int> rowsOf(Filefind& b, const std::string& dos) {
+        std::vector<int> out;
+        auto* m = list(b)->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data(kBytesRole).toByteArray().toStdString() == dos)
+                out.push_back(r);
+        return out;
+    }
+    static void select(Filefind& b, int row) {
+        list(b)->selectionModel()->setCurrentIndex(list(b)->model()->index(row, 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+    }
+    static QString shownAt(Filefind& b, int row) {
+        return list(b)->model()->index(row, 0).data().toString();
+    }
+    void press(Filefind& b, const char* name) {
+        b.findChild<QPushButton*>(QLatin1String(name))->click();
+    }
+};
+
+// A name with "\" in it looks like a path of other names: the row's own file is the one
+// deleted, and Load types none of them.
+TEST_F(FilefindOnDisk, DeleteAndLoadActOnThePlantedFileNotTheOneItsTextNames) {
+    plant({"F", "sub\\victim.wri"});
+    plant({"F", "sub", "victim.wri"});
+    plant({"G", "..\\up.wri"});
+    plant({"up.wri"});
+    Filefind box(*editor);
+    box.load();
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const std::vector<int> twice = rowsOf(box, "C:\\F\\sub\\victim.wri");
+    ASSERT_EQ(twice.size(), 2u) << "both show as C:\\F\\sub\\victim.wri";
+    EXPECT_EQ(shownAt(box, twice[0]), "C:\\F\\sub\\victim.wri");
+    const std::vector<int> up = rowsOf(box, "C:\\G\\..\\up.wri");
+    ASSERT_EQ(up.size(), 1u);
+
+    // Load on either planted row: a message naming it, nothing typed, the finder stays.
+    for (int row : {twice[0], up[0]}) {
+        select(box, row);
+        press(box, "Command2");
+        EXPECT_TRUE(box.isVisible());
+    }
+    EXPECT_TRUE(fake.keys.sent.empty());
+    ASSERT_EQ(fake.msg.shown.size(), 2u);
+    EXPECT_EQ(fake.msg.shown[0].text,
+              "Write cannot open C:\\F\\sub\\victim.wri: the name cannot be typed into the editor "
+              "as it is (it holds a backslash, a control character or bytes that are not text, "
+              "or the path is too long).");
+    EXPECT_EQ(fake.msg.shown[0].style, 48);
+    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+    EXPECT_EQ(fake.msg.shown[1].text.rfind("Write cannot open C:\\G\\..\\up.wri: ", 0), 0u);
+
+    // Delete the first row: the file named "sub\victim.wri" goes, F\sub\victim.wri stays.
+    fake.msg.answers = {platform::IDYES};
+    select(box, twice[0]);
+    press(box, "FileDel");
+    EXPECT_EQ(fake.msg.shown.back().text,
+              "Are you certain you want to delete C:\\F\\sub\\victim.wri from your hard disk?");
+    EXPECT_FALSE(there({"F", "sub\\victim.wri"}));
+    EXPECT_TRUE(there({"F", "sub", "victim.wri"}));
+    EXPECT_EQ(rowsOf(box, "C:\\F\\sub\\victim.wri").size(), 1u);
+
+    // C:\G\..\up.wri: the file in G goes, up.wri in the drive's root stays.
+    fake.msg.answers = {platform::IDYES};
+    select(box, rowsOf(box, "C:\\G\\..\\up.wri").at(0));
+    press(box, "FileDel");
+    EXPECT_FALSE(there({"G", "..\\up.wri"}));
+    EXPECT_TRUE(there({"up.wri"}));
+
+    // The real F\sub\victim.wri is loaded by its path.
+    select(box, rowsOf(box, "C:\\F\\sub\\victim.wri").at(0));
+    press(box, "Command3");
+    EXPECT_FALSE(box.isVisible());
+    ASSERT_EQ(fake.keys.sent.size(), 2u);
+    EXPECT_NE(fake.keys.sent[0].find(test::render(
+                  editor_link::literalEvents(std::u32string_view(U"C:\\F\\sub\\victim.wri")))),
+              std::string::npos);
+}
+
+// Every kind of name that has no DOS spelling is listed, shown, refused by Load with a message
+// that names it, and deleted by its real bytes; nothing else is touched.
+TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) {
+    std::vector<std::string> deep;
+    deep.reserve(22);
+    for (int i = 0; i < 21; ++i) deep.emplace_back(200, static_cast<char>('a' + i));
+    deep.emplace_back("long.wri");  // beyond PATH_MAX on the host
+    std::string deepDos = "C:";
+    for (const auto& n : deep) deepDos += "\\" + n;
+    struct Kind {
+        const char* label;
+        std::vector<std::string> names;  // below root
+        std::string dos;                 // its real bytes as a DOS path
+        QString shown;
+        std::string inMessage;  // as the cp1252 message names it
+    } kinds[] = {
+        {"backslash", {"a\\b.wri"}, "C:\\a\\b.wri", "C:\\a\\b.wri", "C:\\a\\b.wri"},
+        {"newline",
+         {"new\nline.wri"},
+         "C:\\new\nline.wri",
+         QString::fromUtf8("C:\\new\u240Aline.wri"),
+         "C:\\new?line.wri"},
+        {"tab",
+         {"tab\there.wri"},
+         "C:\\tab\there.wri",
+         QString::fromUtf8("C:\\tab\u2409here.wri"),
+         "C:\\tab?here.wri"},
+        {"carriage return",
+         {"cr\rhere.wri"},
+         "C:\\cr\rhere.wri",
+         QString::fromUtf8("C:\\cr\u240Dhere.wri"),
+         "C:\\cr?here.wri"},
+        {"not UTF-8",
+         {"\xff\xfe.wri"},
+         "C:\\\xff\xfe.wri",
+         QString::fromUtf8("C:\\\uFFFD\uFFFD.wri"),
+         "C:\\??.wri"},
+        {"directory not UTF-8",
+         {"d\xff", "in.wri"},
+         "C:\\d\xff\\in.wri",
+         QString::fromUtf8("C:\\d\uFFFD\\in.wri"),
+         "C:\\d?\\in.wri"},
+        {"longer than the host opens", deep, deepDos, QString::fromStdString(deepDos), deepDos},
+    };
+    plant({"keep.wri"});
+    for (const Kind& k : kinds) plant(k.names);
+    Filefind box(*editor);
+    box.load();
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.label);
+        const std::vector<int> rows = rowsOf(box, k.dos);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(shownAt(box, rows[0]), k.shown);
+        fake.msg.shown.clear();
+        select(box, rows[0]);
+        press(box, "Command2");
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_TRUE(fake.keys.sent.empty());
+        ASSERT_EQ(fake.msg.shown.size(), 1u);
+        EXPECT_EQ(fake.msg.shown[0].text.rfind("Write cannot open " + k.inMessage + ": ", 0), 0u);
+
+        fake.msg.answers = {platform::IDYES};
+        press(box, "FileDel");
+        EXPECT_EQ(fake.msg.shown.back().text,
+                  "Are you certain you want to delete " + k.inMessage + " from your hard disk?");
+        EXPECT_FALSE(there(k.names));
+        EXPECT_TRUE(rowsOf(box, k.dos).empty());
+    }
+    EXPECT_TRUE(there({"keep.wri"}));
+    EXPECT_EQ(list(box)->model()->rowCount(), 1);
+}
+
+// A read-only file stays, with no message: the fresh search lists it again.
+TEST_F(FilefindOnDisk, AReadOnlyFileIsNotDeleted) {
+    plant({"locked.wri"});
+    ASSERT_EQ(::chmod((root + "/locked.wri").c_str(), 0444), 0);
+    Filefind box(*editor);
+    box.load();
+    ASSERT_EQ(rowsOf(box, "C:\\locked.wri"), std::vector<int>{0});
+    fake.msg.answers = {platform::IDYES};
+    select(box, 0);
+    press(box, "FileDel");
+    EXPECT_EQ(fake.msg.shown.size(), 1u);
+    EXPECT_TRUE(there({"locked.wri"}));
+    EXPECT_EQ(rowsOf(box, "C:\\locked.wri"), std::vector<int>{0});
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 namespace ks::launchers {
 namespace {
 
+using Boxes = std::vector<test::ShownBox>;
+const test::ShownBox kNoStart{editor_link::kCantStart, 48, "Keystrip/Write 4.2"};
+
 struct LaunchersTest : ::testing::Test {
     test::FakePlatform fake;
     app::ButtonBar bar{fake.os, std::make_shared<timed::ClockText>(fake.clock)};
@@ -55,21 +58,67 @@ TEST_F(LaunchersTest, FailedStartShowsTheMessageOnceAndTheBarGoesOn) {
         int result;
         bool message;
     } const cases[] = {{2, true}, {31, true}, {32, false}, {33, false}};
+    fake.desktop.result = 2;  // and no calculator of the desktop's either
     for (const auto& c : cases) {
         fake.msg.shown.clear();
         fake.kernel.launched.clear();
         fake.kernel.results["calc.exe"] = c.result;
         trigger("Calcul");
-        ASSERT_EQ(fake.msg.shown.size(), c.message ? 1u : 0u) << c.result;
-        if (c.message) {
-            EXPECT_EQ(fake.msg.shown[0].text, editor_link::kCantStart);
-            EXPECT_EQ(fake.msg.shown[0].style, 48);
-            EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
-        }
+        EXPECT_EQ(fake.msg.shown, c.message ? Boxes{kNoStart} : Boxes{}) << c.result;
         trigger("Notepad");
         EXPECT_EQ(fake.kernel.launched.back(), (std::pair<std::string, int>{"notepad.exe", 1}));
         EXPECT_EQ(fake.msg.shown.size(), c.message ? 1u : 0u) << c.result;
     }
+}
+
+TEST_F(LaunchersTest, MissingProgramFallsBackToTheDesktopsOwnForTheSameJob) {
+    const struct {
+        const char* item;
+        const char* program;
+        const char* asked;  // what the desktop is asked for; nullptr: nothing
+    } table[] = {
+        {"Notepad", "notepad.exe", "StartProgramFor text/plain||TextEditor 1"},
+        {"Cardfile", "cardfile.exe", "StartProgramFor ||ContactManagement 1"},
+        {"Charmap", "charmap.exe",
+         "StartProgramFor |org.gnome.Characters.desktop,gucharmap.desktop,"
+         "org.kde.kcharselect.desktop| 1"},
+        {"Calcul", "calc.exe", "StartProgramFor ||Calculator 1"},
+        {"Clipb", "clipbrd.exe",
+         "StartProgramFor |com.github.hluk.copyq.desktop,org.kde.klipper.desktop,"
+         "xfce4-clipman.desktop,parcellite.desktop,clipit.desktop,diodon.desktop| 1"},
+        {"winfiler", "winfile.exe", "StartProgramFor inode/directory||FileManager 3"},
+        {"Progman", "progman.exe",
+         "StartProgramFor |xfce4-appfinder.desktop,alacarte.desktop,menulibre.desktop,"
+         "org.kde.kmenuedit.desktop| 1"},
+        {"Objectpackager", "packager.exe", nullptr},
+        {"Recorder", "recorder.exe", nullptr},
+    };
+    for (const auto& row : table) {
+        fake.kernel.results[row.program] = 2;
+        for (const int desktopResult : {33, 2}) {
+            fake.log.clear();
+            fake.msg.shown.clear();
+            fake.desktop.result = desktopResult;
+            trigger(row.item);
+            const int asked = fake.log.find("StartProgramFor");
+            if (row.asked != nullptr) {
+                ASSERT_GE(asked, 0) << row.item;
+                EXPECT_EQ(fake.log.calls[asked], row.asked);
+            } else {
+                EXPECT_EQ(asked, -1) << row.item;
+            }
+            const bool started = row.asked != nullptr && desktopResult == 33;
+            EXPECT_EQ(fake.msg.shown.size(), started ? 0u : 1u) << row.item << desktopResult;
+        }
+    }
+    // Found but refusing to start is no reason to start something else.
+    fake.log.clear();
+    fake.msg.shown.clear();
+    fake.desktop.result = 33;
+    fake.kernel.results["notepad.exe"] = 5;
+    trigger("Notepad");
+    EXPECT_EQ(fake.log.find("StartProgramFor"), -1);
+    EXPECT_EQ(fake.msg.shown.size(), 1u);
 }
 
 TEST_F(LaunchersTest, DosSessionGoesThroughTheShellService) {
@@ -81,9 +130,7 @@ TEST_F(LaunchersTest, DosSessionGoesThroughTheShellService) {
     // Neither command.com nor a terminal could start.
     fake.shell.result = 2;
     trigger("Dossession");
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, editor_link::kCantStart);
-    EXPECT_EQ(fake.msg.shown[0].style, 48);
+    EXPECT_EQ(fake.msg.shown, Boxes{kNoStart});
 }
 
 TEST_F(LaunchersTest, RunItemAndCtrlROpenTheRunBoxModally) {

@@ -21,6 +21,8 @@
 namespace ks::file_utils {
 namespace {
 
+using Boxes = std::vector<test::ShownBox>;
+
 // C: and D: ready, A: without a disk, B: and E: not mapped.
 struct MkDirTest : ::testing::Test {
     test::FakePlatform fake;
@@ -161,14 +163,7 @@ TEST_P(MkDirMake, MakesTheRowsPathAndSaysWhatTheResultCalls) {
     make(b, c.box, c.button, QString::fromUtf8(c.typed));
     ASSERT_EQ(fake.log.find("MkDir"), 0);
     EXPECT_EQ(fake.log.calls[0], std::string("MkDir ") + c.made);
-    if (c.message) {
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, c.message);
-        EXPECT_EQ(fake.msg.shown[0].style, c.style);
-        EXPECT_EQ(fake.msg.shown[0].title, c.title);
-    } else {
-        EXPECT_TRUE(fake.msg.shown.empty());
-    }
+    EXPECT_EQ(fake.msg.shown, (c.message ? Boxes{{c.message, c.style, c.title}} : Boxes{}));
     EXPECT_EQ(get<QLineEdit>(b, c.box)->text(), QString::fromUtf8(c.typed));
 }
 
@@ -227,24 +222,20 @@ TEST_F(MkDirTest, TheVerifyListIsReadAgainAfterEveryMake) {
 }
 
 TEST_F(MkDirTest, AColonIsRefusedInThePathBoxesAtTheButtonsAndWhenPasted) {
+    const test::ShownBox inBox{kDriveInBox, 48, "Keystrip/Write"};
+    const test::ShownBox atButton{kDriveAtButton, 48, "Keystrip/Write"};
     MkDirBox& b = open();
     for (const Row& r : kRows) {
         fake.msg.shown.clear();
         auto* box = get<QLineEdit>(b, r.box);
         QTest::keyClicks(box, "C:");
         EXPECT_EQ(box->text(), "C") << r.box;
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, kDriveInBox);
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write");
+        EXPECT_EQ(fake.msg.shown, (Boxes{inBox}));
 
         auto* button = get<QPushButton>(b, r.button);
         button->setFocus();
         QTest::keyClicks(button, ":");
-        ASSERT_EQ(fake.msg.shown.size(), 2u);
-        EXPECT_EQ(fake.msg.shown[1].text, kDriveAtButton);
-        EXPECT_EQ(fake.msg.shown[1].style, 48);
-        EXPECT_EQ(fake.msg.shown[1].title, "Keystrip/Write");
+        EXPECT_EQ(fake.msg.shown, (Boxes{inBox, atButton}));
         box->clear();
     }
     // A colon that came in through the clipboard never names a drive: nothing is made.
@@ -252,8 +243,7 @@ TEST_F(MkDirTest, AColonIsRefusedInThePathBoxesAtTheButtonsAndWhenPasted) {
     fake.log.clear();
     make(b, "Text1", "mkc", "d:\\EVIL");
     EXPECT_EQ(fake.log.find("MkDir"), -1);
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, kDriveInBox);
+    EXPECT_EQ(fake.msg.shown, (Boxes{inBox}));
     EXPECT_FALSE(fake.files.hasDir("D:\\EVIL"));
 }
 
@@ -331,10 +321,7 @@ TEST_F(MkDirTest, ADriveNotReadyLeavesTheVerifyListWhereItWas) {
     auto* drive = get<DriveList>(b, "Drive1");
     auto* dir = get<DirList>(b, "Dir1");
     drive->setCurrentIndex(drive->findText("a:"));
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, kNotReady);
-    EXPECT_EQ(fake.msg.shown[0].style, 48);
-    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+    EXPECT_EQ(fake.msg.shown, (Boxes{{kNotReady, 48, "Keystrip/Write 4.2"}}));
     EXPECT_EQ(dir->path(), "C:\\DOCS");
     EXPECT_EQ(drive->drive(), 'c');
 

@@ -142,11 +142,8 @@ TEST_F(PaletteTest, EditorMissingMakesTheOfferAndTypesNothing) {
     fake.msg.answers.assign(allItems().size(), platform::IDYES);
     for (const auto& e : allItems()) item(e.name)->trigger();
     EXPECT_TRUE(fake.keys.sent.empty());
-    ASSERT_EQ(fake.msg.shown.size(), allItems().size());
-    for (const auto& box : fake.msg.shown) {
-        EXPECT_EQ(box.text, editor_link::kNotRunning);
-        EXPECT_EQ(box.style, 52);
-    }
+    const test::ShownBox offer{editor_link::kNotRunning, 52, "Keystrip/Write"};
+    EXPECT_EQ(fake.msg.shown, std::vector<test::ShownBox>(allItems().size(), offer));
     // The editor was started each time, but nothing is typed into it afterwards.
     EXPECT_EQ(fake.kernel.launched.size(), allItems().size());
     EXPECT_EQ(fake.log.find("SetActiveWindow"), -1);

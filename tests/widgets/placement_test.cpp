@@ -14,6 +14,8 @@
 namespace ks::bar {
 namespace {
 
+const test::ShownBox kOffer{"Write is not running. Do you want to run it?", 52, "Keystrip/Write"};
+
 // Message boxes that can look at the bar at the moment a box is shown.
 struct ProbeBoxes : platform::MessageBoxes {
     explicit ProbeBoxes(test::FakeMessageBoxes& f) : fake(f) {}
@@ -135,9 +137,7 @@ TEST_F(PlacementTest, WithoutTheEditorTheBarChangesFirstAndTheOfferFollows) {
             seenAt = bar.frameGeometry().topLeft();
         };
         bar.item(c.item)->trigger();
-        ASSERT_EQ(fake.msg.shown.size(), 1u) << c.item;
-        EXPECT_EQ(fake.msg.shown[0].text, "Write is not running. Do you want to run it?");
-        EXPECT_EQ(fake.msg.shown[0].style, 52);
+        EXPECT_EQ(fake.msg.shown, (std::vector<test::ShownBox>{kOffer})) << c.item;
         EXPECT_EQ(seen, c.stateAtOffer) << c.item;
         if (c.restack) {
             EXPECT_EQ(fake.log.find("setWindowPos " + barId + c.restack), 0) << c.item;

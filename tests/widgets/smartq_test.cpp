@@ -69,14 +69,10 @@ TEST_F(SmartQTest, MarksAndPairs) {
 TEST_F(SmartQTest, HelpTextsAfterTheEditorIsActivated) {
     click(8);
     click(9);
-    ASSERT_EQ(fake.msg.shown.size(), 2u);
-    EXPECT_EQ(fake.msg.shown[0].text, kHelp);
+    ASSERT_EQ(fake.msg.shown, (std::vector<test::ShownBox>{{kHelp, 48, "Keystrip/Write"},
+                                                           {kUsing, 48, "Punctuate correctly!"}}));
     EXPECT_EQ(fake.msg.shown[0].text.size(), 209u);
-    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write");
-    EXPECT_EQ(fake.msg.shown[1].text, kUsing);
     EXPECT_EQ(fake.msg.shown[1].text.size(), 205u);
-    EXPECT_EQ(fake.msg.shown[1].title, "Punctuate correctly!");
-    for (const auto& box : fake.msg.shown) EXPECT_EQ(box.style, 48);
     const int activated = fake.log.find("SetActiveWindow 42");
     ASSERT_GE(activated, 0);
     EXPECT_GT(fake.log.find("MsgBox 48", activated), activated);

@@ -397,7 +397,10 @@ TEST_F(StandinCommands, HtmlKeepsTheLayoutAndComesBack) {
     layout.unit = LengthUnit::Centimetre;
     window->setPageLayout(layout);
 
-    typist.keys("%(FA)%(T){HOME}{DOWN}%(N)").text(QStringLiteral("kept")).keys("~").run();
+    typist.keys("%(FA)%(T){HOME}{DOWN}{DOWN}{DOWN}%(N)")
+        .text(QStringLiteral("kept"))
+        .keys("~")
+        .run();
     const QByteArray html = read(QStringLiteral("kept.HTM"));
     ASSERT_TRUE(html.contains("@page { size: 8.5in 11in;")) << html.left(600).toStdString();
     typist.type("%(FN)");
@@ -436,7 +439,7 @@ TEST_F(StandinCommands, OdfTextKeepsTheLayout) {
     layout.leftMargin = 720;
     layout.firstPage = 4;
     window->setPageLayout(layout);
-    typist.keys("%(FA)%(T){HOME}%(N)").text(QStringLiteral("kept")).keys("~").run();
+    typist.keys("%(FA)%(T){HOME}{DOWN}%(N)").text(QStringLiteral("kept")).keys("~").run();
 
     // Read with Python's zip reader, which checks every entry's CRC.
     QProcess unzip;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include "standin/dialogs.h"
 #include "standin/document_files.h"
+#include "standin/write_export.h"
 #include "tests/support/standin_window.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -153,7 +155,7 @@ TEST_F(StandinDocuments, EachWriteFixtureShowsItsFeature) {
         load(name);
         EXPECT_EQ(doc()->toPlainText(), c.text);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - ") + name);
-        EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
         EXPECT_EQ(commands().filter(QStringLiteral("cmd format")).last(),
                   QStringLiteral("cmd format Write 3.x"));
         c.check(*this);
@@ -185,7 +187,7 @@ TEST_F(StandinDocuments, BrokenFilesNeitherCrashNorOpenAsText) {
         write(name, fixture(name));
         load(name);
         EXPECT_TRUE(doc()->toPlainText().contains(QStringLiteral("Second paragraph.")));
-        EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
     }
 }
 
@@ -225,52 +227,69 @@ TEST_F(StandinDocuments, PlainTextIsRecognisedByContent) {
     }
 }
 
-TEST_F(StandinDocuments, SaveOnAWriteDocumentSavesANewFileAndLeavesTheDocument) {
-    const QByteArray original = fixture(QStringLiteral("bold.wri"));
-    write(QStringLiteral("bold.wri"), original);
+TEST_F(StandinDocuments, SaveKeepsAWriteDocumentAWriteDocument) {
+    write(QStringLiteral("bold.wri"), fixture(QStringLiteral("bold.wri")));
     load(QStringLiteral("bold.wri"));
-    typist.type("^{END}!");
-    typist.keys("%(FS)")
-        .then([&] {
-            auto* dlg = window->findChild<FileDialog*>();
-            ASSERT_NE(dlg, nullptr);
-            EXPECT_EQ(dlg->nameBox()->text(), QStringLiteral("bold.HTM"));
-            EXPECT_EQ(dlg->typeList()->currentText(), QStringLiteral("HTML Document (*.HTM)"));
-            EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral(
-                "bold.wri is a Write 3.x document, which this editor cannot write")));
-        })
-        .keys("~")
-        .run();
-    EXPECT_EQ(read(QStringLiteral("bold.wri")), original);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - bold.HTM"));
-    EXPECT_EQ(window->documentFormat(), DocumentFormat::Html);
-    EXPECT_TRUE(logged(QStringLiteral("cmd save ") + dir.filePath(QStringLiteral("bold.HTM"))));
-
-    // The HTML is the document's own file now: Save writes it without a question, and it
-    // reads back with its formatting.
-    typist.type("^{END}?%(FS)");
+    typist.type("^{END}!%(FS)");
+    EXPECT_EQ(window->findChild<FileDialog*>(), nullptr);
     EXPECT_FALSE(doc()->isModified());
-    load(QStringLiteral("bold.HTM"));
-    EXPECT_EQ(doc()->toPlainText(), QStringLiteral("plain bold plain!?"));
+    EXPECT_TRUE(logged(QStringLiteral("cmd save ") + dir.filePath(QStringLiteral("bold.wri"))));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - bold.wri"));
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
+    // Only the file itself: no temporary one is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*bold*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("bold.wri")});
+
+    load(QStringLiteral("bold.wri"));
+    EXPECT_EQ(doc()->toPlainText(), QStringLiteral("plain bold plain!"));
     EXPECT_EQ(formatOf(QStringLiteral("bold")).fontWeight(), QFont::Bold);
-    EXPECT_EQ(read(QStringLiteral("bold.wri")), original);
+    EXPECT_EQ(formatOf(QStringLiteral("plain")).fontWeight(), QFont::Normal);
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
 }
 
-TEST_F(StandinDocuments, SaveAsNeverWritesOverTheWriteFileItself) {
-    const QByteArray original = fixture(QStringLiteral("italic.wri"));
-    write(QStringLiteral("italic.wri"), original);
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("italic.wri")),
+TEST_F(StandinDocuments, EveryFixtureSavedUnchangedReadsBackTheSame) {
+    for (const char* file : {"paragraphs.wri", "bold.wri", "italic.wri", "underline.wri",
+                             "size.wri", "alignment.wri", "pagebreak.wri", "position.wri",
+                             "objects.wri", "lying-pages.wri", "lying-properties.wri"}) {
+        SCOPED_TRACE(file);
+        const QString name = QString::fromLatin1(file);
+        write(name, fixture(name));
+        load(name);
+        const QString text = doc()->toPlainText();
+        const ks::standin::WriteContent before =
+            ks::standin::writeContentOf(*doc(), window->pageLayout());
+        // Save As starts on Write; a new name gets its extension.
+        QFile::remove(dir.filePath(QStringLiteral("copy.WRI")));
+        typist.type("%(FA)%(N){DEL}copy~");
+        EXPECT_TRUE(logged(QStringLiteral("cmd save ") + dir.filePath(QStringLiteral("copy.WRI"))));
+        load(QStringLiteral("copy.WRI"));
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
+        EXPECT_EQ(doc()->toPlainText(), text);
+        EXPECT_EQ(ks::standin::firstDifference(
+                      before, ks::standin::writeContentOf(*doc(), window->pageLayout())),
+                  QString());
+        EXPECT_EQ(read(name), fixture(name));
+    }
+}
+
+TEST_F(StandinDocuments, AWriteFileNotReadWholeIsNeverWrittenOver) {
+    // Its property pages disagree with the file: what the reader made of it may not be all.
+    const QByteArray original = fixture(QStringLiteral("lying-properties.wri"));
+    write(QStringLiteral("partly.wri"), original);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("partly.wri")),
                             dir.filePath(QStringLiteral("alias.wri"))));
-    load(QStringLiteral("italic.wri"));
+    load(QStringLiteral("partly.wri"));
+    EXPECT_TRUE(logged(QStringLiteral("cmd read-partly a property page that overflows")));
     typist.type("x");
-    // The same file by its name, another case of it, and a link to it; in every type.
+    // Save asks for a new name; the same file by its name, another case of it, and a link to
+    // it are refused, in every type.
     const struct {
         const char* name;
         const char* type;
-    } cases[] = {{"italic.wri", "{HOME}"}, {"ITALIC.WRI", "{END}"}, {"alias.wri", "{HOME}{DOWN}"}};
+    } cases[] = {{"partly.wri", "{HOME}"}, {"PARTLY.WRI", "{END}"}, {"alias.wri", "{HOME}{DOWN}"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        typist.keys(std::string("%(FA)%(T)") + c.type + "%(N){DEL}")
+        typist.keys(std::string("%(FS)%(T)") + c.type + "%(N){DEL}")
             .text(QString::fromLatin1(c.name))
             .keys("~")
             .then([&] {
@@ -278,20 +297,88 @@ TEST_F(StandinDocuments, SaveAsNeverWritesOverTheWriteFileItself) {
                 ASSERT_NE(notice, nullptr);
                 EXPECT_TRUE(notice->findChild<QLabel*>(QStringLiteral("text"))
                                 ->text()
-                                .contains(QStringLiteral("cannot write Write 3.x documents")));
+                                .contains(QStringLiteral("holds what this editor cannot read")));
             })
             .keys("~")
             .run();
-        EXPECT_EQ(read(QStringLiteral("italic.wri")), original);
-        EXPECT_EQ(window->documentFormat(), DocumentFormat::Imported);
+        EXPECT_EQ(read(QStringLiteral("partly.wri")), original);
+        EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
         EXPECT_TRUE(doc()->isModified());
     }
+    // Under a new name it is a Write document of its own, which Save then writes.
+    typist.type("%(FS)%(N){DEL}whole~");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - whole.WRI"));
+    typist.type("y%(FS)");
+    EXPECT_FALSE(doc()->isModified());
+    EXPECT_EQ(read(QStringLiteral("partly.wri")), original);
+}
+
+TEST_F(StandinDocuments, SaveAsksBeforeWritingWhatWriteCannotHold) {
+    write(QStringLiteral("letter.wri"), fixture(QStringLiteral("paragraphs.wri")));
+    load(QStringLiteral("letter.wri"));
+    const QByteArray original = read(QStringLiteral("letter.wri"));
+    typist.keys("^{END}").text(QStringLiteral(" Ω")).run();
+    // No: Save As in another format, HTML, which keeps it.
+    typist.keys("%(FS)")
+        .then([&] {
+            auto* q = window->findChild<Question*>(QStringLiteral("writeLosses"));
+            ASSERT_NE(q, nullptr);
+            const QString text = q->findChild<QLabel*>(QStringLiteral("text"))->text();
+            EXPECT_TRUE(
+                text.contains(QStringLiteral("1 character(s) outside the Windows character set")))
+                << text.toStdString();
+        })
+        .keys("N")
+        .then([&] {
+            auto* dlg = window->findChild<FileDialog*>();
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->nameBox()->text(), QStringLiteral("letter.HTM"));
+            EXPECT_EQ(dlg->typeList()->currentText(), QStringLiteral("HTML Document (*.HTM)"));
+        })
+        .keys("~")
+        .run();
+    EXPECT_EQ(read(QStringLiteral("letter.wri")), original);
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Html);
+    EXPECT_TRUE(read(QStringLiteral("letter.HTM")).contains("\xce\xa9"));
+
+    // Yes: written as Write, the character as '?'.
+    load(QStringLiteral("letter.wri"));
+    typist.keys("^{END}").text(QStringLiteral(" Ω")).run();
+    typist.type("%(FS)Y");
+    EXPECT_FALSE(doc()->isModified());
+    load(QStringLiteral("letter.wri"));
+    EXPECT_TRUE(doc()->toPlainText().endsWith(QStringLiteral("Third paragraph. ?")));
+}
+
+TEST_F(StandinDocuments, AWriteFileThatWouldNotReadBackIsKept) {
+    write(QStringLiteral("letter.wri"), fixture(QStringLiteral("paragraphs.wri")));
+    load(QStringLiteral("letter.wri"));
+    const QByteArray original = read(QStringLiteral("letter.wri"));
+    // An indent the format's lengths cannot hold.
+    QTextBlockFormat wide;
+    wide.setLeftMargin(5000);
+    QTextCursor(doc()).mergeBlockFormat(wide);
+    typist.keys("%(FS)")
+        .then([&] {
+            auto* notice = window->findChild<Notice*>(QStringLiteral("saveFailed"));
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->findChild<QLabel*>(QStringLiteral("text"))
+                            ->text()
+                            .contains(QStringLiteral("The file on disk is as it was.")));
+        })
+        .keys("~")
+        .run();
+    EXPECT_EQ(read(QStringLiteral("letter.wri")), original);
+    EXPECT_TRUE(doc()->isModified());
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*letter*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("letter.wri")});
 }
 
 TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnything) {
-    // "Save current; load selected" on a changed Write document: the save becomes Save As,
+    // "Save current; load selected" on a changed Write document it could not read whole: the
+    // save becomes Save As,
     // which receives the rest of the script; the file to be loaded is only replaced on Yes.
-    const QByteArray original = fixture(QStringLiteral("underline.wri"));
+    const QByteArray original = fixture(QStringLiteral("lying-properties.wri"));
     write(QStringLiteral("underline.wri"), original);
     write(QStringLiteral("next.wri"), "next");
     load(QStringLiteral("underline.wri"));
@@ -312,7 +399,7 @@ TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnythi
 TEST_F(StandinDocuments, SaveAsOdfWritesAnOdfTextPackage) {
     write(QStringLiteral("size.wri"), fixture(QStringLiteral("size.wri")));
     load(QStringLiteral("size.wri"));
-    typist.type("%(FA)%(T){HOME}%(N){DEL}letter~");
+    typist.type("%(FA)%(T){HOME}{DOWN}%(N){DEL}letter~");
     const QByteArray odt = read(QStringLiteral("letter.ODT"));
     EXPECT_TRUE(odt.startsWith("PK"));
     EXPECT_TRUE(odt.contains("mimetypeapplication/vnd.oasis.opendocument.text"));
@@ -360,8 +447,8 @@ TEST_F(StandinDocuments, SaveAsStartsOnTheTypeTheDocumentIsIn) {
          QStringLiteral("Text Files, Text Only (*.TXT)")},
         {"old.DOC", "text", QStringLiteral("old.DOC"),
          QStringLiteral("Word for DOS/Txt Only (*.DOC)")},
-        {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.HTM"),
-         QStringLiteral("HTML Document (*.HTM)")},
+        {"real.wri", fixture(QStringLiteral("bold.wri")), QStringLiteral("real.wri"),
+         QStringLiteral("Write Files (*.WRI)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "untitled");

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/app_icon.h"
+
+namespace ks::data {
+
+QIcon appIcon() {
+    QIcon builtIn;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        builtIn.addFile(QStringLiteral(":/kswrite/icons/%1x%1/kswrite.png").arg(size),
+                        QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("kswrite"), builtIn);
+}
+
+}  // namespace ks::data

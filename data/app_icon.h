@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's icon for its windows: the installed one from the icon theme, or the copy built
+// into the program when the theme has none (a build run from its tree).
+
+#include <QIcon>
+
+namespace ks::data {
+
+QIcon appIcon();
+
+}  // namespace ks::data

@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Write writer against an independent reader: a document written by it and read back by
+// the word-processor library is the same document, property by property; what the format
+// cannot hold is counted; a save that would not read back leaves the old file alone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <functional>
+
+#include "standin/page_layout.h"
+#include "standin/write_export.h"
+#include "standin/write_import.h"
+#include "standin/write_save.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace ks::standin;
+
+namespace {
+
+struct Doc {
+    QTextDocument doc;
+    QTextCursor cursor{&doc};
+    PageLayout layout;
+    Doc() {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSize(10);
+        doc.setDefaultFont(f);
+    }
+    Doc& text(const QString& t, const QTextCharFormat& f = {}) {
+        cursor.insertText(t, f);
+        return *this;
+    }
+    Doc& paragraph(const QTextBlockFormat& f = {}) {
+        cursor.insertBlock(f);
+        return *this;
+    }
+    Doc& format(const QTextBlockFormat& f) {
+        cursor.setBlockFormat(f);
+        return *this;
+    }
+};
+
+QTextCharFormat chars(const std::function<void(QTextCharFormat&)>& set) {
+    QTextCharFormat f;
+    set(f);
+    return f;
+}
+QTextBlockFormat block(const std::function<void(QTextBlockFormat&)>& set) {
+    QTextBlockFormat f;
+    set(f);
+    return f;
+}
+
+// The document read back from bytes by the library.
+struct Back {
+    QTextDocument doc;
+    PageLayout layout;
+    ImportResult result;
+    explicit Back(const QByteArray& bytes) { result = importDocument(bytes, doc, &layout); }
+    QTextBlock blockAt(int n) const { return doc.findBlockByNumber(n); }
+    QTextCharFormat at(const QString& word) const {
+        const qsizetype i = doc.toPlainText().indexOf(word);
+        EXPECT_GE(i, 0) << word.toStdString();
+        QTextCursor c(const_cast<QTextDocument*>(&doc));
+        c.setPosition(static_cast<int>(i) + 1);
+        return c.charFormat();
+    }
+};
+
+}  // namespace
+
+TEST(WriteExport, EachPropertyReadsBackAsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(Doc&)> build;
+        std::function<void(const Back&)> check;
+    } cases[] = {
+        {"cp1252 text and paragraphs",
+         [](Doc& d) {
+             d.text(QStringLiteral("Grüße “quoted” €5\tafter a tab"))
+                 .paragraph()
+                 .paragraph()
+                 .text(QStringLiteral("third"));
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.doc.toPlainText(),
+                       QStringLiteral("Grüße “quoted” €5\tafter a tab\n\nthird"));
+         }},
+        {"page break",
+         [](Doc& d) {
+             d.text(QStringLiteral("one")).paragraph(block([](QTextBlockFormat& f) {
+                 f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+             }));
+             d.text(QStringLiteral("two"));
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.doc.toPlainText(), QStringLiteral("one\ntwo"));
+             EXPECT_FALSE(b.blockAt(0).blockFormat().pageBreakPolicy());
+             EXPECT_EQ(b.blockAt(1).blockFormat().pageBreakPolicy(),
+                       QTextFormat::PageBreak_AlwaysBefore);
+         }},
+        {"fonts",
+         [](Doc& d) {
+             d.text(QStringLiteral("roman "), chars([](QTextCharFormat& f) {
+                        f.setFontFamilies({QStringLiteral("Times New Roman")});
+                    }));
+             d.text(QStringLiteral("modern"), chars([](QTextCharFormat& f) {
+                        f.setFontFamilies({QStringLiteral("Courier New")});
+                    }));
+             d.text(QStringLiteral(" default"));
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.at(QStringLiteral("roman")).fontFamilies().toStringList(),
+                       QStringList{QStringLiteral("Times New Roman")});
+             EXPECT_EQ(b.at(QStringLiteral("modern")).fontFamilies().toStringList(),
+                       QStringList{QStringLiteral("Courier New")});
+             EXPECT_EQ(b.at(QStringLiteral("default")).fontFamilies().toStringList(),
+                       QStringList{QStringLiteral("DejaVu Sans")});
+         }},
+        {"sizes",
+         [](Doc& d) {
+             d.text(QStringLiteral("small "), chars([](auto& f) { f.setFontPointSize(7.5); }));
+             d.text(QStringLiteral("large "), chars([](auto& f) { f.setFontPointSize(36); }));
+             d.text(QStringLiteral("default"));
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.at(QStringLiteral("small")).fontPointSize(), 7.5);
+             EXPECT_EQ(b.at(QStringLiteral("large")).fontPointSize(), 36);
+             EXPECT_EQ(b.at(QStringLiteral("default")).fontPointSize(), 10);
+         }},
+        {"bold, italic, underline",
+         [](Doc& d) {
+             d.text(QStringLiteral("bold "), chars([](auto& f) { f.setFontWeight(QFont::Bold); }));
+             d.text(QStringLiteral("italic "), chars([](auto& f) { f.setFontItalic(true); }));
+             d.text(QStringLiteral("under "), chars([](auto& f) { f.setFontUnderline(true); }));
+             d.text(QStringLiteral("all"), chars([](auto& f) {
+                        f.setFontWeight(QFont::Bold);
+                        f.setFontItalic(true);
+                        f.setFontUnderline(true);
+                    }));
+             d.text(QStringLiteral(" plain"));
+         },
+         [](const Back& b) {
+             const auto look = [&](const char* w) {
+                 const QTextCharFormat f = b.at(QString::fromLatin1(w));
+                 return std::tuple(f.fontWeight() == QFont::Bold, f.fontItalic(),
+                                   f.fontUnderline());
+             };
+             EXPECT_EQ(look("bold"), std::tuple(true, false, false));
+             EXPECT_EQ(look("italic"), std::tuple(false, true, false));
+             EXPECT_EQ(look("under"), std::tuple(false, false, true));
+             EXPECT_EQ(look("all"), std::tuple(true, true, true));
+             EXPECT_EQ(look("plain"), std::tuple(false, false, false));
+         }},
+        {"superscript and subscript",
+         [](Doc& d) {
+             d.text(QStringLiteral("x"));
+             d.text(QStringLiteral("up"), chars([](auto& f) {
+                        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                    }));
+             d.text(QStringLiteral("down"), chars([](auto& f) {
+                        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+                    }));
+             d.text(QStringLiteral("level"));
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.at(QStringLiteral("up")).verticalAlignment(),
+                       QTextCharFormat::AlignSuperScript);
+             EXPECT_EQ(b.at(QStringLiteral("down")).verticalAlignment(),
+                       QTextCharFormat::AlignSubScript);
+             EXPECT_EQ(b.at(QStringLiteral("level")).verticalAlignment(),
+                       QTextCharFormat::AlignNormal);
+         }},
+        {"alignment",
+         [](Doc& d) {
+             d.text(QStringLiteral("left"));
+             for (const Qt::Alignment a : {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify})
+                 d.paragraph(block([a](auto& f) { f.setAlignment(a); })).text(QStringLiteral("p"));
+         },
+         [](const Back& b) {
+             const auto align = [&](int n) {
+                 return b.blockAt(n).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+             };
+             EXPECT_EQ(align(0), Qt::AlignLeft);
+             EXPECT_EQ(align(1), Qt::AlignHCenter);
+             EXPECT_EQ(align(2), Qt::AlignRight);
+             EXPECT_EQ(align(3), Qt::AlignJustify);
+         }},
+        {"line spacing",
+         [](Doc& d) {
+             d.text(QStringLiteral("single"));
+             d.paragraph(block([](auto& f) {
+                  f.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+              })).text(QStringLiteral("one and a half"), chars([](auto& f) {
+                           f.setFontPointSize(14);
+                       }));
+             d.paragraph(block([](auto& f) {
+                  f.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+              })).text(QStringLiteral("double"));
+         },
+         [](const Back& b) {
+             EXPECT_NE(b.blockAt(0).blockFormat().lineHeightType(),
+                       QTextBlockFormat::ProportionalHeight);
+             EXPECT_EQ(b.blockAt(1).blockFormat().lineHeight(), 150);
+             EXPECT_EQ(b.blockAt(1).blockFormat().lineHeightType(),
+                       QTextBlockFormat::ProportionalHeight);
+             EXPECT_EQ(b.blockAt(2).blockFormat().lineHeight(), 200);
+         }},
+        {"indents",
+         [](Doc& d) {
+             // 1", 0.5" and a hanging 0.25", in layout units of 15 twips.
+             d.format(block([](auto& f) {
+                  f.setLeftMargin(96);
+                  f.setRightMargin(48);
+                  f.setTextIndent(-24);
+              })).text(QStringLiteral("hanging"));
+             d.paragraph(block([](auto& f) { f.setTextIndent(48); })).text(QStringLiteral("first"));
+         },
+         [](const Back& b) {
+             const QTextBlockFormat f = b.blockAt(0).blockFormat();
+             EXPECT_EQ(f.leftMargin(), 96);
+             EXPECT_EQ(f.rightMargin(), 48);
+             EXPECT_EQ(f.textIndent(), -24);
+             EXPECT_EQ(b.blockAt(1).blockFormat().textIndent(), 48);
+             EXPECT_EQ(b.blockAt(1).blockFormat().leftMargin(), 0);
+         }},
+        {"tab stops",
+         [](Doc& d) {
+             d.format(block([](auto& f) {
+                  f.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab),
+                                     QTextOption::Tab(192, QTextOption::DelimiterTab, '.')});
+              })).text(QStringLiteral("a\tb\t1.5"));
+             // As many as the format holds.
+             QList<QTextOption::Tab> many;
+             for (int i = 1; i <= 14; ++i)
+                 many.append(QTextOption::Tab(i * 24, QTextOption::LeftTab));
+             d.paragraph(block([&](auto& f) { f.setTabPositions(many); }));
+         },
+         [](const Back& b) {
+             const QList<QTextOption::Tab> tabs = b.blockAt(0).blockFormat().tabPositions();
+             ASSERT_EQ(tabs.size(), 2);
+             EXPECT_EQ(tabs[0].position, 96);
+             EXPECT_EQ(tabs[0].type, QTextOption::LeftTab);
+             EXPECT_EQ(tabs[1].position, 192);
+             EXPECT_EQ(tabs[1].type, QTextOption::DelimiterTab);
+             EXPECT_EQ(tabs[1].delimiter, QLatin1Char('.'));
+             const QList<QTextOption::Tab> many = b.blockAt(1).blockFormat().tabPositions();
+             ASSERT_EQ(many.size(), 14);
+             EXPECT_EQ(many.last().position, 14 * 24);
+         }},
+        {"page size, margins and first page",
+         [](Doc& d) {
+             d.text(QStringLiteral("A4"));
+             d.layout.pageWidth = 11906;
+             d.layout.pageHeight = 16838;
+             d.layout.leftMargin = 1000;
+             d.layout.rightMargin = 1100;
+             d.layout.topMargin = 900;
+             d.layout.bottomMargin = 800;
+             d.layout.firstPage = 5;
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.layout.pageWidth, 11906);
+             EXPECT_EQ(b.layout.pageHeight, 16838);
+             EXPECT_EQ(b.layout.leftMargin, 1000);
+             EXPECT_EQ(b.layout.rightMargin, 1100);
+             EXPECT_EQ(b.layout.topMargin, 900);
+             EXPECT_EQ(b.layout.bottomMargin, 800);
+             EXPECT_EQ(b.layout.firstPage, 5);
+         }},
+        {"the default page", [](Doc& d) { d.text(QStringLiteral("Letter")); },
+         [](const Back& b) { EXPECT_EQ(b.layout, PageLayout{}); }},
+        {"more runs, paragraphs and fonts than one property page holds",
+         [](Doc& d) {
+             for (int p = 0; p < 60; ++p) {
+                 if (p) d.paragraph(block([p](auto& f) { f.setLeftMargin(p); }));
+                 for (int r = 0; r < 6; ++r)
+                     d.text(QStringLiteral("r%1 ").arg(r), chars([p, r](auto& f) {
+                                f.setFontWeight(r % 2 ? QFont::Bold : QFont::Normal);
+                                f.setFontFamilies(
+                                    {QStringLiteral("A font with a long name %1").arg(p % 20)});
+                            }));
+             }
+         },
+         [](const Back& b) {
+             EXPECT_EQ(b.doc.blockCount(), 60);
+             EXPECT_EQ(b.blockAt(59).blockFormat().leftMargin(), 59);
+             EXPECT_EQ(b.at(QStringLiteral("r1")).fontWeight(), QFont::Bold);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        c.build(d);
+        const QByteArray bytes = exportWrite(d.doc, d.layout);
+        const Back back(bytes);
+        ASSERT_EQ(back.result.status, ImportResult::Status::Read);
+        EXPECT_EQ(back.result.format, QStringLiteral("Write 3.x"));
+        EXPECT_TRUE(back.result.whole) << back.result.missing.toStdString();
+        c.check(back);
+        // And as a whole: the check the editor makes before it replaces a file.
+        EXPECT_EQ(writeReadBackDifference(bytes, d.doc, d.layout), QString());
+    }
+}
+
+TEST(WriteExport, WhatTheFormatCannotHoldIsCountedAndNotWrittenAsIs) {
+    Doc d;
+    d.text(QStringLiteral("Ωmega "));
+    d.cursor.insertImage(QImage(4, 4, QImage::Format_RGB32));
+    d.text(QStringLiteral(" struck"), chars([](auto& f) { f.setFontStrikeOut(true); }));
+    d.text(QString(QChar(QChar::LineSeparator)) + QStringLiteral("next line"));
+    d.format(block([](auto& f) {
+        QList<QTextOption::Tab> tabs{QTextOption::Tab(10, QTextOption::RightTab),
+                                     QTextOption::Tab(20, QTextOption::CenterTab)};
+        for (int i = 0; i < 14; ++i) tabs.append(QTextOption::Tab(30 + i, QTextOption::LeftTab));
+        f.setTabPositions(tabs);
+    }));
+    const WriteLosses losses = writeContentOf(d.doc, d.layout).losses;
+    EXPECT_EQ(losses.outsideCp1252, 1);
+    EXPECT_EQ(losses.pictures, 1);
+    EXPECT_EQ(losses.struckOut, 7);
+    EXPECT_EQ(losses.lineBreaks, 1);
+    EXPECT_EQ(losses.tabKinds, 2);
+    EXPECT_EQ(losses.extraTabs, 2);
+    EXPECT_EQ(losses.describe().size(), 6);
+    EXPECT_FALSE(writeContentOf(Doc().text(QStringLiteral("plain")).doc, {}).losses.any());
+
+    // Written all the same, it reads back as what the format kept, and agrees with the
+    // document as the format sees it.
+    const QByteArray bytes = exportWrite(d.doc, d.layout);
+    const Back back(bytes);
+    EXPECT_EQ(back.doc.toPlainText(), QStringLiteral("?mega  struck\nnext line"));
+    EXPECT_EQ(writeReadBackDifference(bytes, d.doc, d.layout), QString());
+}
+
+TEST(WriteExport, SaveReplacesTheFileOnlyWithWhatReadsBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.wri"));
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+
+    Doc d;
+    d.text(QStringLiteral("first version"));
+    ASSERT_TRUE(saveWriteDocument(d.doc, d.layout, path).ok);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray first = f.readAll();
+    f.close();
+    EXPECT_EQ(Back(first).doc.toPlainText(), QStringLiteral("first version"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("letter.wri")});
+
+    // An indent past what the format's 16 bits hold cannot come back: nothing is replaced.
+    Doc wide;
+    wide.format(block([](auto& b) { b.setLeftMargin(5000); })).text(QStringLiteral("second"));
+    const WriteSaveResult r = saveWriteDocument(wide.doc, wide.layout, path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("indents"))) << r.error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), first);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("letter.wri")});
+
+    // A directory that cannot be written to: the error says so, the file stays.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(dir.path()).isWritable()) {
+        EXPECT_FALSE(saveWriteDocument(d.doc, d.layout, path).ok);
+    }
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(WriteExport, WriteFilesThatDoNotMatchTheirOwnDescriptionAreNamed) {
+    Doc d;
+    d.text(QStringLiteral("sound"));
+    const QByteArray good = exportWrite(d.doc, d.layout);
+    EXPECT_EQ(writeStructureProblem(good), QString());
+    struct Case {
+        const char* name;
+        qsizetype at;
+        char value;
+    } cases[] = {
+        {"page count", 0x60, '\x7f'},
+        {"text length", 0x0F, '\x40'},
+        {"paragraph pages before the text", 0x12, '\x00'},
+        {"run count past the page", 128 * 2 + 127, '\x7f'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = good;
+        bytes[c.at] = c.value;
+        EXPECT_FALSE(writeStructureProblem(bytes).isEmpty());
+    }
+    EXPECT_FALSE(writeStructureProblem(good.left(good.size() - 128)).isEmpty());
+}
