@@ -33,15 +33,67 @@ void Conn::drain() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) dispatch(e);
 }
 
-xcb_timestamp_t Conn::serverTime() {
-    if (!ok()) return XCB_CURRENT_TIME;
-    if (timeWindow_ == 0) {
+xcb_window_t Conn::ownWindow() {
+    if (timeWindow_ == 0 && ok()) {
         timeWindow_ = xcb_generate_id(c);
         const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
         xcb_create_window(c, 0, timeWindow_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
                           values);
     }
+    return timeWindow_;
+}
+
+bool Conn::exists(xcb_window_t w) {
+    if (!ok()) return false;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    std::free(a);
+    return a != nullptr;
+}
+
+bool Conn::focusWithin(xcb_window_t w) {
+    if (!ok()) return false;
+    xcb_get_input_focus_reply_t* f =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!f) return false;
+    xcb_window_t cur = f->focus;
+    std::free(f);
+    for (int depth = 0;
+         depth < 64 && cur != XCB_NONE && cur != root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;
+         ++depth) {
+        if (cur == w) return true;
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, cur), nullptr);
+        if (!t) return false;
+        cur = t->parent;
+        std::free(t);
+    }
+    return false;
+}
+
+xcb_window_t Conn::focusedTopLevel() {
+    if (!ok()) return 0;
+    xcb_get_input_focus_reply_t* f =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!f) return 0;
+    xcb_window_t cur = f->focus;
+    std::free(f);
+    for (int depth = 0;
+         depth < 64 && cur != XCB_NONE && cur != root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;
+         ++depth) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, cur), nullptr);
+        if (!t) return 0;
+        const xcb_window_t parent = t->parent;
+        std::free(t);
+        if (parent == root) return cur;
+        cur = parent;
+    }
+    return 0;
+}
+
+xcb_timestamp_t Conn::serverTime() {
+    if (!ok()) return XCB_CURRENT_TIME;
+    ownWindow();
     // A zero-length append changes nothing but is answered with a PropertyNotify that carries
     // the server's time.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
@@ -165,6 +217,8 @@ struct X11::Impl {
             beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                            readable.get(), [this] {
                                                if (conn.ok()) conn.drain();
+                                               // The command that activated a window is over.
+                                               conn.activated = 0;
                                            });
     }
 };
@@ -194,6 +248,7 @@ std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
     if (!x.ok()) return fail(std::string("lost the X display ") + name);
     impl->user = std::make_unique<XUser>(x);
     impl->keys = std::make_unique<XKeys>(x);
+    impl->keys->recover();
     impl->readWhenEventsArrive();
     return std::unique_ptr<X11>(new X11(std::move(impl)));
 }
