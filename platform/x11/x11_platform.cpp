@@ -21,7 +21,20 @@ Conn::~Conn() {
 void Conn::dispatch(xcb_generic_event_t* e) {
     ++eventsRead;
     const auto type = e->response_type & 0x7f;
-    if (type == XCB_MAPPING_NOTIFY && onMapping)
+    if (type == XCB_SELECTION_REQUEST) {
+        // The instance selection holds no data: a client asking for it is told so at once.
+        const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        xcb_selection_notify_event_t refused{};
+        refused.response_type = XCB_SELECTION_NOTIFY;
+        refused.time = r->time;
+        refused.requestor = r->requestor;
+        refused.selection = r->selection;
+        refused.target = r->target;
+        refused.property = XCB_NONE;
+        xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&refused));
+        xcb_flush(c);
+    } else if (type == XCB_MAPPING_NOTIFY && onMapping)
         onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
     else if (xkbEvent != 0 && type == xkbEvent && onXkb)
         onXkb(*e);
@@ -193,6 +206,7 @@ bool Conn::mapped(xcb_window_t w) {
 
 struct X11::Impl {
     Conn conn;
+    bool instanceOwned = false;
     std::unique_ptr<XUser> user;
     std::unique_ptr<XKeys> keys;
     // Reads the connection in the event loop as soon as something arrives.
@@ -261,6 +275,51 @@ KeystrokeSender& X11::keys() { return *impl_->keys; }
 void X11::maximizeWindowOf(int pid) { impl_->user->maximizeWindowOf(pid); }
 
 bool X11::maximizing() const { return impl_->user->watching(); }
+bool X11::claimInstance() {
+    Conn& x = impl_->conn;
+    if (impl_->instanceOwned || !x.ok()) return impl_->instanceOwned;
+    xcb_connection_t* c = x.c;
+    const std::string name = "_KSWRITE_S" + std::to_string(x.screenNumber);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
+    std::free(atom);
+    if (selection == XCB_NONE) return false;
+    const xcb_window_t own = x.ownWindow();
+    const xcb_timestamp_t now = x.serverTime();
+    // Looked at and taken as one step: no other client runs in between.
+    xcb_grab_server(c);
+    auto owner = [&] {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const xcb_window_t w = r ? r->owner : XCB_NONE;
+        std::free(r);
+        return w;
+    };
+    if (owner() == XCB_NONE) xcb_set_selection_owner(c, own, selection, now);
+    impl_->instanceOwned = owner() == own;
+    xcb_ungrab_server(c);
+    if (impl_->instanceOwned) {
+        // As a manager announces itself: the new owner, to whoever watches the root window.
+        xcb_intern_atom_reply_t* type =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 7, "MANAGER"), nullptr);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = x.root;
+        manager.type = type ? type->atom : XCB_NONE;
+        manager.data.data32[0] = now;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = own;
+        std::free(type);
+        if (manager.type != XCB_NONE)
+            xcb_send_event(c, 0, x.root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&manager));
+    }
+    xcb_flush(c);
+    return impl_->instanceOwned;
+}
+
 bool X11::broken() const { return !impl_->conn.ok(); }
 std::uint64_t X11::eventsRead() const { return impl_->conn.eventsRead; }
 std::size_t X11::watchCount() const { return impl_->user->watchCount(); }

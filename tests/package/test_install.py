@@ -93,7 +93,7 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(res.stderr, "")
         text = res.stdout
         for needle in ("KSWRITE_DRIVES", "KSWRITE_TERMINAL", "KSWRITE_EDITOR_LOG",
-                       "kswrite-_3a0.lock", "XDG_RUNTIME_DIR", "AUTOSTART", "~/.config/autostart",
+                       "_KSWRITE_S0", "AUTOSTART", "~/.config/autostart",
                        f"kswrite {VERSION}"):
             self.assertIn(needle, text)
         with gzip.open(page, "rt", encoding="utf-8") as f:
