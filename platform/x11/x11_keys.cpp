@@ -53,8 +53,8 @@ constexpr std::uint32_t kNoteLength = 7;
 constexpr std::uint32_t kNoteTrustMs = 60000;
 // The locked modifiers a Send lets go: those that change which character a key types (Shift,
 // Lock and the usual level-three and level-five modifiers), never Control or Alt.
-constexpr std::uint8_t kLevelLocks = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3 |
-                                     XCB_MOD_MASK_5;
+constexpr std::uint8_t kLevelLocks =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3 | XCB_MOD_MASK_5;
 // Test hook: the program is killed after this many key events, as a crash mid-send would.
 constexpr char kStopAfterVariable[] = "KSWRITE_TEST_KILL_AFTER_KEYS";
 
@@ -244,8 +244,8 @@ void XKeys::recoverNote() {
         restore = age <= kNoteTrustMs;
     }
     if (restore) {
-        xcb_xkb_get_state_reply_t* st = xcb_xkb_get_state_reply(
-            c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        xcb_xkb_get_state_reply_t* st =
+            xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
         restore = st && (st->lockedMods & clear) == 0 && (clearGroup == 0 || st->lockedGroup == 0);
         std::free(st);
     }
@@ -272,9 +272,13 @@ std::uint32_t XKeys::noteTime() {
 
 void XKeys::writeNote() {
     if (locksAtom_ == 0) return;
-    const std::uint32_t note[kNoteLength] = {
-        kNoteTag, x_.ownWindow(), noteTime(), clearMods_, userMods_, clearGroup_ ? 1u : 0u,
-        clearGroup_ ? userGroup_ : 0u};
+    const std::uint32_t note[kNoteLength] = {kNoteTag,
+                                             x_.ownWindow(),
+                                             noteTime(),
+                                             clearMods_,
+                                             userMods_,
+                                             clearGroup_ ? 1u : 0u,
+                                             clearGroup_ ? userGroup_ : 0u};
     xcb_change_property(x_.c, XCB_PROP_MODE_REPLACE, x_.root, locksAtom_, XCB_ATOM_CARDINAL, 32,
                         kNoteLength, note);
 }

@@ -67,8 +67,7 @@ bool Conn::exists(xcb_window_t w) {
 
 bool Conn::focusWithin(xcb_window_t w) {
     if (!ok()) return false;
-    xcb_get_input_focus_reply_t* f =
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     if (!f) return false;
     xcb_window_t cur = f->focus;
     std::free(f);
@@ -86,8 +85,7 @@ bool Conn::focusWithin(xcb_window_t w) {
 
 xcb_window_t Conn::focusedTopLevel() {
     if (!ok()) return 0;
-    xcb_get_input_focus_reply_t* f =
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     if (!f) return 0;
     xcb_window_t cur = f->focus;
     std::free(f);

@@ -2,12 +2,11 @@
 // The XTest keystroke sender typing into a real Qt window on Xvfb + openbox.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
-
-#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
