@@ -88,6 +88,25 @@ struct Client {
         std::free(r);
         return has;
     }
+    // Once the server has closed the connection of a killed sender, the window its note names
+    // is gone; until then the note is rightly taken for a live sender's.
+    bool noteWriterGone() {
+        return ks::test::waitFor([&] {
+            auto* r = xcb_get_property_reply(
+                c,
+                xcb_get_property(c, 0, root, atom("_KSWRITE_USER_LOCKS"), XCB_ATOM_CARDINAL, 0, 16),
+                nullptr);
+            xcb_window_t writer = XCB_NONE;
+            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 8)
+                writer = static_cast<const std::uint32_t*>(xcb_get_property_value(r))[1];
+            std::free(r);
+            if (writer == XCB_NONE) return true;
+            auto* a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, writer), nullptr);
+            std::free(a);
+            return a == nullptr;
+        });
+    }
     // Waits up to timeoutMs for a client message to one of this client's windows.
     bool clientMessage(int timeoutMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -372,6 +391,7 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
         ks::test::waitFor([&] { return ks::test::readKeyLog(log_).size() > logged + 1500; }));
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_TRUE(Client(server_->display()).noteWriterGone());
     // The server may have dropped the end of what it had not read yet: the next copy of the
     // bar puts the lock back and lets go what was left down, before it types.
     std::string error;
@@ -403,6 +423,7 @@ TEST_F(KeyboardTest, AKeyLeftDownByAKilledSenderIsLetGoByTheNext) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(Client(server_->display()).noteWriterGone());
     ASSERT_TRUE(ks::test::waitFor([&] { return !server_->keysDown().empty(); }));
     EXPECT_EQ(server_->keysDown().size(), 1u);  // the a
     std::string error;
