@@ -287,20 +287,25 @@ TEST_F(KeysTest, DeliveredWhenTheSenderExitsRightAfter) {
 // The editor, busy, dies while the sender waits for it, and the focus falls to another window
 // (the bar's): the rest of the script goes nowhere, and the sender says the focus was lost.
 TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
-    ASSERT_TRUE(x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
     Client editor(server_->display());
     const xcb_window_t busy = editor.window("KsBusyEditor", true);
     ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(busy); }));
+    ASSERT_TRUE(x_->user().SetActiveWindow(window_));
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_TRUE(x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
     ASSERT_TRUE(x_->user().SetActiveWindow(busy));
+    bool asked = false;
     std::thread dies([&] {
         // Asked whether it has read the keys: it is gone, and the receiver has the focus.
-        if (!editor.clientMessage(5000)) return;
+        asked = editor.clientMessage(5000);
+        if (!asked) return;
         xcb_destroy_window(editor.c, busy);
         xcb_set_input_focus(editor.c, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(editor.c, xcb_get_input_focus(editor.c), nullptr));
     });
     const bool typed = x_->keys().Send(parseScript("b{F3}").events);
     dies.join();
+    ASSERT_TRUE(asked) << "the sender did not wait for the busy window";
     EXPECT_FALSE(typed);
     EXPECT_TRUE(x_->keys().FocusLost());
     ASSERT_TRUE(x_->user().SetActiveWindow(window_));
