@@ -461,7 +461,9 @@ class NoteTest : public KeyboardTest, public ::testing::WithParamInterface<NoteC
 
 TEST_P(NoteTest, OnlyANoteThisProgramWritesPutsLocksBackWhileTheyAreStillLetGo) {
     const NoteCase& c = GetParam();
-    if (c.capsBefore) ASSERT_EQ(server_->run({"xdotool", "key", "Caps_Lock"}), 0);
+    if (c.capsBefore) {
+        ASSERT_EQ(server_->run({"xdotool", "key", "Caps_Lock"}), 0);
+    }
     Client other(server_->display());
     const xcb_window_t live = other.window("KsNoteWriter", false, false);
     std::vector<std::uint32_t> note = c.values;
