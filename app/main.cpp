@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
 
-    platform::posix::PosixKernel kernel([&x11](int pid) { x11->maximizeWindowOf(pid); });
+    platform::posix::PosixKernel kernel([&x11](int pid) { x11->maximizeWindowOf(pid); },
+                                        platform::posix::ownDirectory(), "kswrite.exe",
+                                        [&x11] { return x11->claimInstance(); });
     platform::posix::PosixShellService shell(kernel);
     platform::posix::PosixProgram program;
     platform::qt::QtMessageBoxes msg;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <limits>
 
 #include "bar/frame_painter.h"
 #include "bar/placement.h"
@@ -50,6 +51,9 @@ RunBox::RunBox(editor_link::EditorLink& editor, QWidget* parent)
     white.setColor(QPalette::Text, Qt::black);
     runtext_->setPalette(white);
     setTwips(runtext_, 1530, 120, 4335, 315);
+    // A line edit cuts what it takes at 32767 characters without a word; a pasted command line
+    // is run whole or refused by the launch, never run cut.
+    runtext_->setMaxLength(std::numeric_limits<int>::max());
 
     command1_ = new QPushButton(q("&Run"), this);
     command1_->setObjectName(QStringLiteral("Command1"));

@@ -56,8 +56,12 @@ public:
     virtual ~KeystrokeSender() = default;
     // Types the events into whichever window has the focus, without waiting for it. True when
     // every event was handed to the display; false when none was (a character the keyboard
-    // cannot produce, no display): a script is typed whole or not at all.
+    // cannot produce, no display): a script is typed whole or not at all. Also false when the
+    // focus left the window the keys were meant for before they were all typed.
     virtual bool Send(const KeyEvents& events) = 0;
+    // Whether the last Send stopped because the focus had left the window the keys were meant
+    // for (the one last activated, else the one that had the focus): nothing more was typed.
+    virtual bool FocusLost() const { return false; }
 };
 
 class Kernel {

@@ -2,6 +2,7 @@
 #include "timed/autosave.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -27,11 +28,27 @@ int saveMinutes(int timerIndex) {
     return timerIndex >= 0 && timerIndex < 4 ? kMinutes[timerIndex] : 0;
 }
 
+// An open menu of the bar holds the keyboard (and the pointer) grabbed: keys typed now would
+// go into the grab, and the editor would get nothing.
+bool barHoldsAGrab() {
+    return QApplication::activePopupWidget() != nullptr || QWidget::keyboardGrabber() != nullptr ||
+           QWidget::mouseGrabber() != nullptr;
+}
+
+constexpr int kPutOffMs = 100;
+
 }  // namespace
 
 AutoSave::AutoSave(QWidget& bar, editor_link::EditorLink& editor)
     : QObject(&bar), bar_(bar), editor_(editor) {
     setObjectName(QStringLiteral("AutoSave"));
+    putOff_ = new QTimer(this);
+    putOff_->setInterval(kPutOffMs);
+    connect(putOff_, &QTimer::timeout, this, [this] {
+        if (barHoldsAGrab()) return;
+        putOff_->stop();
+        save();
+    });
 }
 
 void AutoSave::choose(int index) {
@@ -50,6 +67,7 @@ void AutoSave::choose(int index) {
         if (auto* item = bar_.findChild<QAction*>(itemName("SvTime", i)))
             item->setChecked(i == index);
     counter_ = 0;
+    putOff_->stop();
     editor_.run();
 }
 
@@ -61,6 +79,16 @@ void AutoSave::tick(int index) {
     // tick and the counter cannot run on.
     if (counter_ < minutes) ++counter_;
     if (counter_ < minutes) return;
+    // Put off until the menu has closed and let the keyboard go; the save happens then, once.
+    if (putOff_->isActive()) return;
+    if (barHoldsAGrab()) {
+        putOff_->start();
+        return;
+    }
+    save();
+}
+
+void AutoSave::save() {
     const platform::Hwnd window = editor_.lookUp();
     if (window == 0) return;                // no offer: the user did not ask for anything
     if (!editor_.activate(window)) return;  // tried again at the next tick

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <cstdint>
 
+class QTimer;
 class QWidget;
 
 namespace ks::editor_link {
@@ -27,7 +28,11 @@ public:
     void tick(int index);
 
 private:
+    // The save of a tick: activate the editor and type the save script.
+    void save();
+
     QWidget& bar_;
+    QTimer* putOff_ = nullptr;  // runs while a due save waits for the bar's menu to close
     editor_link::EditorLink& editor_;
     // Minutes since the last save or choice; it never exceeds the chosen interval.
     std::int16_t counter_ = 0;

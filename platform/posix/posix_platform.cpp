@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,69 +226,6 @@ private:
     bool ok_ = false;
 };
 
-// --- Single instance ---------------------------------------------------------------------------
-
-// A descriptor of path when it is a directory (not a symlink) that this user owns and nobody
-// else may enter, or -1. With create, a missing one is made so.
-int openPrivateDirectory(const std::string& path, bool create) {
-    if (path.empty() || path.front() != '/') return -1;
-    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The lock file in directory, opened for locking, or -1 (a read-only or full file system).
-// Close-on-exec, so started programs never hold it; never unlinked, so it stays one file.
-int openLockIn(const std::string& directory, bool create, const std::string& name) {
-    const int dir = openPrivateDirectory(directory, create);
-    if (dir < 0) return -1;
-    const int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    close(dir);
-    return fd;
-}
-
-std::string lowerCase(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool localHost(const std::string& host, const std::string& thisHost) {
-    const std::string h = lowerCase(host);
-    return h.empty() || h == "unix" || h == "localhost" || h == "127.0.0.1" || h == "::1" ||
-           (!thisHost.empty() && h == lowerCase(thisHost));
-}
-
-std::string hostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-}
-
-// Every byte but letters, digits, '.' and '-' is written as _XX, so names cannot collide.
-std::string lockFileName(const std::string& display) {
-    std::string key = displayKey(display, hostName());
-    if (key.empty()) key = display;  // not a display name: its own spelling is all there is
-    std::string name = "kswrite-";
-    static const char hex[] = "0123456789abcdef";
-    for (const unsigned char c : key) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '.' || c == '-') {
-            name += static_cast<char>(c);
-        } else {
-            name += '_';
-            name += hex[c >> 4];
-            name += hex[c & 15];
-        }
-    }
-    return name + ".lock";
-}
-
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -302,28 +238,6 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string displayKey(const std::string& display, const std::string& thisHost) {
-    std::string rest = display;
-    // An xcb protocol prefix ("unix/", "tcp/") names the way there, not the display.
-    if (const auto slash = rest.find('/'); slash != std::string::npos) {
-        const std::string protocol = rest.substr(0, slash);
-        if (protocol == "unix" || protocol == "tcp" || protocol == "inet" || protocol == "inet6")
-            rest.erase(0, slash + 1);
-    }
-    const auto colon = rest.rfind(':');
-    if (colon == std::string::npos) return {};
-    std::string host = rest.substr(0, colon);
-    std::string number = rest.substr(colon + 1);
-    if (const auto dot = number.find('.'); dot != std::string::npos) number.erase(dot);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return {};
-    number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));  // "03" is 3
-    if (!host.empty() && host.back() == ':') host.pop_back();  // DECnet "host::0"
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    if (localHost(host, thisHost)) return ":" + number;
-    return lowerCase(host) + ":" + number;
-}
 
 void noSessionBusOnOurBehalf() {
     if (const char* bus = std::getenv(kSessionBus); bus && *bus) return;
@@ -363,18 +277,14 @@ ProgramLookup findProgram(const std::string& name, const std::string& barDirecto
     return {{}, denied ? kAccessDenied : kFileNotFound};
 }
 
-std::string defaultLockFallback() { return "/tmp/kswrite-" + std::to_string(geteuid()); }
-
 PosixKernel::PosixKernel(MaximizeWindow maximize, std::string barDirectory, std::string moduleName,
-                         std::string lockFallback)
+                         FirstCopy firstCopy)
     : maximize_(std::move(maximize)),
       barDirectory_(std::move(barDirectory)),
       moduleName_(std::move(moduleName)),
-      lockFallback_(std::move(lockFallback)) {}
+      firstCopy_(std::move(firstCopy)) {}
 
-PosixKernel::~PosixKernel() {
-    if (lockFd_ >= 0) close(lockFd_);
-}
+PosixKernel::~PosixKernel() = default;
 
 int PosixKernel::WinExec(const std::string& commandLine, int showCode) {
     const std::vector<std::string> arguments = splitCommandLine(commandLine);
@@ -415,32 +325,7 @@ int PosixKernel::GetModuleHandle(const std::string& fileName) {
 
 int PosixKernel::GetModuleUsage(int module) {
     if (module != kModuleHandle) return 0;
-    if (lockFd_ >= 0) return 1;
-    const char* display = std::getenv("DISPLAY");
-    const std::string name = lockFileName(display ? display : "");
-    // The runtime directory only when it is as private as the fallback: a world-writable one
-    // would let anyone hold the lock and keep the bar from starting.
-    int fd = -1;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        fd = openLockIn(runtime, false, name);
-    if (fd < 0) fd = openLockIn(lockFallback_, true, name);
-    if (fd < 0) {
-        std::fprintf(stderr,
-                     "kswrite: no private directory for the single-instance lock (XDG_RUNTIME_DIR "
-                     "or %s); running without counting copies\n",
-                     lockFallback_.c_str());
-        return 1;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        lockFd_ = fd;
-        return 1;
-    }
-    const int error = errno;
-    close(fd);
-    if (error == EWOULDBLOCK) return 2;
-    std::fprintf(stderr, "kswrite: cannot take the single-instance lock: %s\n",
-                 std::strerror(error));
-    return 1;
+    return !firstCopy_ || firstCopy_() ? 1 : 2;
 }
 
 int PosixShellService::Shell(const std::string& program, int showCode) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The POSIX side of the platform: starting programs, the single-instance lock, the DOS session
+// The POSIX side of the platform: starting programs, the running-copy count, the DOS session
 // and ending the program.
 
 #include <functional>
@@ -36,20 +36,13 @@ struct ProgramLookup {
 // all means the system's default path.
 ProgramLookup findProgram(const std::string& name, const std::string& barDirectory);
 
-// The display a DISPLAY value names, spelt one way: ":3" for display 3 of this machine
-// (":3", ":3.1", "unix:3", "unix/:3", "localhost:3", "127.0.0.1:3", "::1:3" and thisHost:3 are
-// all the same X server), "host:3" for another machine's (host in lower case). The screen
-// number is dropped. Empty when the value is no display name.
-std::string displayKey(const std::string& display, const std::string& thisHost);
-
-// Where the single-instance lock goes when the runtime directory cannot take it.
-std::string defaultLockFallback();
+// Whether this copy is the only running bar of its display (the X11 layer answers it).
+using FirstCopy = std::function<bool()>;
 
 class PosixKernel final : public Kernel {
 public:
     explicit PosixKernel(MaximizeWindow maximize = {}, std::string barDirectory = ownDirectory(),
-                         std::string moduleName = "kswrite.exe",
-                         std::string lockFallback = defaultLockFallback());
+                         std::string moduleName = "kswrite.exe", FirstCopy firstCopy = {});
     ~PosixKernel() override;
     PosixKernel(const PosixKernel&) = delete;
     PosixKernel& operator=(const PosixKernel&) = delete;
@@ -59,11 +52,8 @@ public:
     int WinExec(const std::string& commandLine, int showCode) override;
     // A non-zero handle for the bar's own module name (any case), 0 for any other.
     int GetModuleHandle(const std::string& fileName) override;
-    // 1 while this copy holds the lock for this user and display, 2 while another copy does,
-    // 0 for an unknown handle. The lock lives in $XDG_RUNTIME_DIR when that is a private
-    // directory of this user's (not a symlink, mode 0700) that takes the file, else in the
-    // fallback, made and checked the same way. When neither can hold it, this copy counts as
-    // the only one and says so in one line on stderr.
+    // 1 when this copy is the bar of its display (or nothing was given to ask), 2 while
+    // another copy is, 0 for an unknown handle.
     int GetModuleUsage(int module) override;
 
     const std::string& barDirectory() const { return barDirectory_; }
@@ -72,8 +62,7 @@ private:
     MaximizeWindow maximize_;
     std::string barDirectory_;
     std::string moduleName_;
-    std::string lockFallback_;
-    int lockFd_ = -1;
+    FirstCopy firstCopy_;
 };
 
 // The DOS session: "command.com" when a program of that name is found as WinExec finds it,

@@ -58,6 +58,20 @@ struct Conn {
     std::vector<xcb_window_t> topLevels();
     std::vector<xcb_atom_t> wmState(xcb_window_t w);
     bool mapped(xcb_window_t w);
+    // Whether the input focus is w or inside it.
+    bool focusWithin(xcb_window_t w);
+    // The top-level window (the root's child: a frame under a window manager) that holds the
+    // focus; 0 when the focus is on the root, none, or follows the pointer.
+    xcb_window_t focusedTopLevel();
+    // An unmapped window of this connection's own: it lives exactly as long as the connection.
+    xcb_window_t ownWindow();
+    // Whether a window exists on the server.
+    bool exists(xcb_window_t w);
+
+    // The window the last activation gave the focus to, for the keys that follow it; 0 once
+    // the event loop has gone idle (the command that activated it is over) or an activation
+    // failed.
+    xcb_window_t activated = 0;
 
 private:
     xcb_window_t timeWindow_ =
@@ -82,8 +96,7 @@ public:
     std::size_t stackingWatchCount() const { return wantAbove_.size(); }
 
 private:
-    bool focusWithin(xcb_window_t w);
-    bool exists(xcb_window_t w);
+    bool activate(Hwnd window);
     void requestStacking(xcb_window_t w, bool above);
     bool stackingShown(xcb_window_t w, bool above);
     // Calls tick every intervalMs on the UI thread until it returns true, the deadline
@@ -105,6 +118,10 @@ class XKeys final : public KeystrokeSender {
 public:
     explicit XKeys(Conn& x);
     bool Send(const KeyEvents& events) override;
+    bool FocusLost() const override { return focusLost_; }
+    // Lets go what a copy of the bar that died mid-send left down, and puts back the locks it
+    // let go while the keyboard is still as it left it.
+    void recover();
 
     // How long after its last use a spare keycode may still have key events in flight, when
     // the receiver cannot be asked whether it has read them.
@@ -130,7 +147,10 @@ private:
 
     void load();
     void startXkb();
-    void recoverLocks();
+    void recoverNote();
+    void writeNote();
+    std::uint32_t noteTime();
+    bool focusHeld();
     bool typeable(const KeyEvents& events) const;
     bool findPlace(xcb_keysym_t sym, Place* out);
     bool bind(xcb_keysym_t sym, Place* out);
@@ -169,6 +189,15 @@ private:
     std::uint8_t clearMods_ = 0, userMods_ = 0;  // locked modifiers let go for the script
     bool clearGroup_ = false;
     std::uint8_t userGroup_ = 0;
+    xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
+    bool focusLost_ = false;
+    std::vector<xcb_keycode_t> down_;  // keys the sent part of this Send holds down
+    // The server's time at one moment of the steady clock, for the note's time stamp.
+    std::uint32_t serverTimeAt_ = 0;
+    Clock::time_point steadyAt_{};
+    bool timeKnown_ = false;
+    long stopAfter_ = -1;  // test hook: key events to hand over before the program is killed
+    long handedOver_ = 0;
 };
 
 }  // namespace ks::platform::x11

@@ -10,10 +10,16 @@
 // types, differently under each keyboard option (Shift Lock even shifts the level no key can
 // take back), so no choice of level per key can undo it. The locks are let go for the keys of a
 // script and put back right after them. A server discards what it has not read yet of a client
-// that dies, so while they are let go the user's locks are also noted on the root window; the
-// next copy of the bar puts them back if this one was cut short.
+// that dies, so every Send leaves a note on the root window while it runs: the user's locks and
+// who wrote it when. The next copy of the bar lets go whatever a copy cut short left down, and
+// puts the locks back while the keyboard is still as that copy left it.
+//
+// Keys go only to the window they are meant for: the one last activated, else the one that
+// had the focus when the Send began. The focus is checked before every chunk of key events;
+// once it has moved, nothing more is typed.
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <xcb/xcb_icccm.h>
@@ -35,9 +41,22 @@ namespace ks::platform::x11 {
 namespace {
 
 constexpr char kSlotsProperty[] = "_KSWRITE_KEY_SLOTS";
-// Set on the root window while the locks are let go: the user's locks, for the next copy of
-// the bar to put back if this one ended before the server had it all.
+// Set on the root window while a Send runs, for the next copy of the bar to repair what this
+// one left if it ended before the server had it all: kNoteTag, a window of the writer's (gone
+// with it), the server time, the locked modifiers let go, the user's locked modifiers, whether
+// the locked group was let go, the user's locked group.
 constexpr char kLocksProperty[] = "_KSWRITE_USER_LOCKS";
+constexpr std::uint32_t kNoteTag = 0x4b535701;
+constexpr std::uint32_t kNoteLength = 7;
+// Locks put back only from a note this young: an older one may have seen the user set the
+// keyboard since.
+constexpr std::uint32_t kNoteTrustMs = 60000;
+// The locked modifiers a Send lets go: those that change which character a key types (Shift,
+// Lock and the usual level-three and level-five modifiers), never Control or Alt.
+constexpr std::uint8_t kLevelLocks =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_3 | XCB_MOD_MASK_5;
+// Test hook: the program is killed after this many key events, as a crash mid-send would.
+constexpr char kStopAfterVariable[] = "KSWRITE_TEST_KILL_AFTER_KEYS";
 
 constexpr xcb_keysym_t kNumLock = 0xff7f, kScrollLock = 0xff14;
 constexpr xcb_keysym_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3, kControlR = 0xffe4,
@@ -117,6 +136,7 @@ bool casePair(xcb_keysym_t s, xcb_keysym_t* lower, xcb_keysym_t* upper) {
 }  // namespace
 
 XKeys::XKeys(Conn& x) : x_(x) {
+    if (const char* n = std::getenv(kStopAfterVariable); n && *n) stopAfter_ = std::atol(n);
     x_.onMapping = [this](const xcb_mapping_notify_event_t& e) {
         // With the keyboard extension its own events say the same, and more.
         if (e.request == XCB_MAPPING_POINTER || xkb_) return;
@@ -167,9 +187,18 @@ void XKeys::startXkb() {
     };
 }
 
-// Puts back the locks a copy of the bar let go and could not put back: it ended while the
-// server still had part of a script to read. Keys of that part left down are let go.
-void XKeys::recoverLocks() {
+void XKeys::recover() {
+    if (!x_.ok()) return;
+    if (!loaded_)
+        load();  // which recovers
+    else
+        recoverNote();
+}
+
+// A note left by a copy of the bar that is gone: the keys it left down are let go, and the
+// locks it let go are put back if the note is one this program writes, young, and the locks
+// are still let go.
+void XKeys::recoverNote() {
     xcb_connection_t* c = x_.c;
     if (locksAtom_ == 0) {
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
@@ -178,32 +207,89 @@ void XKeys::recoverLocks() {
         std::free(atom);
         if (locksAtom_ == 0) return;
     }
+    const xcb_window_t own = x_.ownWindow();
+    // Read, judged and taken away under a grab, so the note of a copy still sending is left.
+    xcb_grab_server(c);
     xcb_get_property_reply_t* prop = xcb_get_property_reply(
-        c, xcb_get_property(c, 1, x_.root, locksAtom_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    if (prop && prop->format == 32 && xcb_get_property_value_length(prop) == 16) {
-        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(prop));
-        if (xcb_query_keymap_reply_t* keys =
-                xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)) {
-            for (int code = 8; code < 256; ++code)
-                if (keys->keys[code / 8] & (1u << (code % 8)))
-                    xcb_test_fake_input(c, XCB_KEY_RELEASE, static_cast<xcb_keycode_t>(code),
-                                        XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            std::free(keys);
-        }
-        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, static_cast<std::uint8_t>(v[0]),
-                                 static_cast<std::uint8_t>(v[1]), v[2] != 0,
-                                 static_cast<std::uint8_t>(v[3]), 0, 0, 0);
-        x_.sync();
-    }
+        c, xcb_get_property(c, 0, x_.root, locksAtom_, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+    const bool present = prop && prop->type != XCB_NONE;
+    std::uint32_t v[kNoteLength] = {};
+    const bool ours = present && prop->type == XCB_ATOM_CARDINAL && prop->format == 32 &&
+                      prop->bytes_after == 0 &&
+                      xcb_get_property_value_length(prop) == static_cast<int>(sizeof v);
+    if (ours) std::memcpy(v, xcb_get_property_value(prop), sizeof v);
     std::free(prop);
+    const bool tagged = ours && v[0] == kNoteTag;
+    // A window id is given again once its client is gone, maybe to this connection.
+    const bool alive = tagged && v[1] != own && x_.exists(v[1]);
+    if (present && !alive) xcb_delete_property(c, x_.root, locksAtom_);
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+    if (!present || alive) return;
+
+    if (xcb_query_keymap_reply_t* keys = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr)) {
+        for (int code = 8; code < 256; ++code)
+            if (keys->keys[code / 8] & (1u << (code % 8)))
+                xcb_test_fake_input(c, XCB_KEY_RELEASE, static_cast<xcb_keycode_t>(code),
+                                    XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(keys);
+    }
+    const std::uint32_t clear = v[3], user = v[4], clearGroup = v[5], userGroup = v[6];
+    const auto clearable = static_cast<std::uint8_t>(kLevelLocks & ~keepLocked_);
+    bool restore = tagged && xkb_ && clear < 256 && user < 256 && clearGroup <= 1 &&
+                   userGroup < 4 && clear == (user & clearable) &&
+                   clearGroup == (userGroup != 0 ? 1u : 0u) && (clear != 0 || clearGroup != 0);
+    if (restore) {
+        const std::uint32_t age = static_cast<std::uint32_t>(x_.serverTime()) - v[2];
+        restore = age <= kNoteTrustMs;
+    }
+    if (restore) {
+        xcb_xkb_get_state_reply_t* st =
+            xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        restore = st && (st->lockedMods & clear) == 0 && (clearGroup == 0 || st->lockedGroup == 0);
+        std::free(st);
+    }
+    if (restore)
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, static_cast<std::uint8_t>(clear),
+                                 static_cast<std::uint8_t>(clear), clearGroup != 0,
+                                 static_cast<std::uint8_t>(userGroup), 0, 0, 0);
+    x_.sync();
 }
+
+// The server's time now, reckoned from one reading and the steady clock: no round trip.
+std::uint32_t XKeys::noteTime() {
+    if (!timeKnown_) {
+        const xcb_timestamp_t t = x_.serverTime();
+        if (t == XCB_CURRENT_TIME) return 0;
+        serverTimeAt_ = t;
+        steadyAt_ = Clock::now();
+        timeKnown_ = true;
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - steadyAt_).count();
+    return serverTimeAt_ + static_cast<std::uint32_t>(ms);
+}
+
+void XKeys::writeNote() {
+    if (locksAtom_ == 0) return;
+    const std::uint32_t note[kNoteLength] = {kNoteTag,
+                                             x_.ownWindow(),
+                                             noteTime(),
+                                             clearMods_,
+                                             userMods_,
+                                             clearGroup_ ? 1u : 0u,
+                                             clearGroup_ ? userGroup_ : 0u};
+    xcb_change_property(x_.c, XCB_PROP_MODE_REPLACE, x_.root, locksAtom_, XCB_ATOM_CARDINAL, 32,
+                        kNoteLength, note);
+}
+
+bool XKeys::focusHeld() { return target_ == 0 || x_.focusWithin(target_); }
 
 void XKeys::load() {
     if (!xkbChecked_) {
         startXkb();
         xkbChecked_ = true;
     }
-    if (xkb_) recoverLocks();
     xcb_connection_t* c = x_.c;
     const xcb_setup_t* setup = xcb_get_setup(c);
     minCode_ = setup->min_keycode;
@@ -314,6 +400,7 @@ void XKeys::load() {
     alt_ = code({kAltL, kAltR, kMetaL});
     std::free(mods);
     loaded_ = true;
+    recoverNote();
 }
 
 // Whether every key of the events has a place, now or after binding: a script that cannot be
@@ -636,24 +723,32 @@ void XKeys::emitChunk() {
             std::this_thread::sleep_for(kSettle);
         }
     }
+    // Last thing before the keys: the window they are for still has the focus.
+    if (focusLost_ || (!ops_.empty() && !focusHeld())) {
+        focusLost_ = true;
+        ops_.clear();
+        return;
+    }
     const bool unlock = xkb_ && (clearMods_ != 0 || clearGroup_) && !ops_.empty();
-    if (unlock) {
-        const std::uint32_t note[4] = {clearMods_, userMods_, clearGroup_ ? 1u : 0u, userGroup_};
-        if (locksAtom_ != 0)
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, x_.root, locksAtom_, XCB_ATOM_CARDINAL,
-                                32, 4, note);
+    if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, 0, clearGroup_, 0, 0, 0,
                                  0);
-    }
     const bool sent = !ops_.empty();
-    for (const KeyOp& op : ops_)
+    for (const KeyOp& op : ops_) {
+        if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
+            xcb_flush(c);
+            ::raise(SIGKILL);
+        }
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    if (unlock) {
+        if (op.press)
+            down_.push_back(op.code);
+        else
+            down_.erase(std::remove(down_.begin(), down_.end(), op.code), down_.end());
+    }
+    if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, clearMods_, userMods_, clearGroup_,
                                  userGroup_, 0, 0, 0);
-        if (locksAtom_ != 0) xcb_delete_property(c, x_.root, locksAtom_);
-    }
     ops_.clear();
     // Processed by the server before we go on: delivered even if the program ends now.
     x_.sync();
@@ -664,10 +759,12 @@ void XKeys::emitChunk() {
 }
 
 bool XKeys::Send(const KeyEvents& events) {
+    focusLost_ = false;
     if (!x_.ok()) return false;
     x_.drain();
     if (!loaded_) load();
     if (!x_.ok() || !typeable(events)) return false;
+    target_ = x_.activated != 0 ? x_.activated : x_.focusedTopLevel();
     if (!events.empty()) awaitReceiver();
 
     ++chunk_;
@@ -679,7 +776,7 @@ bool XKeys::Send(const KeyEvents& events) {
         if (xcb_xkb_get_state_reply_t* st = xcb_xkb_get_state_reply(
                 x_.c, xcb_xkb_get_state(x_.c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
             userMods_ = st->lockedMods;
-            clearMods_ = static_cast<std::uint8_t>(st->lockedMods & ~keepLocked_);
+            clearMods_ = static_cast<std::uint8_t>(st->lockedMods & kLevelLocks & ~keepLocked_);
             userGroup_ = st->lockedGroup;
             clearGroup_ = st->lockedGroup != 0;
             std::free(st);
@@ -692,6 +789,8 @@ bool XKeys::Send(const KeyEvents& events) {
             if (keymap->keys[code / 8] & (1u << (code % 8))) ops_.push_back({code, false});
         std::free(keymap);
     }
+    down_.clear();
+    writeNote();
     bool held[3] = {false, false, false};  // Alt, Ctrl, Shift as the script holds them
     auto modCode = [&](Key k) { return k == Key::Alt ? alt_ : k == Key::Ctrl ? ctrl_ : shift_; };
     shiftHeld_ = false;
@@ -729,6 +828,7 @@ bool XKeys::Send(const KeyEvents& events) {
         if (!findPlace(sym, &p) && !bind(sym, &p)) {
             // Every slot is taken by this chunk: send it, then rebind.
             emitChunk();
+            if (focusLost_) break;
             ++chunk_;
             if (!bind(sym, &p)) continue;  // not met: typeable() found a slot
         }
@@ -740,7 +840,15 @@ bool XKeys::Send(const KeyEvents& events) {
         if (held[m]) letGo(modCode(k));
     }
     emitChunk();
-    return x_.ok();
+    if (focusLost_) {
+        // The part already typed may hold a modifier: it is let go wherever the focus is now.
+        for (const xcb_keycode_t code : down_)
+            xcb_test_fake_input(x_.c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        down_.clear();
+    }
+    if (locksAtom_ != 0) xcb_delete_property(x_.c, x_.root, locksAtom_);
+    xcb_flush(x_.c);
+    return x_.ok() && !focusLost_;
 }
 
 }  // namespace ks::platform::x11

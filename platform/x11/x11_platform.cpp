@@ -21,7 +21,20 @@ Conn::~Conn() {
 void Conn::dispatch(xcb_generic_event_t* e) {
     ++eventsRead;
     const auto type = e->response_type & 0x7f;
-    if (type == XCB_MAPPING_NOTIFY && onMapping)
+    if (type == XCB_SELECTION_REQUEST) {
+        // The instance selection holds no data: a client asking for it is told so at once.
+        const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        xcb_selection_notify_event_t refused{};
+        refused.response_type = XCB_SELECTION_NOTIFY;
+        refused.time = r->time;
+        refused.requestor = r->requestor;
+        refused.selection = r->selection;
+        refused.target = r->target;
+        refused.property = XCB_NONE;
+        xcb_send_event(c, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&refused));
+        xcb_flush(c);
+    } else if (type == XCB_MAPPING_NOTIFY && onMapping)
         onMapping(*reinterpret_cast<xcb_mapping_notify_event_t*>(e));
     else if (xkbEvent != 0 && type == xkbEvent && onXkb)
         onXkb(*e);
@@ -33,15 +46,65 @@ void Conn::drain() {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) dispatch(e);
 }
 
-xcb_timestamp_t Conn::serverTime() {
-    if (!ok()) return XCB_CURRENT_TIME;
-    if (timeWindow_ == 0) {
+xcb_window_t Conn::ownWindow() {
+    if (timeWindow_ == 0 && ok()) {
         timeWindow_ = xcb_generate_id(c);
         const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
         xcb_create_window(c, 0, timeWindow_, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
                           values);
     }
+    return timeWindow_;
+}
+
+bool Conn::exists(xcb_window_t w) {
+    if (!ok()) return false;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    std::free(a);
+    return a != nullptr;
+}
+
+bool Conn::focusWithin(xcb_window_t w) {
+    if (!ok()) return false;
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!f) return false;
+    xcb_window_t cur = f->focus;
+    std::free(f);
+    for (int depth = 0;
+         depth < 64 && cur != XCB_NONE && cur != root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;
+         ++depth) {
+        if (cur == w) return true;
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, cur), nullptr);
+        if (!t) return false;
+        cur = t->parent;
+        std::free(t);
+    }
+    return false;
+}
+
+xcb_window_t Conn::focusedTopLevel() {
+    if (!ok()) return 0;
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!f) return 0;
+    xcb_window_t cur = f->focus;
+    std::free(f);
+    for (int depth = 0;
+         depth < 64 && cur != XCB_NONE && cur != root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;
+         ++depth) {
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, cur), nullptr);
+        if (!t) return 0;
+        const xcb_window_t parent = t->parent;
+        std::free(t);
+        if (parent == root) return cur;
+        cur = parent;
+    }
+    return 0;
+}
+
+xcb_timestamp_t Conn::serverTime() {
+    if (!ok()) return XCB_CURRENT_TIME;
+    ownWindow();
     // A zero-length append changes nothing but is answered with a PropertyNotify that carries
     // the server's time.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
@@ -141,6 +204,7 @@ bool Conn::mapped(xcb_window_t w) {
 
 struct X11::Impl {
     Conn conn;
+    bool instanceOwned = false;
     std::unique_ptr<XUser> user;
     std::unique_ptr<XKeys> keys;
     // Reads the connection in the event loop as soon as something arrives.
@@ -165,6 +229,8 @@ struct X11::Impl {
             beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                            readable.get(), [this] {
                                                if (conn.ok()) conn.drain();
+                                               // The command that activated a window is over.
+                                               conn.activated = 0;
                                            });
     }
 };
@@ -194,6 +260,7 @@ std::unique_ptr<X11> X11::open(std::string* error, const char* display) {
     if (!x.ok()) return fail(std::string("lost the X display ") + name);
     impl->user = std::make_unique<XUser>(x);
     impl->keys = std::make_unique<XKeys>(x);
+    impl->keys->recover();
     impl->readWhenEventsArrive();
     return std::unique_ptr<X11>(new X11(std::move(impl)));
 }
@@ -206,6 +273,51 @@ KeystrokeSender& X11::keys() { return *impl_->keys; }
 void X11::maximizeWindowOf(int pid) { impl_->user->maximizeWindowOf(pid); }
 
 bool X11::maximizing() const { return impl_->user->watching(); }
+bool X11::claimInstance() {
+    Conn& x = impl_->conn;
+    if (impl_->instanceOwned || !x.ok()) return impl_->instanceOwned;
+    xcb_connection_t* c = x.c;
+    const std::string name = "_KSWRITE_S" + std::to_string(x.screenNumber);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    const xcb_atom_t selection = atom ? atom->atom : XCB_NONE;
+    std::free(atom);
+    if (selection == XCB_NONE) return false;
+    const xcb_window_t own = x.ownWindow();
+    const xcb_timestamp_t now = x.serverTime();
+    // Looked at and taken as one step: no other client runs in between.
+    xcb_grab_server(c);
+    auto owner = [&] {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const xcb_window_t w = r ? r->owner : XCB_NONE;
+        std::free(r);
+        return w;
+    };
+    if (owner() == XCB_NONE) xcb_set_selection_owner(c, own, selection, now);
+    impl_->instanceOwned = owner() == own;
+    xcb_ungrab_server(c);
+    if (impl_->instanceOwned) {
+        // As a manager announces itself: the new owner, to whoever watches the root window.
+        xcb_intern_atom_reply_t* type =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 7, "MANAGER"), nullptr);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = x.root;
+        manager.type = type ? type->atom : XCB_NONE;
+        manager.data.data32[0] = now;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = own;
+        std::free(type);
+        if (manager.type != XCB_NONE)
+            xcb_send_event(c, 0, x.root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&manager));
+    }
+    xcb_flush(c);
+    return impl_->instanceOwned;
+}
+
 bool X11::broken() const { return !impl_->conn.ok(); }
 std::uint64_t X11::eventsRead() const { return impl_->conn.eventsRead; }
 std::size_t X11::watchCount() const { return impl_->user->watchCount(); }

@@ -31,6 +31,13 @@ public:
     // True while such a watch still runs: a program that ends soon waits for it.
     bool maximizing() const;
 
+    // Whether this copy is the bar of its X screen: it takes the selection _KSWRITE_S<screen>
+    // (as a window manager takes WM_S<screen>) unless a running copy owns it. The selection
+    // belongs to the server, so every spelling of the display finds it, and it goes with this
+    // connection: when the program ends, however it ends, and never with a program it started.
+    // Taken under a server grab, so of copies starting at once exactly one gets it.
+    bool claimInstance();
+
     // True once the X server has gone away; every call is then a quiet no-op.
     bool broken() const;
 

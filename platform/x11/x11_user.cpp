@@ -83,32 +83,6 @@ Hwnd XUser::FindWindow(const std::string& className, std::uint32_t /*title*/) {
     return found;
 }
 
-bool XUser::exists(xcb_window_t w) {
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(x_.c, xcb_get_window_attributes(x_.c, w), nullptr);
-    std::free(a);
-    return a != nullptr;
-}
-
-bool XUser::focusWithin(xcb_window_t w) {
-    if (!x_.ok()) return false;
-    xcb_get_input_focus_reply_t* f =
-        xcb_get_input_focus_reply(x_.c, xcb_get_input_focus(x_.c), nullptr);
-    if (!f) return false;
-    xcb_window_t cur = f->focus;
-    std::free(f);
-    for (int depth = 0;
-         depth < 64 && cur != XCB_NONE && cur != x_.root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;
-         ++depth) {
-        if (cur == w) return true;
-        xcb_query_tree_reply_t* t = xcb_query_tree_reply(x_.c, xcb_query_tree(x_.c, cur), nullptr);
-        if (!t) return false;
-        cur = t->parent;
-        std::free(t);
-    }
-    return false;
-}
-
 bool XUser::SwitchesWindows() { return x_.wmCheck() != 0; }
 
 void XUser::ShowOnEveryDesktop(Hwnd window) {
@@ -126,6 +100,13 @@ void XUser::ShowOnEveryDesktop(Hwnd window) {
 }
 
 bool XUser::SetActiveWindow(Hwnd window) {
+    x_.activated = 0;
+    const bool active = activate(window);
+    if (active) x_.activated = window;
+    return active;
+}
+
+bool XUser::activate(Hwnd window) {
     if (!x_.ok() || window == 0) return false;
     x_.drain();
     const bool wm = x_.wmCheck() != 0;
@@ -137,7 +118,7 @@ bool XUser::SetActiveWindow(Hwnd window) {
     } else if (!x_.mapped(window)) {
         return false;  // gone, or not shown: nothing could take the focus
     }
-    if (focusWithin(window)) return true;
+    if (x_.focusWithin(window)) return true;
     if (wm) {
         const xcb_timestamp_t now = x_.serverTime();
         // As a pager does: first to the window's desktop (some window managers switch on the
@@ -164,7 +145,7 @@ bool XUser::SetActiveWindow(Hwnd window) {
     xcb_flush(x_.c);
     const auto deadline = Clock::now() + kFocusWait;
     while (x_.ok()) {
-        if (focusWithin(window)) return true;
+        if (x_.focusWithin(window)) return true;
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(kFocusPoll);
     }
@@ -223,7 +204,7 @@ void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) 
                 const bool want = it->second;
                 const auto clients = x_.clientList();
                 if (std::find(clients.begin(), clients.end(), window) == clients.end())
-                    return !exists(window);  // a window destroyed before its map ends the watch
+                    return !x_.exists(window);  // a window destroyed before its map ends the watch
                 if (stackingShown(window, want)) {
                     if (++*confirmed >= 3) {
                         wantAbove_.erase(window);

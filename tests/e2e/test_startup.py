@@ -46,6 +46,38 @@ class StartUp(E2ETest):
                    what="the second editor opening the document")
         self.assertIsNone(bar.proc.poll())
 
+    def test_one_bar_per_display_whatever_the_start_inherits(self):
+        d = self.desktop()
+        bar = d.start_bar()
+        shared = tempfile.mkdtemp()
+        os.chmod(shared, 0o777)
+        # A fallback directory another user made first, open to everyone.
+        squat = f"/tmp/kswrite-{os.geteuid()}"
+        squatted = not os.path.exists(squat)
+        if squatted:
+            os.mkdir(squat)
+            os.chmod(squat, 0o777)
+        self.addCleanup(lambda: squatted and os.rmdir(squat))
+        number = d.display[1:]
+        starts = [{"XDG_RUNTIME_DIR": ""}, {"XDG_RUNTIME_DIR": shared},
+                  {"DISPLAY": "unix:" + number}, {"DISPLAY": f":{number}.0"}]
+        for i, env in enumerate(starts):
+            # To a file: the editor the copy starts keeps its standard error.
+            said = os.path.join(d.tmp, f"copy-{i}.err")
+            with open(said, "w") as err:
+                copy = d.spawn([os.path.join(BIN, "kswrite")], name="kswrite-copy", env=env,
+                               stderr=err)
+            self.assertEqual(copy.wait(timeout=20 * SLACK), 0, env)
+            self.assertEqual(d.visible_windows_of_pid(copy.pid), [], env)
+            d.adopt_windows_of_class("MSWRITE_MENU")
+            with open(said) as err:
+                self.assertNotIn("kswrite:", err.read(), env)
+        # Killed, the bar leaves nothing behind, though the editor it started runs on.
+        bar.proc.kill()
+        bar.proc.wait()
+        self.assertTrue(d.windows_of_class("MSWRITE_MENU"))
+        d.start_bar(env={"XDG_RUNTIME_DIR": ""})
+
     def test_missing_editor_is_silent_and_the_bar_still_comes_up(self):
         d = self.desktop()
         proc = d.start_lone_bar()

@@ -110,7 +110,7 @@ class InstallTree(unittest.TestCase):
         self.assertEqual(res.stderr, "")
         text = res.stdout
         for needle in ("KSWRITE_DRIVES", "KSWRITE_TERMINAL", "KSWRITE_EDITOR_LOG",
-                       "kswrite-_3a0.lock", "XDG_RUNTIME_DIR", "AUTOSTART", "~/.config/autostart",
+                       "_KSWRITE_S0", "AUTOSTART", "~/.config/autostart",
                        f"share/kswrite/autostart/{APP_ID}.desktop", f"kswrite {VERSION}",
                        "--help", "--version", "MENU SHORTCUTS",
                        "Exit Write and the bar", "RUNNERS", "text/plain", "inode/directory"):

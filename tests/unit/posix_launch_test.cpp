@@ -260,7 +260,6 @@ TEST_F(Launch, ChildIsDetachedWithOnlyTheStandardDescriptors) {
     sigaction(SIGUSR2, &ignore, &oldUsr2);
 
     std::optional<PosixKernel> k(std::in_place, [this](int pid) { maximized_.push_back(pid); });
-    ASSERT_EQ(k->GetModuleUsage(k->GetModuleHandle("kswrite.exe")), 1);
     const int started = k->WinExec("stay", 3);
 
     pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
@@ -302,11 +301,6 @@ TEST_F(Launch, ChildIsDetachedWithOnlyTheStandardDescriptors) {
             std::stoull(line->substr(std::string(field).size()), nullptr, 16);
         EXPECT_EQ(bits & ~internal, 0u) << *line;
     }
-
-    // The bar ends while the program it started runs on: the next bar is the only copy.
-    k.reset();
-    PosixKernel next;
-    EXPECT_EQ(next.GetModuleUsage(next.GetModuleHandle("kswrite.exe")), 1);
 }
 
 TEST_F(Launch, EndedChildrenLeaveNoZombieAndOtherChildrenAreLeftAlone) {

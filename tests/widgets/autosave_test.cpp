@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include "app/button_bar.h"
@@ -115,6 +118,29 @@ TEST_F(AutoSaveTest, EditorMissingAtASaveMomentIsRetriedAtTheNextTick) {
     EXPECT_TRUE(fake.kernel.launched.empty());
     fake.editorRunning(true);
     EXPECT_EQ(savesOver(1, 10), (std::vector<int>{1, 6}));
+}
+
+// A save falling due while a menu of the bar holds the keyboard grabbed waits for it to close,
+// then is typed once.
+TEST_F(AutoSaveTest, ASaveDueWhileAMenuIsOpenWaitsForItToCloseAndHappensOnce) {
+    bar.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }));
+    EXPECT_EQ(savesOver(1, 7), std::vector<int>{});
+    // The put-off save looks again, twice, and still types nothing while the menu stays open.
+    auto* putOff = bar.findChild<QObject*>(QStringLiteral("AutoSave"))->findChild<QTimer*>();
+    ASSERT_NE(putOff, nullptr);
+    QSignalSpy looked(putOff, &QTimer::timeout);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return looked.count() >= 2; }));
+    EXPECT_EQ(saves(), 0);
+    menu.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saves() == 1; }));
+    EXPECT_GE(fake.log.find("SetActiveWindow 42"), 0);
+    // The next save comes a full interval later.
+    EXPECT_EQ(savesOver(1, 5), std::vector<int>{5});
+    EXPECT_EQ(saves(), 2);
 }
 
 }  // namespace

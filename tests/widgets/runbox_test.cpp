@@ -147,6 +147,18 @@ TEST_F(RunBoxTest, TypedTextReachesTheLaunchAsUtf8) {
     EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%{TAB}")});
 }
 
+// A pasted line longer than a line edit holds by default reaches the launch whole.
+TEST_F(RunBoxTest, ALongPastedLineIsLaunchedWhole) {
+    const std::string line = "write.exe " + std::string(40000, 'a');
+    whileOpen([&](RunBox& b) {
+        runtext(b)->insert(QString::fromStdString(line));
+        QTest::keyClick(runtext(b), Qt::Key_Return);
+    });
+    ASSERT_EQ(fake.kernel.launched.size(), 1u);
+    EXPECT_EQ(fake.kernel.launched[0].first.size(), line.size());
+    EXPECT_EQ(fake.kernel.launched[0].first, line);
+}
+
 TEST_F(RunBoxTest, WithoutAWindowManagerTheEditorIsActivatedInsteadOfAltTab) {
     fake.user.windowManager = false;
     whileOpen([&](RunBox& b) { QTest::keyClick(runtext(b), Qt::Key_Escape); });

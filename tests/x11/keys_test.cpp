@@ -2,13 +2,17 @@
 // The XTest keystroke sender typing into a real Qt window on Xvfb + openbox.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 #include "editor_link/keystroke_script.h"
 #include "platform/cp1252.h"
@@ -23,6 +27,103 @@ using ks::editor_link::parseScript;
 using ks::platform::x11::X11;
 using ks::test::LoggedKey;
 using ks::test::XServer;
+
+// A client of the test's own on the display: windows, atoms and root properties as another
+// program would set them.
+struct Client {
+    explicit Client(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~Client() { xcb_disconnect(c); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+    // A top-level window; pings: it asks for _NET_WM_PING, and never answers one.
+    xcb_window_t window(const char* cls, bool pings, bool map = true) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
+        const std::string both = std::string(cls) + '\0' + cls + '\0';
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(both.size()), both.data());
+        if (pings) {
+            const xcb_atom_t ping = atom("_NET_WM_PING");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("WM_PROTOCOLS"), XCB_ATOM_ATOM,
+                                32, 1, &ping);
+        }
+        if (map) xcb_map_window(c, w);
+        xcb_flush(c);
+        return w;
+    }
+    // The server's time: a zero-length append to a window's property answers with it.
+    std::uint32_t time(xcb_window_t w) {
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+            const bool notify = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const std::uint32_t t =
+                notify ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+            std::free(e);
+            if (notify) return t;
+        }
+        return 0;
+    }
+    void setRoot(const char* name, const std::vector<std::uint32_t>& values) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(name), XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(values.size()), values.data());
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    bool rootHas(const char* name) {
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+        const bool has = r && r->type != XCB_NONE;
+        std::free(r);
+        return has;
+    }
+    // Once the server has closed the connection of a killed sender, the window its note names
+    // is gone; until then the note is rightly taken for a live sender's.
+    bool noteWriterGone() {
+        return ks::test::waitFor([&] {
+            auto* r = xcb_get_property_reply(
+                c,
+                xcb_get_property(c, 0, root, atom("_KSWRITE_USER_LOCKS"), XCB_ATOM_CARDINAL, 0, 16),
+                nullptr);
+            xcb_window_t writer = XCB_NONE;
+            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 8)
+                writer = static_cast<const std::uint32_t*>(xcb_get_property_value(r))[1];
+            std::free(r);
+            if (writer == XCB_NONE) return true;
+            auto* a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, writer), nullptr);
+            std::free(a);
+            return a == nullptr;
+        });
+    }
+    // Waits up to timeoutMs for a client message to one of this client's windows.
+    bool clientMessage(int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                const bool message = (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE;
+                std::free(e);
+                if (message) return true;
+            }
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, 20);
+        }
+        return false;
+    }
+    xcb_connection_t* c;
+    xcb_window_t root = 0;
+};
 
 std::u32string unicode(const std::string& cp1252) {
     std::u32string out;
@@ -183,6 +284,39 @@ TEST_F(KeysTest, DeliveredWhenTheSenderExitsRightAfter) {
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
+// The editor, busy, dies while the sender waits for it, and the focus falls to another window
+// (the bar's): the rest of the script goes nowhere, and the sender says the focus was lost.
+TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
+    Client editor(server_->display());
+    const xcb_window_t busy = editor.window("KsBusyEditor", true);
+    ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(busy); }));
+    ASSERT_TRUE(x_->user().SetActiveWindow(window_));
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_TRUE(x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
+    ASSERT_TRUE(x_->user().SetActiveWindow(busy));
+    bool asked = false;
+    std::thread dies([&] {
+        // Asked whether it has read the keys: it is gone, and the receiver has the focus.
+        asked = editor.clientMessage(5000);
+        if (!asked) return;
+        xcb_destroy_window(editor.c, busy);
+        xcb_set_input_focus(editor.c, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(editor.c, xcb_get_input_focus(editor.c), nullptr));
+    });
+    const bool typed = x_->keys().Send(parseScript("b{F3}").events);
+    dies.join();
+    ASSERT_TRUE(asked) << "the sender did not wait for the busy window";
+    EXPECT_FALSE(typed);
+    EXPECT_TRUE(x_->keys().FocusLost());
+    ASSERT_TRUE(x_->user().SetActiveWindow(window_));
+    ASSERT_TRUE(x_->keys().Send(literalEvents("Z")));
+    EXPECT_TRUE(x_->keys().Send(literalEvents("Z")) && !x_->keys().FocusLost());
+    const std::vector<LoggedKey> keys = arrived(3);
+    EXPECT_EQ(ks::test::describe(ks::test::typedText(keys)), ks::test::describe(U"xZZ"));
+    for (const auto& k : keys) EXPECT_NE(k.key, "F3");
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
 // The same receiver under keyboard layouts, options and locks a user may have; each test leaves
 // the keyboard as a fresh server has it.
 class KeyboardTest : public KeysTest {
@@ -262,6 +396,7 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
         ks::test::waitFor([&] { return ks::test::readKeyLog(log_).size() > logged + 1500; }));
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_TRUE(Client(server_->display()).noteWriterGone());
     // The server may have dropped the end of what it had not read yet: the next copy of the
     // bar puts the lock back and lets go what was left down, before it types.
     std::string error;
@@ -276,6 +411,109 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
     EXPECT_EQ(server_->locks(), before);
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
+
+// A copy of the bar killed mid-script with a key down and no lock on: the next copy lets the
+// key go as it starts.
+TEST_F(KeyboardTest, AKeyLeftDownByAKilledSenderIsLetGoByTheNext) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Shift, M, M, Shift, o, o, n, n, d, d, then the press of a: killed there.
+        ::setenv("KSWRITE_TEST_KILL_AFTER_KEYS", "11", 1);
+        std::string error;
+        auto x = X11::open(&error, server_->display().c_str());
+        if (!x) ::_exit(3);
+        x->keys().Send(literalEvents("Monday"));
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(Client(server_->display()).noteWriterGone());
+    ASSERT_TRUE(ks::test::waitFor([&] { return !server_->keysDown().empty(); }));
+    EXPECT_EQ(server_->keysDown().size(), 1u);  // the a
+    std::string error;
+    auto next = X11::open(&error, server_->display().c_str());
+    ASSERT_NE(next, nullptr) << error;
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_TRUE(next->keys().Send(literalEvents("Ok")));
+    EXPECT_TRUE(ks::test::waitFor([&] {
+        const std::u32string t = ks::test::typedText(ks::test::readKeyLog(log_));
+        return t.size() >= 2 && t.substr(t.size() - 2) == U"Ok";
+    }));
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+// Notes on the root window as a dead copy of the bar, or anyone else, may have left them.
+struct NoteCase {
+    const char* name;
+    bool capsBefore;
+    // The note: given whole (tagged false), or as the locks after the tag, the writer and the
+    // time, which is aged by ageMs and written by a live window when writerAlive.
+    bool tagged;
+    std::vector<std::uint32_t> values;
+    std::uint32_t ageMs;
+    bool writerAlive;
+    unsigned modsAfter;  // the locked modifiers once the next copy has started
+};
+
+class NoteTest : public KeyboardTest, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(NoteTest, OnlyANoteThisProgramWritesPutsLocksBackWhileTheyAreStillLetGo) {
+    const NoteCase& c = GetParam();
+    if (c.capsBefore) {
+        ASSERT_EQ(server_->run({"xdotool", "key", "Caps_Lock"}), 0);
+    }
+    Client other(server_->display());
+    const xcb_window_t live = other.window("KsNoteWriter", false, false);
+    std::vector<std::uint32_t> note = c.values;
+    if (c.tagged) {
+        xcb_window_t writer = live;
+        if (!c.writerAlive) {
+            Client gone(server_->display());
+            writer = gone.window("KsGone", false, false);
+            std::free(xcb_get_input_focus_reply(gone.c, xcb_get_input_focus(gone.c), nullptr));
+        }
+        note.insert(note.begin(), {0x4b535701u, writer, other.time(live) - c.ageMs});
+    }
+    other.setRoot("_KSWRITE_USER_LOCKS", note);
+    std::string error;
+    auto next = X11::open(&error, server_->display().c_str());
+    ASSERT_NE(next, nullptr) << error;
+    EXPECT_EQ(server_->locks().mods, c.modsAfter);
+    // A live copy's note stays for it; any other is gone.
+    EXPECT_EQ(other.rootHas("_KSWRITE_USER_LOCKS"), c.tagged && c.writerAlive);
+    ASSERT_TRUE(next->user().SetActiveWindow(window_));
+    ASSERT_TRUE(next->keys().Send(literalEvents("ab")));
+    EXPECT_TRUE(ks::test::waitFor([&] {
+        const std::vector<LoggedKey> keys = arrived(2);
+        return ks::test::typedText(keys) == U"ab";
+    }));
+    EXPECT_EQ(ks::test::describe(typed(2)), ks::test::describe(U"ab"));
+    EXPECT_EQ(server_->locks().mods, c.modsAfter);  // and so they stay
+}
+
+constexpr unsigned kLock = 2;  // the Lock modifier: Caps Lock
+constexpr std::uint32_t kHours = 3 * 3600 * 1000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NoteTest,
+    ::testing::Values(
+        // Locks let go by the dead copy and still let go: back on.
+        NoteCase{"Fresh", false, true, {2, 2, 0, 0}, 0, false, kLock},
+        // Forged or foreign: never taken.
+        NoteCase{"ShiftAndControlUntagged", false, false, {5, 5, 0, 0}, 0, false, 0},
+        NoteCase{"FiveValues", false, false, {2, 2, 0, 0, 0}, 0, false, 0},
+        NoteCase{"ControlIsNoLockLetGo", false, true, {5, 5, 0, 0}, 0, false, 0},
+        NoteCase{"MoreLetGoThanTheUserHad", false, true, {2, 0, 0, 0}, 0, false, 0},
+        NoteCase{"GroupWithoutItsFlag", false, true, {0, 0, 0, 1}, 0, false, 0},
+        // Hours old: the user has set the keyboard since.
+        NoteCase{"HoursOld", false, true, {2, 2, 0, 0}, kHours, false, 0},
+        // Its writer still runs (it is sending): left to it.
+        NoteCase{"WriterAlive", false, true, {2, 2, 0, 0}, 0, true, 0},
+        // The user put the lock back on already: nothing to do.
+        NoteCase{"LockAlreadyOn", true, true, {2, 2, 0, 0}, 0, false, kLock}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
     ASSERT_EQ(server_->run({"setxkbmap", "de"}), 0);
