@@ -366,9 +366,19 @@ class Bar:
         x, y, _, h = self.desktop.geometry(self.wid)
         return x + 12, y + (h - CLIENT_HEIGHT_PX) // 2
 
-    def popups(self):
-        """The bar's other visible windows: open menus, message boxes, dialogs."""
+    def _others(self):
         return [w for w in self.desktop.visible_windows_of_pid(self.proc.pid) if w != self.wid]
+
+    def _is_tooltip(self, wid):
+        return "TOOLTIP" in self.desktop.run(["xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE"])
+
+    def popups(self):
+        """The bar's other visible windows: open menus, message boxes, dialogs. Tooltips are
+        left out: the bar shows them whenever the pointer rests on a button."""
+        return [w for w in self._others() if not self._is_tooltip(w)]
+
+    def tooltips(self):
+        return [w for w in self._others() if self._is_tooltip(w)]
 
     def open_menu(self, *letters):
         """Click the clock entry to drop the menu, then open a submenu for each mnemonic letter,

@@ -79,11 +79,7 @@ class Help(E2ETest):
             self.assertLessEqual({16, 32, 48}, sizes, wid)
         x, y = bar.point(0, 870, 525, 255)  # " Save "
         d.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
-
-        def tooltip():
-            return [w for w in bar.popups()
-                    if "TOOLTIP" in d.run(["xprop", "-id", str(w), "_NET_WM_WINDOW_TYPE"])]
-        tip = wait_until(tooltip, what="a tooltip")[0]
+        tip = wait_until(bar.tooltips, what="a tooltip")[0]
         tx, ty, _, _ = d.geometry(tip)
         self.assertLess(abs(ty - y), 60)  # beside the pointer, not somewhere else
 

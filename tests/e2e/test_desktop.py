@@ -96,6 +96,7 @@ class Desktops(E2ETest):
         # "Ico&nize Write" types F10, Left, Down, N: landing in the bar, F10 and Down would
         # open its menu.
         bar.choose("o", "n")
+        wait_until(lambda: not bar.popups(), what="the menu closed")
         with self.assertRaises(AssertionError):
             wait_until(lambda: bar.popups() or presses(d.log()[start:]), timeout=2 / SLACK * 2,
                        what="keys typed somewhere")
