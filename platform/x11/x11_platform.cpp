@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/x11/x11_internal.h"
+#include "platform/x11/x11_keys.h"
 
 namespace ks::platform::x11 {
 

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Where each keysym is typed: the keymap as the server has it, and the spare keycodes
+// ("slots") bound for the characters it lacks. Pure: the sender reads the keymap and writes
+// the bindings; this decides.
+//
+// Slots stay bound, two keysyms a keycode, so a receiver never meets a keycode whose meaning
+// changed under a key event it has not read yet. A slot is rebound only when no free one is
+// left: the one used longest ago, never one the chunk being built still uses (its events are
+// not sent yet).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/x11/keysyms.h"
+
+namespace ks::platform::x11 {
+
+using KeyClock = std::chrono::steady_clock;
+
+struct KeyPlace {
+    Keycode code = 0;
+    int level = 0;  // 1: typed with Shift
+};
+
+struct KeySlot {
+    Keycode code = 0;
+    Keysym sym[2] = {0, 0};
+    KeyClock::time_point lastUse{};
+    std::uint64_t chunk = 0;  // the chunk that last used it
+    bool dirty = false;       // binding changed, not yet sent
+};
+
+// The core keyboard mapping: perCode keysyms for each keycode from minCode to maxCode.
+struct Keymap {
+    int minCode = 0;
+    int maxCode = -1;
+    int perCode = 0;
+    const Keysym* syms = nullptr;  // nullptr: the map could not be read
+};
+
+// Slots a copy of the bar bound earlier: keycode to its two keysyms.
+using RememberedSlots = std::unordered_map<Keycode, std::pair<Keysym, Keysym>>;
+
+class KeySlots {
+public:
+    // Called before a slot that held a binding is bound anew, with the slot's last use: key
+    // events that used its old meaning may not have been read yet.
+    using AwaitOldKeys = std::function<void(KeyClock::time_point lastUse)>;
+
+    // The slots are the empty keycodes and those still holding what a copy of the bar bound
+    // there, modifier keys left out; a slot bound as before keeps its last use.
+    void load(const Keymap& map, const std::unordered_set<Keycode>& modifierKeys,
+              const RememberedSlots& remembered);
+    // The remembered slots of a root-window property: triples of keycode and keysyms.
+    static RememberedSlots remembered(const std::uint32_t* values, int count);
+    // The property that remembers the bound slots.
+    std::vector<std::uint32_t> record() const;
+
+    // The keycode of the first keysym the keymap holds, or 0.
+    Keycode codeOf(std::initializer_list<Keysym> options) const;
+    // The level the keysym is typed at, now or once bound; -1 when it cannot be typed.
+    int levelOf(Keysym sym) const;
+    // Where the keysym is typed now; a slot found is used by the chunk.
+    bool find(Keysym sym, KeyPlace* out);
+    // Binds the keysym to a slot for the chunk; false when every slot is the chunk's.
+    bool bind(Keysym sym, KeyPlace* out, const AwaitOldKeys& awaitOldKeys);
+
+    void nextChunk() { ++chunk_; }
+    // The slots whose binding changed, by keycode.
+    std::vector<KeySlot*> dirty();
+    // The chunk was sent at now.
+    void used(KeyClock::time_point now);
+
+    bool empty() const { return slots_.empty(); }
+    const std::vector<KeySlot>& all() const { return slots_; }
+
+private:
+    int evictable() const;
+
+    std::unordered_map<Keysym, KeyPlace> base_;  // the keymap without our slots
+    std::vector<KeySlot> slots_;
+    std::uint64_t chunk_ = 0;
+};
+
+}  // namespace ks::platform::x11

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The XTest keystroke sender. Shared inside platform/x11/ only.
+//
+// Its parts: the keysym tables (keysyms.h), the slots (key_slots.h), the locks and the note
+// (key_locks.h), the wait for the receiver (receiver_wait.h) and the keysyms part of the
+// keyboard extension's map (key_sym_map.h) decide; the files x11_key*.cpp and x11_receiver.cpp
+// talk to the server.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/x11/key_locks.h"
+#include "platform/x11/key_slots.h"
+#include "platform/x11/receiver_wait.h"
+#include "platform/x11/x11_internal.h"
+
+namespace ks::platform::x11 {
+
+// One key event for XTest.
+struct KeyOp {
+    xcb_keycode_t code;
+    bool press;
+};
+
+class XKeys final : public KeystrokeSender {
+public:
+    explicit XKeys(Conn& x);
+    bool Send(const KeyEvents& events) override;
+    bool FocusLost() const override { return focusLost_; }
+    // Lets go what a copy of the bar that died mid-send left down, and puts back the locks it
+    // let go while the keyboard is still as it left it.
+    void recover();
+
+    // How long after its last use a spare keycode may still have key events in flight, when
+    // the receiver cannot be asked whether it has read them.
+    static constexpr std::chrono::milliseconds kInFlight{50};
+    // How long a receiver gets to answer that it has read every key sent to it.
+    static constexpr std::chrono::milliseconds kCatchUp{2000};
+    // How long receivers get to see a changed binding before keys that use it are sent.
+    static constexpr std::chrono::milliseconds kSettle{5};
+
+private:
+    using Clock = KeyClock;
+
+    // x11_keymap.cpp: the keyboard map read, the slots' bindings written.
+    void load();
+    void startXkb();
+    bool bindXkb(const std::vector<KeySlot*>& dirty);
+    void bindCore(const std::vector<KeySlot*>& dirty);
+    void recordSlots();
+    // x11_key_locks.cpp: the note.
+    void recoverNote();
+    void writeNote();
+    std::uint32_t noteTime();
+    // x11_receiver.cpp: the wait for the receiver.
+    bool receiverCaughtUp(bool unlessSilent = false);
+    void awaitReceiver();
+    xcb_window_t pingTarget();
+    // x11_keys.cpp: the keys.
+    bool focusHeld();
+    bool typeable(const KeyEvents& events) const;
+    bool bind(xcb_keysym_t sym, KeyPlace* out);
+    void emitChunk();
+    void tap(const KeyPlace& p);
+
+    Conn& x_;
+    ReceiverClock receiver_;
+    xcb_window_t silent_ = 0;  // the receiver that left the last ping unanswered
+    std::uint32_t pingSerial_ = 0;
+    bool loaded_ = false;
+    bool xkbChecked_ = false;
+    bool xkb_ = false;
+    std::uint8_t keepLocked_ = 0;  // Num Lock and Scroll Lock: they change no character
+    KeySlots slots_;
+    std::deque<std::pair<xcb_keycode_t, std::uint8_t>> ownChanges_;
+    xcb_atom_t slotsAtom_ = 0;
+    xcb_atom_t locksAtom_ = 0;
+    xcb_keycode_t shift_ = 0, ctrl_ = 0, alt_ = 0;
+    std::vector<xcb_keycode_t> userModifiers_;  // keys a user may still hold when a script starts
+    // State of the Send in progress.
+    std::vector<KeyOp> ops_;
+    bool shiftHeld_ = false;
+    Locks locks_;              // the locks let go for the script
+    xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
+    bool focusLost_ = false;
+    std::vector<xcb_keycode_t> down_;  // keys the sent part of this Send holds down
+    // The server's time at one moment of the steady clock, for the note's time stamp.
+    std::uint32_t serverTimeAt_ = 0;
+    Clock::time_point steadyAt_{};
+    bool timeKnown_ = false;
+    long stopAfter_ = -1;  // test hook: key events to hand over before the program is killed
+    long handedOver_ = 0;
+};
+
+}  // namespace ks::platform::x11
