@@ -1,20 +1,56 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "standin/dos_paths.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dos_names.h"
-#include "platform/posix/posix_files.h"
+#include "platform/drive_map.h"
+#include "platform/posix/host_paths.h"
 
 // The map and the path rules are the platform's, shared with the bar's file dialogs; this
 // class only speaks QString to the editor's dialogs.
 namespace ks::standin {
 
 namespace {
+
+// The first name in dir that differs from name only in ASCII case, by the dialogs' order;
+// empty when none.
+std::string foldedName(const std::string& dir, const std::string& name) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), &::closedir);
+    if (!d) return {};
+    std::string best;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string_view n = e->d_name;
+        if (n == "." || n == ".." || !dos::sameName(n, name)) continue;
+        if (best.empty() || dos::nameLess(n, best)) best = n;
+    }
+    return best;
+}
+
+// The host path of names below root, each name in its on-disk case where the directory holds
+// one differing only in ASCII case; names that are not there are kept as given.
+std::string onDiskHostPath(const std::string& root, const std::vector<std::string>& names) {
+    std::string path = root;
+    for (const std::string& n : names) {
+        const std::string exact = platform::hostPath(path, {n});
+        struct stat st {};
+        if (n.find('\0') != std::string::npos || ::lstat(exact.c_str(), &st) == 0) {
+            path = exact;
+            continue;
+        }
+        const std::string other = foldedName(path, n);
+        path = platform::hostPath(path, {other.empty() ? n : other});
+    }
+    return path;
+}
 
 DriveMap fromPlatform(const platform::DriveMap& m) {
     DriveMap out;
@@ -80,7 +116,7 @@ PathResult DosPaths::resolve(const QString& typed) const {
     const std::vector<std::string> names =
         dos::resolveNames(drive == current ? base : std::vector<std::string>(), p);
     return {
-        QFile::decodeName(QByteArray::fromStdString(platform::posix::onDiskHostPath(*root, names))),
+        QFile::decodeName(QByteArray::fromStdString(onDiskHostPath(*root, names))),
         {}};
 }
 

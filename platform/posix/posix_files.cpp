@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/dos_names.h"
+#include "platform/posix/host_paths.h"
 
 namespace ks::platform::posix {
 
@@ -676,27 +677,6 @@ int PosixFileSystem::MkDir(const DosPath& path) {
     if (!foldedName(parent.get(), last, 0).empty()) return ERR_PATH_ACCESS;
     if (::mkdirat(parent.get(), last.c_str(), 0777) != 0) return errorCode(errno);
     return 0;
-}
-
-std::string onDiskHostPath(const std::string& root, const std::vector<std::string>& names) {
-    std::string path = root;
-    for (const std::string& n : names) {
-        const std::string exact = hostPath(path, {n});
-        struct stat st;
-        if (hasNul(n) || ::lstat(exact.c_str(), &st) == 0) {
-            path = exact;
-            continue;
-        }
-        Fd dir(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        const std::string other = dir.ok() ? foldedName(dir.get(), n, 0) : std::string();
-        path = hostPath(path, {other.empty() ? n : other});
-    }
-    return path;
-}
-
-bool isHostDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace ks::platform::posix

@@ -57,12 +57,4 @@ private:
     DriveMap drives_;
 };
 
-// For the stand-in editor's dialogs: the host path of names below root, each name in its
-// on-disk case where the directory holds one differing only in ASCII case; names that are not
-// there are kept as given.
-std::string onDiskHostPath(const std::string& root, const std::vector<std::string>& names);
-
-// Whether the host directory exists.
-bool isHostDirectory(const std::string& path);
-
 }  // namespace ks::platform::posix
