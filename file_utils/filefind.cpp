@@ -174,7 +174,8 @@ Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
         button(this, "Command2", "Don'&t save current; load selected", 2112, 5160, 3852, 420);
     cmdExit_ = button(this, "CmdExit", "E&xit File Search", 96, 5664, 1932, 420);
 
-    // The walker of the original form; the walk itself goes through the file system.
+    // A hidden directory list, part of the form's layout only: the search walks the file
+    // system itself, never this list.
     dir2_ = new DirList(files, this);
     dir2_->setObjectName(QStringLiteral("Dir2"));
     setTwips(dir2_, 6000, 6165, 1575, 255);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The outside world as the bar's handlers see it. Each interface carries the names of the
-// calls the handlers were written against; the real implementations live in x11/, posix/
-// and qt/, the recording fakes in tests/support/.
+// The outside world as the bar's handlers see it: each interface names its calls as the
+// handlers call them. The real implementations live in x11/, posix/, qt/ and desktop/, the
+// recording fakes in tests/support/.
 
 #include <cstdint>
 #include <string>
@@ -48,19 +48,25 @@ public:
                               int flags) = 0;
 };
 
-// Types key events into whichever window holds the focus. Hands them over and returns without
-// waiting for the receiver; what was handed over is delivered whole and in order, even if the
-// program ends right after. Every modifier pressed is released.
+// Types key events into the window they are meant for: the one last activated, else the one
+// that holds the focus when the Send begins. What was handed over is delivered whole and in
+// order, even if the program ends right after. Every modifier pressed is released.
 class KeystrokeSender {
 public:
     virtual ~KeystrokeSender() = default;
-    // Types the events into whichever window has the focus, without waiting for it. True when
-    // every event was handed to the display; false when none was (a character the keyboard
-    // cannot produce, no display): a script is typed whole or not at all. Also false when the
-    // focus left the window the keys were meant for before they were all typed.
+    // Types the events. A Send that follows another within a short while first waits,
+    // bounded (a few seconds at most, not at all for a receiver that did not answer last time),
+    // until the receiver has read the keys of that one: they may open or close a menu that
+    // takes the keyboard. It then hands the keys over in chunks and returns without waiting
+    // for the receiver to read them. It types only while the window the keys are meant for
+    // holds the focus, checked before every chunk; once the focus has moved nothing more is
+    // typed, and keys the typed part holds down are let go.
+    // True when every event was handed to the display; false when none was (a character the
+    // keyboard cannot produce, no display): a script is typed whole or not at all. Also false
+    // when the focus left the window before every event was typed (FocusLost()).
     virtual bool Send(const KeyEvents& events) = 0;
     // Whether the last Send stopped because the focus had left the window the keys were meant
-    // for (the one last activated, else the one that had the focus): nothing more was typed.
+    // for: nothing more was typed.
     virtual bool FocusLost() const { return false; }
 };
 
