@@ -115,9 +115,7 @@ PathResult DosPaths::resolve(const QString& typed) const {
         return {{}, QStringLiteral("drive %1 not ready").arg(letter)};
     const std::vector<std::string> names =
         dos::resolveNames(drive == current ? base : std::vector<std::string>(), p);
-    return {
-        QFile::decodeName(QByteArray::fromStdString(onDiskHostPath(*root, names))),
-        {}};
+    return {QFile::decodeName(QByteArray::fromStdString(onDiskHostPath(*root, names))), {}};
 }
 
 QString DosPaths::dosName(const QString& hostPath) const {

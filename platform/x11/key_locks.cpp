@@ -22,10 +22,10 @@ LockNote makeNote(std::uint32_t window, std::uint32_t serverTime, const Locks& l
             locks.clearGroup ? locks.userGroup : 0u};
 }
 
-std::optional<Locks> noteLocks(const LockNote& v, std::uint8_t kept) {
-    const std::uint32_t clear = v[3], user = v[4], clearGroup = v[5], userGroup = v[6];
+std::optional<Locks> noteLocks(const LockNote& note, std::uint8_t kept) {
+    const std::uint32_t clear = note[3], user = note[4], clearGroup = note[5], userGroup = note[6];
     const auto clearable = static_cast<std::uint8_t>(kLevelLocks & ~kept);
-    const bool valid = tagged(v) && clear < 256 && user < 256 && clearGroup <= 1 &&
+    const bool valid = tagged(note) && clear < 256 && user < 256 && clearGroup <= 1 &&
                        userGroup < 4 && clear == (user & clearable) &&
                        clearGroup == (userGroup != 0 ? 1u : 0u) && (clear != 0 || clearGroup != 0);
     if (!valid) return std::nullopt;
@@ -37,8 +37,8 @@ std::optional<Locks> noteLocks(const LockNote& v, std::uint8_t kept) {
     return l;
 }
 
-bool noteFresh(const LockNote& v, std::uint32_t serverTime) {
-    return serverTime - v[2] <= kNoteTrustMs;
+bool noteFresh(const LockNote& note, std::uint32_t serverTime) {
+    return serverTime - note[2] <= kNoteTrustMs;
 }
 
 bool stillLetGo(const Locks& locks, std::uint8_t lockedMods, std::uint8_t lockedGroup) {

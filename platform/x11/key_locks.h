@@ -28,8 +28,8 @@ constexpr std::uint8_t kShift = 0x01, kLock = 0x02, kMod3 = 0x20, kMod5 = 0x80;
 
 // The locked modifiers a Send lets go: those that change which character a key types (Shift,
 // Lock and the usual level-three and level-five modifiers), never Control or Alt.
-constexpr std::uint8_t kLevelLocks = modmask::kShift | modmask::kLock | modmask::kMod3 |
-                                     modmask::kMod5;
+constexpr std::uint8_t kLevelLocks =
+    modmask::kShift | modmask::kLock | modmask::kMod3 | modmask::kMod5;
 
 struct Locks {
     std::uint8_t clearMods = 0;  // locked modifiers let go for the script

@@ -103,8 +103,8 @@ void XKeys::load() {
     std::free(map);
     std::free(prop);
 
-    keepLocked_ = keptLocks(modMap, slots_.codeOf({keysym::kNumLock}),
-                            slots_.codeOf({keysym::kScrollLock}));
+    keepLocked_ =
+        keptLocks(modMap, slots_.codeOf({keysym::kNumLock}), slots_.codeOf({keysym::kScrollLock}));
     shift_ = slots_.codeOf({keysym::kShiftL, keysym::kShiftR});
     ctrl_ = slots_.codeOf({keysym::kControlL, keysym::kControlR});
     alt_ = slots_.codeOf({keysym::kAltL, keysym::kAltR, keysym::kMetaL});

@@ -9,6 +9,8 @@
 // had the focus when the Send began. The focus is checked before every chunk of key events;
 // once it has moved, nothing more is typed.
 
+#include "platform/x11/x11_keys.h"
+
 #include <signal.h>
 #include <xcb/xtest.h>
 
@@ -16,7 +18,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/x11/x11_keys.h"
 #include "platform/x11/xcb_xkb.h"
 
 namespace ks::platform::x11 {

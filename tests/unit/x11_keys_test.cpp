@@ -215,7 +215,8 @@ TEST_F(Slots, RecordedSlotsAreFoundAgainByTheNextCopy) {
     EXPECT_TRUE(next.dirty().empty());
 }
 
-// --- Locks and the note ---------------------------------------------------------------------------
+// --- Locks and the note
+// ---------------------------------------------------------------------------
 
 TEST(Locks, OnlyLevelLocksAreLetGo) {
     // Lock, Num Lock (Mod2, kept) and Control locked, group 2.
@@ -245,20 +246,19 @@ TEST_P(NoteAcceptance, OnlyWhatASendLetsGo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NoteAcceptance,
-    testing::Values(
-        NoteCase{"CapsLock", {kTag, 5, 1000, 0x02, 0x02, 0, 0}, true},
-        NoteCase{"CapsWithNumLockKept", {kTag, 5, 1000, 0x02, 0x12, 0, 0}, true},
-        NoteCase{"GroupOnly", {kTag, 5, 1000, 0, 0, 1, 3}, true},
-        NoteCase{"OtherTag", {kTag + 1, 5, 1000, 0x02, 0x02, 0, 0}, false},
-        NoteCase{"NothingLetGo", {kTag, 5, 1000, 0, 0x10, 0, 0}, false},
-        NoteCase{"LetGoControl", {kTag, 5, 1000, 0x06, 0x06, 0, 0}, false},
-        NoteCase{"LetGoAKeptLock", {kTag, 5, 1000, 0x12, 0x12, 0, 0}, false},
-        NoteCase{"LetGoLessThanLocked", {kTag, 5, 1000, 0x02, 0x03, 0, 0}, false},
-        NoteCase{"ModsBeyondAByte", {kTag, 5, 1000, 0x102, 0x102, 0, 0}, false},
-        NoteCase{"GroupLetGoNoneLocked", {kTag, 5, 1000, 0, 0, 1, 0}, false},
-        NoteCase{"GroupLockedNotLetGo", {kTag, 5, 1000, 0x02, 0x02, 0, 1}, false},
-        NoteCase{"GroupFlagNotABool", {kTag, 5, 1000, 0, 0, 2, 1}, false},
-        NoteCase{"NoSuchGroup", {kTag, 5, 1000, 0, 0, 1, 4}, false}),
+    testing::Values(NoteCase{"CapsLock", {kTag, 5, 1000, 0x02, 0x02, 0, 0}, true},
+                    NoteCase{"CapsWithNumLockKept", {kTag, 5, 1000, 0x02, 0x12, 0, 0}, true},
+                    NoteCase{"GroupOnly", {kTag, 5, 1000, 0, 0, 1, 3}, true},
+                    NoteCase{"OtherTag", {kTag + 1, 5, 1000, 0x02, 0x02, 0, 0}, false},
+                    NoteCase{"NothingLetGo", {kTag, 5, 1000, 0, 0x10, 0, 0}, false},
+                    NoteCase{"LetGoControl", {kTag, 5, 1000, 0x06, 0x06, 0, 0}, false},
+                    NoteCase{"LetGoAKeptLock", {kTag, 5, 1000, 0x12, 0x12, 0, 0}, false},
+                    NoteCase{"LetGoLessThanLocked", {kTag, 5, 1000, 0x02, 0x03, 0, 0}, false},
+                    NoteCase{"ModsBeyondAByte", {kTag, 5, 1000, 0x102, 0x102, 0, 0}, false},
+                    NoteCase{"GroupLetGoNoneLocked", {kTag, 5, 1000, 0, 0, 1, 0}, false},
+                    NoteCase{"GroupLockedNotLetGo", {kTag, 5, 1000, 0x02, 0x02, 0, 1}, false},
+                    NoteCase{"GroupFlagNotABool", {kTag, 5, 1000, 0, 0, 2, 1}, false},
+                    NoteCase{"NoSuchGroup", {kTag, 5, 1000, 0, 0, 1, 4}, false}),
     rowName<NoteCase>);
 
 TEST(LockNoteTest, WrittenNoteReadsBackAndAges) {
@@ -270,7 +270,7 @@ TEST(LockNoteTest, WrittenNoteReadsBackAndAges) {
     EXPECT_TRUE(noteFresh(note, 1000));
     EXPECT_TRUE(noteFresh(note, 61000));
     EXPECT_FALSE(noteFresh(note, 61001));
-    EXPECT_FALSE(noteFresh(note, 999));  // from the future: not trusted
+    EXPECT_FALSE(noteFresh(note, 999));                          // from the future: not trusted
     EXPECT_TRUE(noteFresh(makeNote(1, 0xffffff00u, l), 0x100));  // the server time wraps
 }
 
@@ -293,7 +293,8 @@ TEST(ModifierMapTest, HoldableKeysAndKeptLocks) {
     EXPECT_EQ(keptLocks(map, 0, 0), 0);
 }
 
-// --- The receiver wait ----------------------------------------------------------------------------
+// --- The receiver wait
+// ----------------------------------------------------------------------------
 
 TEST(ReceiverWait, OnlyForKeysRecentAndNotSeenRead) {
     const KeyClock::time_point t0 = KeyClock::time_point{} + 10s;
@@ -310,7 +311,8 @@ TEST(ReceiverWait, OnlyForKeysRecentAndNotSeenRead) {
     EXPECT_FALSE(r.awaitBeforeSend(t0 + 100ms, 2000ms));
 }
 
-// --- The keysyms part of the map ---------------------------------------------------------------------
+// --- The keysyms part of the map
+// ---------------------------------------------------------------------
 
 void putKey(std::vector<std::uint8_t>* out, std::uint8_t type, std::uint8_t groups,
             std::uint8_t width, const std::vector<std::uint32_t>& syms) {
@@ -326,9 +328,9 @@ void putKey(std::vector<std::uint8_t>* out, std::uint8_t type, std::uint8_t grou
 
 TEST(KeySymMapTest, SlotsRewrittenKeysBetweenKeptAsTheServerHasThem) {
     std::vector<std::uint8_t> in;
-    putKey(&in, 0, 1, 1, {'x'});             // keycode 20: a slot
+    putKey(&in, 0, 1, 1, {'x'});                 // keycode 20: a slot
     putKey(&in, 3, 2, 2, {'y', 'Y', 'q', 'Q'});  // 21: kept byte for byte
-    putKey(&in, 0, 0, 0, {});                // 22: a slot
+    putKey(&in, 0, 0, 0, {});                    // 22: a slot
     KeySlot letter{20, {'b', 'B'}};
     KeySlot other{22, {0x01000416, 0x010005d0}};
     const std::vector<KeySlot*> slots{&letter, &other};
