@@ -5,9 +5,10 @@
 // the bindings; this decides.
 //
 // Slots stay bound, two keysyms a keycode, so a receiver never meets a keycode whose meaning
-// changed under a key event it has not read yet. A slot is rebound only when no free one is
-// left: the one used longest ago, never one the chunk being built still uses (its events are
-// not sent yet).
+// changed under a key event it has not read yet. A character without case first takes the
+// free upper half of a slot; otherwise the slot bound is the one used longest ago (free ones,
+// and those an earlier copy bound, count as never used), never one the chunk being built still
+// uses: its events are not sent yet.
 
 #include <chrono>
 #include <cstdint>

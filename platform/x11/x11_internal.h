@@ -7,9 +7,7 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
