@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/life_cycle.h"
 #include "platform/file_system.h"
 
 class QLabel;
@@ -106,7 +107,6 @@ private:
     void flush();
     void setSearching(bool on);
     void focusMatches();
-    QPoint position() const;
     void load(bool save);
     void exitClicked();
     void deleteClicked();
@@ -132,7 +132,7 @@ private:
     bool cancel_ = false;  // the cancel flag, set by CmdCancel
     bool closed_ = false;  // closed in any way: a running search ends at once
     bool searching_ = false;
-    bool frameSettled_ = false;
+    dialogs::LifeCycle life_;
     QTimer batch_;  // publishes what was found
 };
 

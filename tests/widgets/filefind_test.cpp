@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "app/button_bar.h"
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 #include "editor_link/keystroke_script.h"
 #include "file_utils/dir_list.h"
 #include "platform/posix/posix_files.h"
@@ -136,7 +136,7 @@ TEST_F(FilefindTest, FormAndControlsAsDrawn) {
         EXPECT_FALSE(b.windowFlags() &
                      (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(b.palette().color(QPalette::Window), QColor(192, 192, 192));
-        EXPECT_EQ(bar::frameDepth, 1);
+        EXPECT_EQ(dialogs::frameDepth, 1);
         for (const Control& c : kControls) {
             auto* w = get<QWidget>(b, c.name);
             ASSERT_NE(w, nullptr);
@@ -517,7 +517,7 @@ TEST_F(FilefindTest, StandsByItsOuterSizeAThirdDown) {
 }
 
 TEST_F(FilefindTest, PaintsItsFramesOnEveryRepaint) {
-    const QRgb L = bar::kFrameLight, D = bar::kFrameDark;
+    const QRgb L = dialogs::kFrameLight, D = dialogs::kFrameDark;
     whileOpen([&](Filefind& b) {
         const QImage first = b.grab().toImage();
         for (const char* name :
