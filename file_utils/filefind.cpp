@@ -51,14 +51,14 @@ QLabel* label(QWidget* form, const char* name, const char* caption, QWidget* bud
 
 }  // namespace
 
-std::string deleteQuestion(const std::string& shownPath) {
-    return "Are you certain you want to delete " + shownPath + " from your hard disk?";
+std::u32string deleteQuestion(const std::u32string& shownPath) {
+    return U"Are you certain you want to delete " + shownPath + U" from your hard disk?";
 }
 
-std::string cannotOpen(const std::string& shownPath) {
-    return "Write cannot open " + shownPath +
-           ": the name cannot be typed into the editor as it is (it holds a backslash, a "
-           "control character or bytes that are not text, or the path is too long).";
+std::u32string cannotOpen(const std::u32string& shownPath) {
+    return U"Write cannot open " + shownPath +
+           U": the name cannot be typed into the editor as it is (it holds a backslash, a "
+           U"control character or bytes that are not text, or the path is too long).";
 }
 
 int MatchModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
@@ -306,8 +306,7 @@ void Filefind::load(bool save) {
         // A name the editor would read as another path, or receive as Enter or Tab keys, is
         // never typed; the finder stays for another choice.
         if (!editor_.os().files.Openable(matches_->dir(row), matches_->name(row))) {
-            editor_.os().msg.MsgBox(cannotOpen(cp1252::fromQString(matches_->shownPath(row))), 48,
-                                    "");
+            editor_.os().msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()), 48, "");
             return;
         }
         path = matches_->shownPath(row).toStdU32String();
@@ -337,7 +336,7 @@ void Filefind::deleteClicked() {
     // The row's own file, held before the question: what the list shows is never read back.
     const platform::FoundDir dir = matches_->dir(row);
     const std::string name = matches_->name(row);
-    if (msg.MsgBox(deleteQuestion(cp1252::fromQString(matches_->shownPath(row))), 4, "") !=
+    if (msg.MsgBox(deleteQuestion(matches_->shownPath(row).toStdU32String()), 4, "") !=
         platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
