@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/button_bar.h"
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 #include "launchers/run_box.h"
 #include "platform/units.h"
 #include "tests/support/fake_platform.h"
@@ -85,7 +85,7 @@ TEST_F(RunBoxTest, FormAndControlsAsDrawn) {
         EXPECT_EQ(text->nextInFocusChain(), run);
         EXPECT_EQ(run->nextInFocusChain(), cancel);
         EXPECT_TRUE(text->text().isEmpty());
-        EXPECT_EQ(bar::frameDepth, 1);
+        EXPECT_EQ(dialogs::frameDepth, 1);
         EXPECT_FALSE(run->accessibleName().isEmpty());
         EXPECT_FALSE(cancel->accessibleName().isEmpty());
         b.done(QDialog::Rejected);
@@ -240,7 +240,7 @@ TEST_F(RunBoxTest, StandsByItsOuterSizeOnTheScreen) {
 // The pixels of the box as painted: raised rings around both buttons, a sunken one around
 // the text box, corners top right and bottom left in the right and bottom edges' colour.
 TEST_F(RunBoxTest, PaintsItsFramesOnEveryRepaint) {
-    const QRgb L = bar::kFrameLight, D = bar::kFrameDark;
+    const QRgb L = dialogs::kFrameLight, D = dialogs::kFrameDark;
     whileOpen([&](RunBox& b) {
         const QImage first = b.grab().toImage();
         struct Px {
@@ -264,14 +264,14 @@ TEST_F(RunBoxTest, PaintsItsFramesOnEveryRepaint) {
 }
 
 TEST_F(RunBoxTest, DepthZeroBeforeLoadDrawsNoFrame) {
-    bar::frameDepth = 0;
+    dialogs::frameDepth = 0;
     RunBox b(bar.editor());
     const QImage img = b.grab().toImage();
     for (const QPoint p : {QPoint(3, 33), QPoint(294, 62), QPoint(101, 7), QPoint(392, 30)})
         EXPECT_EQ(img.pixel(p), qRgb(192, 192, 192)) << p.x() << "," << p.y();
     b.load();
-    EXPECT_EQ(bar::frameDepth, 1);
-    EXPECT_EQ(b.grab().toImage().pixel(3, 33), bar::kFrameLight);
+    EXPECT_EQ(dialogs::frameDepth, 1);
+    EXPECT_EQ(b.grab().toImage().pixel(3, 33), dialogs::kFrameLight);
 }
 
 }  // namespace
