@@ -332,10 +332,8 @@ TEST_F(FilefindTest, FilterBoxRefusesBackslashAndColon) {
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClicks(text, "x\\");
         EXPECT_EQ(text->text(), "*.wrix");
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, kPathInFilter);
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+        const test::ShownBox pathInFilter{kPathInFilter, 48, "Keystrip/Write 4.2"};
+        EXPECT_EQ(fake.msg.shown, std::vector<test::ShownBox>{pathInFilter});
         EXPECT_EQ(b.focusWidget(), list(b));
         EXPECT_EQ(selectedRow(b), 0);
 
@@ -343,9 +341,7 @@ TEST_F(FilefindTest, FilterBoxRefusesBackslashAndColon) {
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClicks(text, ":y");
         EXPECT_EQ(text->text(), "*.wrixy");
-        ASSERT_EQ(fake.msg.shown.size(), 2u);
-        EXPECT_EQ(fake.msg.shown[1].text, kPathInFilter);
-        EXPECT_EQ(fake.msg.shown[1].style, 48);
+        EXPECT_EQ(fake.msg.shown, (std::vector<test::ShownBox>{pathInFilter, pathInFilter}));
         EXPECT_EQ(b.focusWidget(), text);
         EXPECT_TRUE(fake.keys.sent.empty());
     });
@@ -405,9 +401,9 @@ TEST_F(FilefindTest, LoadWithoutTheEditorMakesTheOfferSendsNothingAndCloses) {
         button(b, "Command3")->click();
         EXPECT_FALSE(b.isVisible());
     });
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, "Write is not running. Do you want to run it?");
-    EXPECT_EQ(fake.msg.shown[0].style, 52);
+    EXPECT_EQ(fake.msg.shown,
+              (std::vector<test::ShownBox>{
+                  {"Write is not running. Do you want to run it?", 52, "Keystrip/Write"}}));
     EXPECT_TRUE(fake.keys.sent.empty());
 }
 
@@ -445,10 +441,10 @@ TEST_F(FilefindTest, DeleteAsksThenDeletesExactlyThatFileAndSearchesAfresh) {
         const int walks = fake.files.nexts;
         button(b, "FileDel")->click();
         ASSERT_EQ(fake.msg.shown.size(), 2u);
-        EXPECT_EQ(fake.msg.shown[1].text,
-                  "Are you certain you want to delete C:\\DOCS\\b.wri from your hard disk?");
-        EXPECT_EQ(fake.msg.shown[1].style, 4);
-        EXPECT_EQ(fake.msg.shown[1].title, "Keystrip/Write 4.2");
+        EXPECT_EQ(fake.msg.shown[1],
+                  (test::ShownBox{
+                      "Are you certain you want to delete C:\\DOCS\\b.wri from your hard disk?", 4,
+                      "Keystrip/Write 4.2"}));
         EXPECT_EQ(fake.log.find("Kill"), -1);
         EXPECT_EQ(fake.files.nexts, walks);
         EXPECT_EQ(matches(b), kDocs);
@@ -481,10 +477,8 @@ TEST_F(FilefindTest, ADriveNotReadyIsRetriedOnceThenTheListsStayWhereTheyWere) {
         auto* drive = get<DriveList>(b, "Drive1");
         auto* dir = get<DirList>(b, "Dir1");
         drive->setCurrentIndex(drive->findText("a:"));
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, kNotReady);
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+        EXPECT_EQ(fake.msg.shown,
+                  (std::vector<test::ShownBox>{{kNotReady, 48, "Keystrip/Write 4.2"}}));
         EXPECT_EQ(dir->path(), "C:\\DOCS");
         EXPECT_EQ(drive->drive(), 'c');
 
@@ -646,12 +640,11 @@ TEST_F(FilefindOnDisk, DeleteAndLoadActOnThePlantedFileNotTheOneItsTextNames) {
     }
     EXPECT_TRUE(fake.keys.sent.empty());
     ASSERT_EQ(fake.msg.shown.size(), 2u);
-    EXPECT_EQ(fake.msg.shown[0].text,
-              "Write cannot open C:\\F\\sub\\victim.wri: the name cannot be typed into the editor "
-              "as it is (it holds a backslash, a control character or bytes that are not text, "
-              "or the path is too long).");
-    EXPECT_EQ(fake.msg.shown[0].style, 48);
-    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+    EXPECT_EQ(fake.msg.shown[0],
+              (test::ShownBox{"Write cannot open C:\\F\\sub\\victim.wri: the name cannot be typed "
+                              "into the editor as it is (it holds a backslash, a control character "
+                              "or bytes that are not text, or the path is too long).",
+                              48, "Keystrip/Write 4.2"}));
     EXPECT_EQ(fake.msg.shown[1].text.rfind("Write cannot open C:\\G\\..\\up.wri: ", 0), 0u);
 
     // Delete the first row: the file named "sub\victim.wri" goes, F\sub\victim.wri stays.

@@ -93,6 +93,7 @@ TEST_F(RunBoxTest, FormAndControlsAsDrawn) {
 }
 
 struct RunCase {
+    const char* name;
     const char* typed;
     int result;  // what the launch returns
     bool erroneous;
@@ -112,10 +113,9 @@ TEST_P(RunBoxRun, EnterLaunchesAsTypedThenClosesAndSendsAltTab) {
     EXPECT_EQ(fake.kernel.launched[0], (std::pair<std::string, int>{c.typed, 1}));
     EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%{TAB}")});
     if (c.erroneous) {
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, "The filename or path is erroneous.");
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+        EXPECT_EQ(fake.msg.shown,
+                  (std::vector<test::ShownBox>{
+                      {"The filename or path is erroneous.", 48, "Keystrip/Write 4.2"}}));
         EXPECT_LT(fake.log.find("MsgBox"), fake.log.find("Send"));
     } else {
         EXPECT_TRUE(fake.msg.shown.empty());
@@ -126,12 +126,15 @@ TEST_P(RunBoxRun, EnterLaunchesAsTypedThenClosesAndSendsAltTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunBoxRun,
-    ::testing::Values(RunCase{"notepad.exe", 33, false},
-                      RunCase{"", 2, true},  // what the launch gives for an empty line
-                      RunCase{"write.exe C:\\DOCS\\LETTER.WRI", 40, false},
-                      RunCase{"  notepad.exe   \"my notes.txt\" ", 33, false},
-                      RunCase{"calc.exe", 32, false}, RunCase{"calc.exe", 31, true},
-                      RunCase{"nosuch.exe", 2, true}));
+    ::testing::Values(RunCase{"Notepad", "notepad.exe", 33, false},
+                      // What the launch gives for an empty line.
+                      RunCase{"EmptyLine", "", 2, true},
+                      RunCase{"WriteWithADocument", "write.exe C:\\DOCS\\LETTER.WRI", 40, false},
+                      RunCase{"BlanksAndQuotes", "  notepad.exe   \"my notes.txt\" ", 33, false},
+                      RunCase{"ResultOf32Started", "calc.exe", 32, false},
+                      RunCase{"ResultOf31Failed", "calc.exe", 31, true},
+                      RunCase{"NotFound", "nosuch.exe", 2, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Command lines reach the launch in the locale's encoding, byte for byte; text a user types
 // is not squeezed through cp1252, which has no 日 and would garble the name.
