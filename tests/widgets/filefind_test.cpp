@@ -444,7 +444,7 @@ TEST_F(FilefindTest, DeleteAsksThenDeletesExactlyThatFileAndSearchesAfresh) {
         EXPECT_EQ(fake.msg.shown[1],
                   (test::ShownBox{
                       "Are you certain you want to delete C:\\DOCS\\b.wri from your hard disk?", 4,
-                      "Keystrip/Write 4.2"}));
+                      "Keystrip/Write 4.2", true}));
         EXPECT_EQ(fake.log.find("Kill"), -1);
         EXPECT_EQ(fake.files.nexts, walks);
         EXPECT_EQ(matches(b), kDocs);
@@ -644,7 +644,7 @@ TEST_F(FilefindOnDisk, DeleteAndLoadActOnThePlantedFileNotTheOneItsTextNames) {
               (test::ShownBox{"Write cannot open C:\\F\\sub\\victim.wri: the name cannot be typed "
                               "into the editor as it is (it holds a backslash, a control character "
                               "or bytes that are not text, or the path is too long).",
-                              48, "Keystrip/Write 4.2"}));
+                              48, "Keystrip/Write 4.2", true}));
     EXPECT_EQ(fake.msg.shown[1].text.rfind("Write cannot open C:\\G\\..\\up.wri: ", 0), 0u);
 
     // Delete the first row: the file named "sub\victim.wri" goes, F\sub\victim.wri stays.
