@@ -16,6 +16,7 @@
 
 #include "bar/placement.h"
 #include "commands/commands.h"
+#include "dialogs/placement.h"
 #include "editor_link/command_table.h"
 #include "file_utils/file_utils.h"
 #include "kswrite_version.h"
@@ -401,7 +402,8 @@ void ButtonBar::showEvent(QShowEvent* event) {
     if (!loaded_ || homeSettled_) return;
     homeSettled_ = true;
     // The load placed the bar by its client width; home is reckoned with the outer width.
-    bar::whenFramed(*this, [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); });
+    dialogs::whenFramed(*this,
+                        [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); });
 }
 
 }  // namespace ks::app

@@ -3,8 +3,6 @@
 // Where the bar stands: its home at the top right, and its stacking.
 
 #include <QPoint>
-#include <QSize>
-#include <functional>
 
 #include "editor_link/wiring.h"
 
@@ -20,21 +18,6 @@ namespace ks::bar {
 inline QPoint homePosition(int screenWidthTwips, int outerWidthTwips) {
     return {screenWidthTwips - outerWidthTwips - 242, -15};
 }
-
-// The outer size of a window is known only once the window manager has framed it. A window
-// placed by its outer size before it was shown is moved to framePosition() (its frame's top
-// left, in pixels) until it stands there (for at most five seconds). Call it from the first
-// show.
-void whenFramed(QWidget& window, std::function<QPoint()> framePosition);
-
-// A window's size with the window manager's frame (just its size until it is framed).
-QSize outerSize(const QWidget& window);
-
-// A dialog's place by its rule in twips (from the screen's size and its own outer size), in
-// pixels, for its outer size now.
-using PlaceRule = QPoint (*)(int screenWidth, int screenHeight, int outerWidth, int outerHeight);
-QPoint placeInPixels(const QWidget& dialog, int screenWidthTwips, int screenHeightTwips,
-                     PlaceRule rule);
 
 // Home in pixels, for the bar's outer width now.
 QPoint homeInPixels(const QWidget& bar, int screenWidthTwips);

@@ -5,22 +5,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <utility>
 
-#include "bar/frame_painter.h"
-#include "bar/placement.h"
+#include "dialogs/form.h"
+#include "dialogs/frame_painter.h"
 #include "editor_link/editor_link.h"
 #include "file_utils/dir_list.h"
-#include "file_utils/form_util.h"
-#include "platform/fonts.h"
 
 namespace ks::file_utils {
 
 namespace {
+
+using dialogs::plain;
+using dialogs::q;
+using dialogs::setTwips;
 
 constexpr int kClientWidth = 6075;
 constexpr int kClientHeight = 6195;
@@ -50,14 +51,14 @@ QLabel* label(QWidget* form, const char* name, const char* caption, QWidget* bud
 
 }  // namespace
 
-std::string deleteQuestion(const std::string& shownPath) {
-    return "Are you certain you want to delete " + shownPath + " from your hard disk?";
+std::u32string deleteQuestion(const std::u32string& shownPath) {
+    return U"Are you certain you want to delete " + shownPath + U" from your hard disk?";
 }
 
-std::string cannotOpen(const std::string& shownPath) {
-    return "Write cannot open " + shownPath +
-           ": the name cannot be typed into the editor as it is (it holds a backslash, a "
-           "control character or bytes that are not text, or the path is too long).";
+std::u32string cannotOpen(const std::u32string& shownPath) {
+    return U"Write cannot open " + shownPath +
+           U": the name cannot be typed into the editor as it is (it holds a backslash, a "
+           U"control character or bytes that are not text, or the path is too long).";
 }
 
 int MatchModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
@@ -125,13 +126,10 @@ QString MatchModel::shownPath(int row) const { return shown(path(row)); }
 Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editor_(editor) {
+      editor_(editor),
+      life_(*this, editor.os().screen, filefindPosition) {
     platform::FileSystem& files = editor_.os().files;
-    setObjectName(QStringLiteral("Filefind"));
-    setWindowTitle(q(kFilefindCaption));
-    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
-    setFont(fonts::font("MS Sans Serif", 8.25));
-    lightGrey(this);
+    dialogs::setUpForm(*this, "Filefind", kFilefindCaption, kClientWidth, kClientHeight);
 
     text1_ = new QLineEdit(QStringLiteral("*.wri"), this);
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -215,30 +213,19 @@ Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
 Filefind::~Filefind() = default;
 
 void Filefind::load() {
-    move(position());
-    bar::frameDepth = 1;
+    life_.load();
     search();
-}
-
-QPoint Filefind::position() const {
-    return bar::placeInPixels(*this, editor_.os().screen.WidthTwips(),
-                              editor_.os().screen.HeightTwips(), filefindPosition);
 }
 
 void Filefind::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (frameSettled_) return;
-    frameSettled_ = true;
-    bar::whenFramed(*this, [this] { return position(); });
+    life_.shown();
 }
 
 void Filefind::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    QPainter painter(this);
-    for (QWidget* w : {cmdGo_, cmdCancel_, cmdExit_, command3_, command2_, fileDel_})
-        bar::raisedFrame(painter, *w);
-    for (QWidget* w : std::initializer_list<QWidget*>{text1_, dir1_, drive1_, list1_, picture1_})
-        bar::sunkenFrame(painter, *w);
+    dialogs::paintFrames(*this, {cmdGo_, cmdCancel_, cmdExit_, command3_, command2_, fileDel_},
+                         {text1_, dir1_, drive1_, list1_, picture1_});
 }
 
 void Filefind::done(int result) {
@@ -320,8 +307,7 @@ void Filefind::load(bool save) {
         // A name the editor would read as another path, or receive as Enter or Tab keys, is
         // never typed; the finder stays for another choice.
         if (!editor_.os().files.Openable(matches_->dir(row), matches_->name(row))) {
-            editor_.os().msg.MsgBox(cannotOpen(cp1252::fromQString(matches_->shownPath(row))), 48,
-                                    "");
+            editor_.os().msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()), 48, "");
             return;
         }
         path = matches_->shownPath(row).toStdU32String();
@@ -351,7 +337,7 @@ void Filefind::deleteClicked() {
     // The row's own file, held before the question: what the list shows is never read back.
     const platform::FoundDir dir = matches_->dir(row);
     const std::string name = matches_->name(row);
-    if (msg.MsgBox(deleteQuestion(cp1252::fromQString(matches_->shownPath(row))), 4, "") !=
+    if (msg.MsgBox(deleteQuestion(matches_->shownPath(row).toStdU32String()), 4, "") !=
         platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
@@ -372,12 +358,7 @@ void Filefind::driveChosen(char letter) {
 }
 
 void Filefind::keyPressEvent(QKeyEvent* event) {
-    // Esc is the exit button's key; the window frame's close button closes without it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdExit_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!dialogs::escapeClicks(*event, *cmdExit_)) QDialog::keyPressEvent(event);
 }
 
 bool Filefind::filterKey(QKeyEvent* event) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/life_cycle.h"
 #include "platform/file_system.h"
 
 class QLabel;
@@ -34,7 +35,7 @@ inline constexpr const char* kPathInFilter =
 inline constexpr const char* kNoneToDelete = "No file selected for deletion.";
 
 // "Are you certain you want to delete " + path + " from your hard disk?"
-std::string deleteQuestion(const std::string& shownPath);
+std::u32string deleteQuestion(const std::u32string& shownPath);
 
 // Where the finder stands, in twips: centred across, at a third of the free height down.
 inline QPoint filefindPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
@@ -42,7 +43,7 @@ inline QPoint filefindPosition(int screenWidth, int screenHeight, int outerWidth
 }
 
 // What Load says of a file whose shown path would not reach it when typed.
-std::string cannotOpen(const std::string& shownPath);
+std::u32string cannotOpen(const std::u32string& shownPath);
 
 // The match list: each match is the directory it was found in and its name's real bytes, shown
 // as its full DOS path. A row costs its name's bytes and one offset; the shown text is made
@@ -106,7 +107,6 @@ private:
     void flush();
     void setSearching(bool on);
     void focusMatches();
-    QPoint position() const;
     void load(bool save);
     void exitClicked();
     void deleteClicked();
@@ -132,7 +132,7 @@ private:
     bool cancel_ = false;  // the cancel flag, set by CmdCancel
     bool closed_ = false;  // closed in any way: a running search ends at once
     bool searching_ = false;
-    bool frameSettled_ = false;
+    dialogs::LifeCycle life_;
     QTimer batch_;  // publishes what was found
 };
 

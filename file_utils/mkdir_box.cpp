@@ -4,21 +4,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 
-#include "bar/frame_painter.h"
-#include "bar/placement.h"
+#include "dialogs/form.h"
+#include "dialogs/frame_painter.h"
 #include "editor_link/editor_link.h"
 #include "file_utils/dir_list.h"
-#include "file_utils/form_util.h"
 #include "file_utils/mkdir_rules.h"
 #include "platform/fonts.h"
 
 namespace ks::file_utils {
 
 namespace {
+
+using dialogs::q;
+using dialogs::setTwips;
 
 constexpr int kClientWidth = 8370;
 constexpr int kClientHeight = 2955;
@@ -56,13 +57,10 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      editor_(editor) {
+      editor_(editor),
+      life_(*this, editor.os().screen, mkDirBoxPosition) {
     platform::FileSystem& files = editor_.os().files;
-    setObjectName(QStringLiteral("MkDirBox"));
-    setWindowTitle(q(kMkDirCaption));
-    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
-    setFont(fonts::font("MS Sans Serif", 8.25));
-    lightGrey(this);
+    dialogs::setUpForm(*this, "MkDirBox", kMkDirCaption, kClientWidth, kClientHeight);
 
     std::vector<QWidget*> order;
     for (std::size_t i = 0; i < kRows.size(); ++i) {
@@ -142,33 +140,20 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, QWidget* parent)
     connect(drive1_, &DriveList::driveChosen, this, &MkDirBox::driveChosen);
 }
 
-void MkDirBox::load() {
-    move(position());
-    bar::frameDepth = 1;
-}
-
-QPoint MkDirBox::position() const {
-    return bar::placeInPixels(*this, editor_.os().screen.WidthTwips(),
-                              editor_.os().screen.HeightTwips(), mkDirBoxPosition);
-}
+void MkDirBox::load() { life_.load(); }
 
 void MkDirBox::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (frameSettled_) return;
-    frameSettled_ = true;
-    bar::whenFramed(*this, [this] { return position(); });
+    life_.shown();
 }
 
 void MkDirBox::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    QPainter painter(this);
-    for (std::size_t i : {3u, 4u, 0u, 1u, 2u}) bar::raisedFrame(painter, *rows_[i].make);
-    bar::raisedFrame(painter, *cancel_);
-    for (const Row& r : rows_) bar::sunkenFrame(painter, *r.box);
     // Around a strip one pixel high the sunken frame is an etched line.
-    for (QWidget* w : linea_) bar::sunkenFrame(painter, *w);
-    bar::sunkenFrame(painter, *dir1_);
-    bar::sunkenFrame(painter, *drive1_);
+    dialogs::paintFrames(
+        *this, {rows_[3].make, rows_[4].make, rows_[0].make, rows_[1].make, rows_[2].make, cancel_},
+        {rows_[0].box, rows_[1].box, rows_[2].box, rows_[3].box, rows_[4].box, linea_[0], linea_[1],
+         dir1_, drive1_});
 }
 
 void MkDirBox::make(const Row& row) {
@@ -200,12 +185,7 @@ void MkDirBox::driveChosen(char letter) {
 }
 
 void MkDirBox::keyPressEvent(QKeyEvent* event) {
-    // Esc is the Exit button's key; the window frame's close button closes without it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cancel_->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!dialogs::escapeClicks(*event, *cancel_)) QWidget::keyPressEvent(event);
 }
 
 bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <array>
 
+#include "dialogs/life_cycle.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -53,7 +55,6 @@ private:
     void make(const Row& row);
     void exitClicked();
     void driveChosen(char letter);
-    QPoint position() const;
 
     editor_link::EditorLink& editor_;
     std::array<Row, 5> rows_{};  // in the order C, D, E, A, B
@@ -61,7 +62,7 @@ private:
     QPushButton* cancel_ = nullptr;
     DirList* dir1_ = nullptr;
     DriveList* drive1_ = nullptr;
-    bool frameSettled_ = false;
+    dialogs::LifeCycle life_;
 };
 
 // The mkdirectory item: shows the one box, made afresh when none is open, brought forward

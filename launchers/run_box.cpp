@@ -4,16 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <limits>
 
-#include "bar/frame_painter.h"
-#include "bar/placement.h"
+#include "dialogs/form.h"
+#include "dialogs/frame_painter.h"
 #include "editor_link/editor_link.h"
-#include "platform/cp1252.h"
-#include "platform/fonts.h"
-#include "platform/units.h"
 
 namespace ks::launchers {
 
@@ -22,26 +18,17 @@ namespace {
 constexpr int kClientWidth = 5940;
 constexpr int kClientHeight = 975;
 
-QString q(const char* cp1252) { return cp1252::toQString(cp1252); }
-
-void setTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(units::rect(left, top, width, height));
-}
+using dialogs::q;
+using dialogs::setTwips;
 
 }  // namespace
 
 RunBox::RunBox(editor_link::EditorLink& editor, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editor_(editor) {
-    setObjectName(QStringLiteral("RunBox"));
-    setWindowTitle(q(kRunBoxCaption));
-    setFixedSize(units::px(kClientWidth), units::px(kClientHeight));
-    setFont(fonts::font("MS Sans Serif", 8.25));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
+      editor_(editor),
+      life_(*this, editor.os().screen, runBoxPosition) {
+    dialogs::setUpForm(*this, "RunBox", kRunBoxCaption, kClientWidth, kClientHeight);
 
     runtext_ = new QLineEdit(this);
     runtext_->setObjectName(QStringLiteral("Runtext"));
@@ -79,42 +66,21 @@ RunBox::RunBox(editor_link::EditorLink& editor, QWidget* parent)
     connect(command2_, &QPushButton::clicked, this, &RunBox::cancelClicked);
 }
 
-void RunBox::load() {
-    place();
-    bar::frameDepth = 1;
-}
-
-QPoint RunBox::position() const {
-    return bar::placeInPixels(*this, editor_.os().screen.WidthTwips(),
-                              editor_.os().screen.HeightTwips(), runBoxPosition);
-}
-
-void RunBox::place() { move(position()); }
+void RunBox::load() { life_.load(); }
 
 void RunBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (frameSettled_) return;
-    frameSettled_ = true;
-    // The load placed the box by its client size; its place is reckoned with the outer size.
-    bar::whenFramed(*this, [this] { return position(); });
+    life_.shown();
 }
 
 void RunBox::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    QPainter painter(this);
-    bar::raisedFrame(painter, *command1_);
-    bar::raisedFrame(painter, *command2_);
-    bar::sunkenFrame(painter, *runtext_);
+    dialogs::paintFrames(*this, {command1_, command2_}, {runtext_});
 }
 
 void RunBox::keyPressEvent(QKeyEvent* event) {
-    // Esc is the Cancel button's key, so it hands the keyboard back like a click does. The
-    // window frame's close button still closes without that.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        command2_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Cancel's key, so Esc hands the keyboard back like a click does.
+    if (!dialogs::escapeClicks(*event, *command2_)) QDialog::keyPressEvent(event);
 }
 
 void RunBox::runClicked() {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPoint>
 
+#include "dialogs/life_cycle.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -36,8 +38,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void place();
-    QPoint position() const;
     void runClicked();
     void cancelClicked();
 
@@ -45,7 +45,7 @@ private:
     QLineEdit* runtext_ = nullptr;
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
-    bool frameSettled_ = false;
+    dialogs::LifeCycle life_;
 };
 
 // The Runline item: a fresh box, loaded and shown modally; it is gone when this returns.

@@ -109,6 +109,8 @@ public:
     virtual ~MessageBoxes() = default;
     // text and title are cp1252; an empty title shows the program title. Returns the answer.
     virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
+    // The same with the text in Unicode, for what cp1252 cannot hold, such as a file's name.
+    virtual int MsgBox(const std::u32string& text, int style, const std::string& title) = 0;
 };
 
 struct DateTime {

@@ -13,10 +13,12 @@
 
 namespace ks::platform::qt {
 
-int QtMessageBoxes::MsgBox(const std::string& text, int style, const std::string& title) {
+namespace {
+
+int showBox(const QString& text, int style, const std::string& title) {
     QMessageBox box;
     box.setWindowTitle(cp1252::toQString(title.empty() ? std::string(kProgramTitle) : title));
-    box.setText(cp1252::toQString(text));
+    box.setText(text);
     switch (style & 0xF0) {
         case 16: box.setIcon(QMessageBox::Critical); break;
         case 32: box.setIcon(QMessageBox::Question); break;
@@ -35,6 +37,16 @@ int QtMessageBoxes::MsgBox(const std::string& text, int style, const std::string
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return IDOK;
+}
+
+}  // namespace
+
+int QtMessageBoxes::MsgBox(const std::string& text, int style, const std::string& title) {
+    return showBox(cp1252::toQString(text), style, title);
+}
+
+int QtMessageBoxes::MsgBox(const std::u32string& text, int style, const std::string& title) {
+    return showBox(QString::fromStdU32String(text), style, title);
 }
 
 std::string QtClock::TimeOfDay() {

@@ -18,6 +18,7 @@ BIN = os.environ.get("KS_BIN_DIR") or os.path.join(
 BIN = os.path.abspath(BIN)
 TWIPS = 15
 CLIENT_HEIGHT_PX = 425  # the bar's client area, 6375 twips
+MARK_BUTTON = (0, 4230, 288, 252)  # Command1(16), " B ": types "^B"
 
 
 # Waits are for conditions, so a slow or loaded machine only makes them longer, never fail:
@@ -290,6 +291,29 @@ class Desktop:
     def wait_log(self, predicate, timeout=10.0, what="editor log"):
         return wait_until(lambda: predicate(self.log()), timeout=timeout, what=what)
 
+    def wait_mark(self, start, before=None):
+        """The log from start once one more marker (Ctrl+B) has arrived than the `before` there
+        were (by default: as many as the log holds now), the marker included."""
+        if before is None:
+            before = self.marks(start)
+
+        def marked(log):
+            return log[start:] if sum(map(is_mark, presses(log[start:]))) > before else None
+        return self.wait_log(marked, what="the marker Ctrl+B in the editor")
+
+    def marks(self, start):
+        return sum(map(is_mark, presses(self.log()[start:])))
+
+    def mark_in_editor(self, start):
+        """Type the marker into the editor with xdotool. It comes after every key that a
+        program which has ended, or has finished sending, put on the server."""
+        editor = self.editor_window()
+        self.run(["xdotool", "windowactivate", "--sync", str(editor)])
+        wait_until(lambda: self.active_window() == editor, what="the editor active")
+        before = self.marks(start)
+        self.run(["xdotool", "key", "ctrl+b"], check=True)
+        return self.wait_mark(start, before)
+
     def stacking(self):
         """The managed windows, bottom to top, as the window manager stacks them."""
         out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
@@ -404,6 +428,14 @@ class Bar:
         d.key("shift")
         time.sleep(0.1)
 
+    def mark(self, start):
+        """Click the bold button as a marker: the bar types its Ctrl+B after everything it was
+        asked to type before, so once the marker is in the editor's log nothing sent earlier is
+        still on its way. Returns the log from start, the marker included."""
+        before = self.desktop.marks(start)
+        self.click(*MARK_BUTTON)
+        return self.desktop.wait_mark(start, before)
+
     def wait_box(self, title=None, timeout=10.0):
         """A message box or dialog of the bar (one that is no menu: it has a title)."""
         def box():
@@ -446,6 +478,12 @@ def presses(lines):
         if parts[0] == "press" and len(parts) >= 4:
             out.append((parts[1], parts[2], parts[3]))
     return out
+
+
+def is_mark(press):
+    """The marker key, Ctrl+B, as presses() gives it."""
+    key, mods, _text = press
+    return key == "B" and "Ctrl" in mods.split("+")
 
 
 def typed(lines):

@@ -63,3 +63,7 @@ def logged_presses(presses):
 def comparable(expected):
     return [(k, frozenset(m - {"Shift"}) if not (len(k) == 1 and k.isalpha()) else m)
             for k, m in expected]
+
+
+# The marker the bar types from its bold button, as logged_presses() gives it.
+MARK = [("B", frozenset({"Ctrl", "Shift"}))]

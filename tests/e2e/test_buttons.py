@@ -5,11 +5,10 @@ the editor; with the editor gone the bar offers to start it."""
 import os
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETest, commands, main, presses, wait_until  # noqa: E402
-from scripts import comparable, expected_presses, logged_presses  # noqa: E402
+from scripts import MARK, comparable, expected_presses, logged_presses  # noqa: E402
 
 # (control, left, top, width, height, script)
 BUTTONS = [
@@ -58,13 +57,15 @@ class Buttons(E2ETest):
                     lambda log: (lambda p: p if len(p) >= len(want) else None)(
                         logged_presses(presses(log[start:]))),
                     what=f"the keys of {name}")
-                time.sleep(0.15)
-                got = logged_presses(presses(d.log()[start:]))
-                self.assertEqual(got, want)
-                # Close whatever the command opened in the editor.
+                got = logged_presses(presses(bar.mark(start)))
+                self.assertEqual(got, want + MARK)
+                # Close whatever the command opened in the editor; the next button's keys
+                # come after the two Escapes.
+                closing = len(d.log())
                 d.key("Escape")
                 d.key("Escape")
-                time.sleep(0.1)
+                d.wait_log(lambda log: [k for k, _m, _t in presses(log[closing:])] ==
+                           ["Esc", "Esc"], what="the two Escapes")
 
     def test_closed_editor_brings_the_offer_and_yes_starts_it_maximized(self):
         d = self.desktop()
@@ -83,9 +84,10 @@ class Buttons(E2ETest):
         new = wait_until(d.editor_window, what="the new editor")
         d.adopt_windows_of_class("MSWRITE_MENU")
         wait_until(lambda: "MAXIMIZED_VERT" in d.net_wm_state(new), what="maximized")
-        time.sleep(0.5)
-        # The save itself was dropped.
-        self.assertNotIn("save", " ".join(commands(d.log()[start:])))
+        # The save itself was dropped: the marker is the first key the new editor gets.
+        log = bar.mark(start)
+        self.assertNotIn("save", " ".join(commands(log)))
+        self.assertEqual(logged_presses(presses(log)), MARK)
 
 
 if __name__ == "__main__":

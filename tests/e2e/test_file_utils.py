@@ -133,7 +133,8 @@ class FileUtils(E2ETest):
         wait_until(lambda: d.active_window() == box, what="the finder active again")
         d.key("Escape")
         wait_until(lambda: box not in self.bar.popups(), what="the finder closed")
-        time.sleep(0.3)
+        # The bar types the marker once it is done with the finder.
+        self.bar.mark(len(d.log()))
         self.assertEqual(all_files(root), before - {victim})
 
     def test_finder_deletes_the_planted_file_it_shows_and_never_types_such_a_name(self):

@@ -7,7 +7,6 @@ import ctypes
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETest, _open_display, main, presses, typed  # noqa: E402
@@ -57,10 +56,11 @@ class KeyboardStates(E2ETest):
         letter, keys = item
         bar.pick(letter, keys=keys)
 
-    def settled(self, d, start, want):
+    def settled(self, d, bar, start, want):
+        """What was typed from start once want has arrived, up to the marker the bar types
+        next: whatever else was typed came before it."""
         d.wait_log(lambda log: len(typed(log[start:])) >= len(want), what=f"{want!r} typed")
-        time.sleep(0.2)
-        return typed(d.log()[start:])
+        return typed(bar.mark(start))
 
     def test_characters_arrive_as_written_whatever_the_lock_and_layout(self):
         cases = [
@@ -81,7 +81,7 @@ class KeyboardStates(E2ETest):
                                    (LONG_STAMP, "Monday, January 5, 2004  11:30 PM")]:
                     start = len(d.log())
                     self.pick(bar, item)
-                    self.assertEqual(self.settled(d, start, want), want)
+                    self.assertEqual(self.settled(d, bar, start, want), want)
                 self.assertEqual(locks(d), before)
                 self.assertEqual(d.keys_down(), [])
 
@@ -99,7 +99,7 @@ class KeyboardStates(E2ETest):
         self.pick(bar, REGISTERED)
         # What the keymap has is still typed; it is the first thing that arrives.
         self.pick(bar, SHORT_STAMP)
-        self.assertEqual(self.settled(d, start, "23:30"), "23:30")
+        self.assertEqual(self.settled(d, bar, start, "23:30"), "23:30")
         self.assertEqual([p for p in presses(d.log()[start:]) if "Alt" in p[1]], [])
         self.assertEqual(d.keys_down(), [])
 

@@ -7,7 +7,6 @@ import json
 import os
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETest, main, wait_until  # noqa: E402
@@ -100,14 +99,16 @@ class Launchers(E2ETest):
         # The text of a Qt message box cannot be read from outside; its title and that it is
         # the only box are what the X server shows.
         self.assertEqual(title, CANT_START)
-        time.sleep(0.3)
-        self.assertEqual(len([w for w in bar.popups()
-                              if d.run(["xdotool", "getwindowname", str(w)]).strip()]), 1)
+        titled = lambda: [w for w in bar.popups()
+                          if d.run(["xdotool", "getwindowname", str(w)]).strip()]
+        self.assertEqual(titled(), [box])
         self.dismiss(box)
 
-        # The bar goes on: the next launcher works.
+        # The bar goes on: the next launcher works. It runs once the bar is done with the
+        # missing one, and no other box came meanwhile.
         bar.pick("r", keys=["n"])
         wait_until(lambda: len(self.recorded()) == 2, what="notepad.exe started again")
+        self.assertEqual(titled(), [])
         self.assert_left_no_zombie(self.recorded()[1])
 
     def test_run_box_passes_the_typed_arguments_literally(self):

@@ -3,7 +3,6 @@
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import TWIPS, E2ETest, main, wait_until  # noqa: E402
@@ -50,7 +49,8 @@ class Placement(E2ETest):
         # The editor taking the keyboard does not cover a floating bar.
         d.run(["xdotool", "windowactivate", "--sync", str(self.editor)])
         wait_until(self.editor_active, what="the editor active")
-        time.sleep(0.3)
+        # The bar types the marker once it has handled losing the keyboard.
+        bar.mark(len(d.log()))
         self.assertTrue(self.floating(), d.stacking())
 
         # Sink from the menu, float with Ctrl+F, sink again with Ctrl+S, float with Ctrl+F.
@@ -104,13 +104,22 @@ class Placement(E2ETest):
             # Tog starts 30 twips above the client area: click its visible lower part.
             bar.click(660, 0, 165, 165)
 
+        def quiet(failure):
+            """No menu open once the bar has typed two markers: the first comes after what the
+            bar did on the click before, the second after any key it sent itself meanwhile.
+            (A click while a menu is open only closes the menu, and no marker comes.)"""
+            try:
+                for _ in range(2):
+                    bar.mark(len(d.log()))
+            except AssertionError:
+                self.fail(f"{failure}: no marker came, the bar shows {bar.popups()}")
+            self.assertEqual(bar.popups(), [], failure)
+
         press_title()
-        time.sleep(0.8)
-        self.assertEqual(bar.popups(), [], "the menu opened with the automenu off")
+        quiet("the menu opened with the automenu off")
 
         toggle()
-        time.sleep(0.3)
-        self.assertEqual(bar.popups(), [], "the Tog click itself opened something")
+        quiet("the Tog click itself opened something")
         press_title()
         menu = wait_until(bar.popups, what="the Options menu opened by the title label")
         # It is the clock menu: its Options item opens the Sizewrite submenu.
@@ -121,10 +130,9 @@ class Placement(E2ETest):
         wait_until(lambda: not bar.popups(), what="the menus closed")
 
         toggle()  # off again
-        time.sleep(0.3)
+        quiet("the Tog click itself opened something")
         press_title()
-        time.sleep(0.8)
-        self.assertEqual(bar.popups(), [], "the menu opened after the automenu went off")
+        quiet("the menu opened after the automenu went off")
 
 
 if __name__ == "__main__":

@@ -7,10 +7,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BIN, SLACK, E2ETest, commands, main, wait_until  # noqa: E402
+from harness import BIN, SLACK, Bar, E2ETest, commands, main, wait_until  # noqa: E402
 
 
 class StartUp(E2ETest):
@@ -83,9 +82,17 @@ class StartUp(E2ETest):
         proc = d.start_lone_bar()
         wid = wait_until(lambda: d.visible_windows_of_pid(proc.pid), what="bar")
         self.assertTrue(wid)
-        time.sleep(1)
-        # Only the bar's own window: no message box.
-        self.assertEqual(len(d.visible_windows_of_pid(proc.pid)), 1)
+        # Its menu opens on a click, so the bar has finished starting and no box holds it;
+        # besides the menu it shows nothing.
+        bar = Bar(d, proc)
+        bar.wid = wid[0]
+        bar.open_menu()
+        self.assertEqual(len(bar.popups()), 1)
+        self.assertIn("_MENU", d.run(["xprop", "-id", str(bar.popups()[0]),
+                                      "_NET_WM_WINDOW_TYPE"]))
+        d.key("Escape")
+        wait_until(lambda: not bar.popups(), what="the menu closed")
+        self.assertEqual(d.visible_windows_of_pid(proc.pid), wid)
 
 
 class Faults(E2ETest):

@@ -4,11 +4,10 @@ time/date stamps, picked from the real bar's menu and checked in the stand-in ed
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import E2ETest, main, presses, typed, wait_until  # noqa: E402
-from scripts import comparable, expected_presses, logged_presses  # noqa: E402
+from scripts import MARK, comparable, expected_presses, logged_presses  # noqa: E402
 
 FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
@@ -35,12 +34,12 @@ class TextInsertion(E2ETest):
         d.wait_log(lambda log: "cmd focus-in" in log, what="editor focused")
         return d, bar
 
-    def settled(self, d, start, want_typed):
-        """The log from start once want_typed has arrived and nothing more follows."""
+    def settled(self, d, bar, start, want_typed):
+        """The log from start once want_typed has arrived, up to the marker the bar types next:
+        whatever else was sent came before it."""
         d.wait_log(lambda log: typed(log[start:]) == want_typed or
                    len(typed(log[start:])) > len(want_typed), what=f"{want_typed!r} typed")
-        time.sleep(0.2)
-        return d.log()[start:]
+        return bar.mark(start)
 
     def test_palette_items_type_exactly_their_scripts(self):
         d, bar = self.ready()
@@ -48,9 +47,9 @@ class TextInsertion(E2ETest):
             with self.subTest(item=what):
                 start = len(d.log())
                 bar.pick(letter, keys=keys)
-                log = self.settled(d, start, want_typed)
+                log = self.settled(d, bar, start, want_typed)
                 self.assertEqual(typed(log), want_typed)
-                self.assertEqual(logged_presses(presses(log)), want_presses)
+                self.assertEqual(logged_presses(presses(log)), want_presses + MARK)
 
     def test_bullet_shortcuts_act_while_the_bar_has_the_keyboard(self):
         d, bar = self.ready()
@@ -63,25 +62,24 @@ class TextInsertion(E2ETest):
                 d.run(["xdotool", "keydown", "ctrl", "key", shortcut, "sleep", "0.2",
                        "keyup", "ctrl"], check=True)
                 d.wait_log(lambda log: logged_presses(presses(log[start:])), what="the bullet")
-                time.sleep(0.2)
-                log = d.log()[start:]
+                log = bar.mark(start)
                 self.assertEqual(typed(log), want_typed)
-                self.assertEqual(logged_presses(presses(log)), want)
+                self.assertEqual(logged_presses(presses(log)), want + MARK)
 
     def test_smart_quotes_and_the_double_set_leaving_the_insertion_point_inside(self):
         d, bar = self.ready()
         start = len(d.log())
         bar.pick("q", keys=["s"])  # "Left/&Start Double Quotes"
-        self.settled(d, start, "\u201c")
+        self.settled(d, bar, start, "\u201c")
         bar.pick("q", keys=["t"])  # "Right/&Terminal Double Quotes"
-        self.settled(d, start, "\u201c\u201d")
+        self.settled(d, bar, start, "\u201c\u201d")
         mark = len(d.log())
         bar.pick("q", keys=["d"])  # the "&Double Set"
-        log = self.settled(d, mark, "\u201c\u201d")
+        log = self.settled(d, bar, mark, "\u201c\u201d")
         self.assertEqual(logged_presses(presses(log)),
-                         [("U+201C", NONE), ("U+201D", NONE), ("Left", NONE)])
+                         [("U+201C", NONE), ("U+201D", NONE), ("Left", NONE)] + MARK)
         d.run(["xdotool", "type", "x"], check=True)
-        self.settled(d, start, "\u201c\u201d\u201c\u201dx")
+        self.settled(d, bar, start, "\u201c\u201d\u201c\u201dx")
         # The order of arrival says nothing about where x went: read the editor's whole text
         # through its clipboard with the bar's " Copy All" button.
         bar.click(0, 3030, 828, 252)
@@ -103,7 +101,7 @@ class TextInsertion(E2ETest):
             with self.subTest(item=item):
                 start = len(d.log())
                 bar.pick("s", keys=["Down"] * downs + ["Return"])
-                self.assertEqual(typed(self.settled(d, start, want)), want)
+                self.assertEqual(typed(self.settled(d, bar, start, want)), want)
 
 
 if __name__ == "__main__":

@@ -4,11 +4,10 @@ window manager; after them no key is left held down."""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import E2ETest, commands, main, presses, wait_until  # noqa: E402
-from scripts import comparable, expected_presses, logged_presses  # noqa: E402
+from harness import MARK_BUTTON, E2ETest, commands, main, presses, wait_until  # noqa: E402
+from scripts import MARK, comparable, expected_presses, logged_presses  # noqa: E402
 
 MAX = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
 HIDDEN = "_NET_WM_STATE_HIDDEN"
@@ -120,8 +119,10 @@ class WindowCommands(E2ETest):
         bar.click(450, 6150, 375, 255)
         self.assertTrue(bar.ended(timeout=10), "the bar is still running")
         self.assertEqual(bar.proc.returncode, 0)
-        time.sleep(0.3)  # anything sent would have reached the editor by now
-        self.assertEqual([l for l in d.log()[start:] if l.startswith(("press", "cmd exit"))], [])
+        # The bar has ended, so a key typed now comes after anything it sent.
+        log = d.mark_in_editor(start)
+        self.assertEqual([k for k, _m, _t in presses(log)], ["Control", "B"])
+        self.assertNotIn("exit", commands(log))
         self.assertEqual(d.windows_of_class("MSWRITE_MENU"), [editor])
         self.assert_no_key_held(d)
 
@@ -137,9 +138,16 @@ class WindowCommands(E2ETest):
         start = len(d.log())
         bar.choose("c")
         wait_until(lambda: read() == "", what="the clipboard emptied")
-        time.sleep(0.3)
+        # A tooltip the bar shows once the pointer rests on a button comes from its event loop
+        # after the command has returned, and so after any activation the command waited for.
+        # (The pointer rests on the clock menu, away from the button.)
+        d.run(["xdotool", "mousemove", "--sync", *map(str, bar.point(*MARK_BUTTON))], check=True)
+        wait_until(bar.tooltips, what="the bar's tooltip")
         self.assertEqual(d.active_window(), bar.wid, "the editor was activated")
-        self.assertEqual([l for l in d.log()[start:] if l.startswith("press")], [])
+        # The marker's keys are the first that reach the editor.
+        log = bar.mark(start)
+        self.assertEqual([k for k, _m, _t in presses(log)], ["Control", "Shift", "B"])
+        self.assertEqual(logged_presses(presses(log)), MARK)
         self.assert_no_key_held(d)
 
 

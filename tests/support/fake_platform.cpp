@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/fake_platform.h"
 
+#include <QString>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "editor_link/keystroke_script.h"
 
@@ -146,9 +148,18 @@ int FakeSession::ExitWindows(int returnCode, int reserved) {
 }
 
 int FakeMessageBoxes::MsgBox(const std::string& text, int style, const std::string& title) {
-    const std::string shownTitle = title.empty() ? platform::kProgramTitle : title;
-    shown.push_back({text, style, shownTitle});
-    log.add("MsgBox " + std::to_string(style) + " [" + shownTitle + "] " + text);
+    return show({text, style, title.empty() ? platform::kProgramTitle : title});
+}
+
+int FakeMessageBoxes::MsgBox(const std::u32string& text, int style, const std::string& title) {
+    return show({QString::fromStdU32String(text).toStdString(), style,
+                 title.empty() ? platform::kProgramTitle : title, true});
+}
+
+int FakeMessageBoxes::show(ShownBox box) {
+    const int style = box.style;
+    log.add("MsgBox " + std::to_string(style) + " [" + box.title + "] " + box.text);
+    shown.push_back(std::move(box));
     if (onShow) onShow(shown.back());
     if (!answers.empty()) {
         const int a = answers.front();

@@ -92,12 +92,14 @@ struct FakeSession : platform::Session {
 };
 
 struct ShownBox {
-    std::string text;
+    std::string text;  // cp1252, or UTF-8 when given in Unicode
     int style;
-    std::string title;  // as shown: the program title when none was given
+    std::string title;     // as shown: the program title when none was given
+    bool unicode = false;  // the text was given in Unicode
     bool operator==(const ShownBox&) const = default;
     friend std::ostream& operator<<(std::ostream& os, const ShownBox& box) {
-        return os << '"' << box.text << "\" style " << box.style << " \"" << box.title << '"';
+        return os << (box.unicode ? "U\"" : "\"") << box.text << "\" style " << box.style << " \""
+                  << box.title << '"';
     }
 };
 
@@ -108,6 +110,10 @@ struct FakeMessageBoxes : platform::MessageBoxes {
     std::vector<ShownBox> shown;
     std::function<void(const ShownBox&)> onShow;  // while the box is up
     int MsgBox(const std::string& text, int style, const std::string& title) override;
+    int MsgBox(const std::u32string& text, int style, const std::string& title) override;
+
+private:
+    int show(ShownBox box);
 };
 
 struct FakeClock : platform::Clock {

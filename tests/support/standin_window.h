@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -84,8 +85,12 @@ public:
             while (QWidget* w = QApplication::activeModalWidget()) w->close();
         });
         watchdog.start(10000);
-        QTimer::singleShot(0, [this] { step(); });
-        while (!done_) QTest::qWait(1);
+        QTimer::singleShot(0, &context_, [this] { step(); });
+        // Should the watchdog not free the loop, the test fails here instead of hanging.
+        if (!waitFor([this] { return done_; }, "the typed keys never finished")) {
+            queue_.clear();
+            done_ = true;
+        }
         QCoreApplication::processEvents();
     }
     QPointer<QWidget> home;  // the editor window
@@ -130,10 +135,12 @@ public:
                 if (qobject_cast<QDialog*>(w) && w->isVisible()) w->close();
         });
         watchdog.start(10000);
-        while (!done.delivered()) QTest::qWait(1);
+        if (!waitFor([&] { return done.delivered(); }, "the burst of keys was never delivered"))
+            QCoreApplication::removePostedEvents(&done);
         // Keys held while a dialog closed are handed on one per event-loop turn.
         auto* editor = qobject_cast<EditorWindow*>(home.data());
-        while (editor && editor->keysPending()) QTest::qWait(1);
+        waitFor([&] { return !editor || !editor->keysPending(); },
+                "the editor still holds keys back");
         QCoreApplication::processEvents();
     }
 
@@ -150,6 +157,20 @@ private:
         bool modifier;
         std::function<void()> check;
     };
+
+    // Runs the event loop until ready() holds; past a deadline well beyond the watchdogs', the
+    // test fails with what, so a stuck loop never hangs the suite.
+    static bool waitFor(const std::function<bool()>& ready, const char* what) {
+        const QDeadlineTimer deadline(20000);
+        while (!ready()) {
+            if (deadline.hasExpired()) {
+                ADD_FAILURE() << what;
+                return false;
+            }
+            QTest::qWait(1);
+        }
+        return true;
+    }
 
     Typist& add(const ks::platform::KeyEvents& events) {
         EXPECT_FALSE(events.empty());
@@ -191,7 +212,7 @@ private:
         }
         Item k = queue_.front();
         queue_.pop_front();
-        QTimer::singleShot(0, [this] { step(); });
+        QTimer::singleShot(0, &context_, [this] { step(); });
         if (k.check) {
             k.check();
             return;
@@ -216,6 +237,7 @@ private:
     }
 
     std::deque<Item> queue_;
+    QObject context_;  // drops a pending step when the typist goes
     Qt::KeyboardModifiers mods_;
     bool done_ = true;
 };

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-namespace ks::bar {
+namespace ks::dialogs {
 namespace {
 
 constexpr QRgb L = kFrameLight;
@@ -105,4 +105,4 @@ TEST(FramePainter, SunkenSwapsTheColoursAndDrawingTwiceChangesNothing) {
 }
 
 }  // namespace
-}  // namespace ks::bar
+}  // namespace ks::dialogs

@@ -96,8 +96,8 @@ TEST_F(AutoSaveTest, ChoosingWithTheEditorMissingTakesEffectAndOffers) {
     choose(4);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(timer(i)->isActive());
     EXPECT_EQ(bar.menu("asvn")->title(), "AutoSa&ve Is Off");
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, editor_link::kNotRunning);
+    EXPECT_EQ(fake.msg.shown,
+              (std::vector<test::ShownBox>{{editor_link::kNotRunning, 52, "Keystrip/Write"}}));
 }
 
 TEST_F(AutoSaveTest, NoTickCountsWhileTheBarIsMinimized) {

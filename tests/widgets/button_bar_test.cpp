@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,16 @@ namespace ks::app {
 namespace {
 
 using test::keys;
+
+// Counts the times a timer fires.
+struct TurnCounter : QObject {
+    explicit TurnCounter(QTimer& timer) { timer.installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Timer) ++count;
+        return false;
+    }
+    int count = 0;
+};
 
 struct ButtonBarTest : ::testing::Test {
     test::FakePlatform fake;
@@ -204,7 +215,14 @@ TEST_F(ButtonBarTest, HomeIsTopRightOfTheScreen) {
     bar.load("");
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
-    QTest::qWait(200);
+    // After the first show the bar re-homes itself on a short timer: look once that timer has
+    // had its turns (or has finished), so a move it made would be seen.
+    QPointer<QTimer> rehome;
+    for (QTimer* t : bar.findChildren<QTimer*>())
+        if (t->isActive() && t->interval() < 1000) rehome = t;
+    ASSERT_TRUE(rehome);
+    TurnCounter turns(*rehome);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rehome.isNull() || turns.count >= 10; }, 5000));
     const int outer = units::twips(bar.frameGeometry().width());
     EXPECT_EQ(bar.frameGeometry().x(), units::px(9600 - outer - 242));
     // The offscreen platform keeps windows on screen; the top of -15 twips is checked on X.

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "app/button_bar.h"
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 #include "editor_link/keystroke_script.h"
 #include "file_utils/dir_list.h"
 #include "platform/posix/posix_files.h"
@@ -136,7 +136,7 @@ TEST_F(FilefindTest, FormAndControlsAsDrawn) {
         EXPECT_FALSE(b.windowFlags() &
                      (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(b.palette().color(QPalette::Window), QColor(192, 192, 192));
-        EXPECT_EQ(bar::frameDepth, 1);
+        EXPECT_EQ(dialogs::frameDepth, 1);
         for (const Control& c : kControls) {
             auto* w = get<QWidget>(b, c.name);
             ASSERT_NE(w, nullptr);
@@ -332,10 +332,8 @@ TEST_F(FilefindTest, FilterBoxRefusesBackslashAndColon) {
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClicks(text, "x\\");
         EXPECT_EQ(text->text(), "*.wrix");
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, kPathInFilter);
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+        const test::ShownBox pathInFilter{kPathInFilter, 48, "Keystrip/Write 4.2"};
+        EXPECT_EQ(fake.msg.shown, std::vector<test::ShownBox>{pathInFilter});
         EXPECT_EQ(b.focusWidget(), list(b));
         EXPECT_EQ(selectedRow(b), 0);
 
@@ -343,9 +341,7 @@ TEST_F(FilefindTest, FilterBoxRefusesBackslashAndColon) {
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClicks(text, ":y");
         EXPECT_EQ(text->text(), "*.wrixy");
-        ASSERT_EQ(fake.msg.shown.size(), 2u);
-        EXPECT_EQ(fake.msg.shown[1].text, kPathInFilter);
-        EXPECT_EQ(fake.msg.shown[1].style, 48);
+        EXPECT_EQ(fake.msg.shown, (std::vector<test::ShownBox>{pathInFilter, pathInFilter}));
         EXPECT_EQ(b.focusWidget(), text);
         EXPECT_TRUE(fake.keys.sent.empty());
     });
@@ -405,9 +401,9 @@ TEST_F(FilefindTest, LoadWithoutTheEditorMakesTheOfferSendsNothingAndCloses) {
         button(b, "Command3")->click();
         EXPECT_FALSE(b.isVisible());
     });
-    ASSERT_EQ(fake.msg.shown.size(), 1u);
-    EXPECT_EQ(fake.msg.shown[0].text, "Write is not running. Do you want to run it?");
-    EXPECT_EQ(fake.msg.shown[0].style, 52);
+    EXPECT_EQ(fake.msg.shown,
+              (std::vector<test::ShownBox>{
+                  {"Write is not running. Do you want to run it?", 52, "Keystrip/Write"}}));
     EXPECT_TRUE(fake.keys.sent.empty());
 }
 
@@ -445,10 +441,10 @@ TEST_F(FilefindTest, DeleteAsksThenDeletesExactlyThatFileAndSearchesAfresh) {
         const int walks = fake.files.nexts;
         button(b, "FileDel")->click();
         ASSERT_EQ(fake.msg.shown.size(), 2u);
-        EXPECT_EQ(fake.msg.shown[1].text,
-                  "Are you certain you want to delete C:\\DOCS\\b.wri from your hard disk?");
-        EXPECT_EQ(fake.msg.shown[1].style, 4);
-        EXPECT_EQ(fake.msg.shown[1].title, "Keystrip/Write 4.2");
+        EXPECT_EQ(fake.msg.shown[1],
+                  (test::ShownBox{
+                      "Are you certain you want to delete C:\\DOCS\\b.wri from your hard disk?", 4,
+                      "Keystrip/Write 4.2", true}));
         EXPECT_EQ(fake.log.find("Kill"), -1);
         EXPECT_EQ(fake.files.nexts, walks);
         EXPECT_EQ(matches(b), kDocs);
@@ -481,10 +477,8 @@ TEST_F(FilefindTest, ADriveNotReadyIsRetriedOnceThenTheListsStayWhereTheyWere) {
         auto* drive = get<DriveList>(b, "Drive1");
         auto* dir = get<DirList>(b, "Dir1");
         drive->setCurrentIndex(drive->findText("a:"));
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, kNotReady);
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+        EXPECT_EQ(fake.msg.shown,
+                  (std::vector<test::ShownBox>{{kNotReady, 48, "Keystrip/Write 4.2"}}));
         EXPECT_EQ(dir->path(), "C:\\DOCS");
         EXPECT_EQ(drive->drive(), 'c');
 
@@ -517,7 +511,7 @@ TEST_F(FilefindTest, StandsByItsOuterSizeAThirdDown) {
 }
 
 TEST_F(FilefindTest, PaintsItsFramesOnEveryRepaint) {
-    const QRgb L = bar::kFrameLight, D = bar::kFrameDark;
+    const QRgb L = dialogs::kFrameLight, D = dialogs::kFrameDark;
     whileOpen([&](Filefind& b) {
         const QImage first = b.grab().toImage();
         for (const char* name :
@@ -646,12 +640,11 @@ TEST_F(FilefindOnDisk, DeleteAndLoadActOnThePlantedFileNotTheOneItsTextNames) {
     }
     EXPECT_TRUE(fake.keys.sent.empty());
     ASSERT_EQ(fake.msg.shown.size(), 2u);
-    EXPECT_EQ(fake.msg.shown[0].text,
-              "Write cannot open C:\\F\\sub\\victim.wri: the name cannot be typed into the editor "
-              "as it is (it holds a backslash, a control character or bytes that are not text, "
-              "or the path is too long).");
-    EXPECT_EQ(fake.msg.shown[0].style, 48);
-    EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+    EXPECT_EQ(fake.msg.shown[0],
+              (test::ShownBox{"Write cannot open C:\\F\\sub\\victim.wri: the name cannot be typed "
+                              "into the editor as it is (it holds a backslash, a control character "
+                              "or bytes that are not text, or the path is too long).",
+                              48, "Keystrip/Write 4.2", true}));
     EXPECT_EQ(fake.msg.shown[1].text.rfind("Write cannot open C:\\G\\..\\up.wri: ", 0), 0u);
 
     // Delete the first row: the file named "sub\victim.wri" goes, F\sub\victim.wri stays.
@@ -694,36 +687,31 @@ TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) 
         const char* label;
         std::vector<std::string> names;  // below root
         std::string dos;                 // its real bytes as a DOS path
-        QString shown;
-        std::string inMessage;  // as the cp1252 message names it
+        QString shown;                   // in the list, and so in the messages
     } kinds[] = {
-        {"backslash", {"a\\b.wri"}, "C:\\a\\b.wri", "C:\\a\\b.wri", "C:\\a\\b.wri"},
+        {"backslash", {"a\\b.wri"}, "C:\\a\\b.wri", "C:\\a\\b.wri"},
+        {"backslash and letters beyond cp1252",
+         {"Письмо\\Brief-Ω.wri"},
+         "C:\\Письмо\\Brief-Ω.wri",
+         QString::fromUtf8("C:\\Письмо\\Brief-Ω.wri")},
         {"newline",
          {"new\nline.wri"},
          "C:\\new\nline.wri",
-         QString::fromUtf8("C:\\new\u240Aline.wri"),
-         "C:\\new?line.wri"},
-        {"tab",
-         {"tab\there.wri"},
-         "C:\\tab\there.wri",
-         QString::fromUtf8("C:\\tab\u2409here.wri"),
-         "C:\\tab?here.wri"},
+         QString::fromUtf8("C:\\new\u240Aline.wri")},
+        {"tab", {"tab\there.wri"}, "C:\\tab\there.wri", QString::fromUtf8("C:\\tab\u2409here.wri")},
         {"carriage return",
          {"cr\rhere.wri"},
          "C:\\cr\rhere.wri",
-         QString::fromUtf8("C:\\cr\u240Dhere.wri"),
-         "C:\\cr?here.wri"},
+         QString::fromUtf8("C:\\cr\u240Dhere.wri")},
         {"not UTF-8",
          {"\xff\xfe.wri"},
          "C:\\\xff\xfe.wri",
-         QString::fromUtf8("C:\\\uFFFD\uFFFD.wri"),
-         "C:\\??.wri"},
+         QString::fromUtf8("C:\\\uFFFD\uFFFD.wri")},
         {"directory not UTF-8",
          {"d\xff", "in.wri"},
          "C:\\d\xff\\in.wri",
-         QString::fromUtf8("C:\\d\uFFFD\\in.wri"),
-         "C:\\d?\\in.wri"},
-        {"longer than the host opens", deep, deepDos, QString::fromStdString(deepDos), deepDos},
+         QString::fromUtf8("C:\\d\uFFFD\\in.wri")},
+        {"longer than the host opens", deep, deepDos, QString::fromStdString(deepDos)},
     };
     plant({"keep.wri"});
     for (const Kind& k : kinds) plant(k.names);
@@ -742,17 +730,54 @@ TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) 
         EXPECT_TRUE(box.isVisible());
         EXPECT_TRUE(fake.keys.sent.empty());
         ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text.rfind("Write cannot open " + k.inMessage + ": ", 0), 0u);
+        const std::string inMessage = k.shown.toStdString();
+        EXPECT_TRUE(fake.msg.shown[0].unicode);
+        EXPECT_EQ(fake.msg.shown[0].text.rfind("Write cannot open " + inMessage + ": ", 0), 0u);
 
         fake.msg.answers = {platform::IDYES};
         press(box, "FileDel");
-        EXPECT_EQ(fake.msg.shown.back().text,
-                  "Are you certain you want to delete " + k.inMessage + " from your hard disk?");
+        EXPECT_EQ(fake.msg.shown.back(), (test::ShownBox{"Are you certain you want to delete " +
+                                                             inMessage + " from your hard disk?",
+                                                         4, "Keystrip/Write 4.2", true}));
         EXPECT_FALSE(there(k.names));
         EXPECT_TRUE(rowsOf(box, k.dos).empty());
     }
     EXPECT_TRUE(there({"keep.wri"}));
     EXPECT_EQ(list(box)->model()->rowCount(), 1);
+}
+
+// The delete question names the file as the list shows it, letters beyond cp1252 and all.
+TEST_F(FilefindOnDisk, TheDeleteQuestionNamesTheFileAsTheListShowsIt) {
+    plant({"Письмо.wri"});
+    plant({"Brief-Ω.wri"});
+    Filefind box(*editor);
+    box.load();
+    const struct {
+        std::string dos;
+        QString shown;
+        test::ShownBox question;
+    } cases[] = {
+        {"C:\\Письмо.wri",
+         QString::fromUtf8("C:\\Письмо.wri"),
+         {"Are you certain you want to delete C:\\Письмо.wri from your hard disk?", 4,
+          "Keystrip/Write 4.2", true}},
+        {"C:\\Brief-Ω.wri",
+         QString::fromUtf8("C:\\Brief-Ω.wri"),
+         {"Are you certain you want to delete C:\\Brief-Ω.wri from your hard disk?", 4,
+          "Keystrip/Write 4.2", true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dos);
+        const std::vector<int> rows = rowsOf(box, c.dos);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(shownAt(box, rows[0]), c.shown);
+        fake.msg.shown.clear();
+        fake.msg.answers = {platform::IDNO};
+        select(box, rows[0]);
+        press(box, "FileDel");
+        EXPECT_EQ(fake.msg.shown, std::vector<test::ShownBox>{c.question});
+        EXPECT_EQ(rowsOf(box, c.dos).size(), 1u);
+    }
 }
 
 // A read-only file stays, with no message: the fresh search lists it again.

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/button_bar.h"
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 #include "file_utils/dir_list.h"
 #include "file_utils/mkdir_box.h"
 #include "file_utils/mkdir_rules.h"
@@ -84,7 +84,7 @@ TEST_F(MkDirTest, FormAndControlsAsDrawn) {
     EXPECT_TRUE(b.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(b.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(b.palette().color(QPalette::Window), QColor(192, 192, 192));
-    EXPECT_EQ(bar::frameDepth, 1);
+    EXPECT_EQ(dialogs::frameDepth, 1);
 
     for (const Row& r : kRows) {
         auto* label = get<QLabel>(b, r.label);
@@ -345,7 +345,7 @@ TEST_F(MkDirTest, CentredByItsOuterSize) {
 }
 
 TEST_F(MkDirTest, PaintsItsFramesOnEveryRepaint) {
-    const QRgb L = bar::kFrameLight, D = bar::kFrameDark;
+    const QRgb L = dialogs::kFrameLight, D = dialogs::kFrameDark;
     MkDirBox& b = open();
     const QImage first = b.grab().toImage();
     for (const char* name : {"mka", "mkb", "mkc", "mkd", "mke", "Cancel"}) {

@@ -25,6 +25,10 @@ struct ProbeBoxes : platform::MessageBoxes {
         if (onShow) onShow();
         return fake.MsgBox(text, style, title);
     }
+    int MsgBox(const std::u32string& text, int style, const std::string& title) override {
+        if (onShow) onShow();
+        return fake.MsgBox(text, style, title);
+    }
 };
 
 struct PlacementTest : ::testing::Test {

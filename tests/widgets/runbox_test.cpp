@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/button_bar.h"
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 #include "launchers/run_box.h"
 #include "platform/units.h"
 #include "tests/support/fake_platform.h"
@@ -85,7 +85,7 @@ TEST_F(RunBoxTest, FormAndControlsAsDrawn) {
         EXPECT_EQ(text->nextInFocusChain(), run);
         EXPECT_EQ(run->nextInFocusChain(), cancel);
         EXPECT_TRUE(text->text().isEmpty());
-        EXPECT_EQ(bar::frameDepth, 1);
+        EXPECT_EQ(dialogs::frameDepth, 1);
         EXPECT_FALSE(run->accessibleName().isEmpty());
         EXPECT_FALSE(cancel->accessibleName().isEmpty());
         b.done(QDialog::Rejected);
@@ -93,6 +93,7 @@ TEST_F(RunBoxTest, FormAndControlsAsDrawn) {
 }
 
 struct RunCase {
+    const char* name;
     const char* typed;
     int result;  // what the launch returns
     bool erroneous;
@@ -112,10 +113,9 @@ TEST_P(RunBoxRun, EnterLaunchesAsTypedThenClosesAndSendsAltTab) {
     EXPECT_EQ(fake.kernel.launched[0], (std::pair<std::string, int>{c.typed, 1}));
     EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("%{TAB}")});
     if (c.erroneous) {
-        ASSERT_EQ(fake.msg.shown.size(), 1u);
-        EXPECT_EQ(fake.msg.shown[0].text, "The filename or path is erroneous.");
-        EXPECT_EQ(fake.msg.shown[0].style, 48);
-        EXPECT_EQ(fake.msg.shown[0].title, "Keystrip/Write 4.2");
+        EXPECT_EQ(fake.msg.shown,
+                  (std::vector<test::ShownBox>{
+                      {"The filename or path is erroneous.", 48, "Keystrip/Write 4.2"}}));
         EXPECT_LT(fake.log.find("MsgBox"), fake.log.find("Send"));
     } else {
         EXPECT_TRUE(fake.msg.shown.empty());
@@ -126,12 +126,15 @@ TEST_P(RunBoxRun, EnterLaunchesAsTypedThenClosesAndSendsAltTab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunBoxRun,
-    ::testing::Values(RunCase{"notepad.exe", 33, false},
-                      RunCase{"", 2, true},  // what the launch gives for an empty line
-                      RunCase{"write.exe C:\\DOCS\\LETTER.WRI", 40, false},
-                      RunCase{"  notepad.exe   \"my notes.txt\" ", 33, false},
-                      RunCase{"calc.exe", 32, false}, RunCase{"calc.exe", 31, true},
-                      RunCase{"nosuch.exe", 2, true}));
+    ::testing::Values(RunCase{"Notepad", "notepad.exe", 33, false},
+                      // What the launch gives for an empty line.
+                      RunCase{"EmptyLine", "", 2, true},
+                      RunCase{"WriteWithADocument", "write.exe C:\\DOCS\\LETTER.WRI", 40, false},
+                      RunCase{"BlanksAndQuotes", "  notepad.exe   \"my notes.txt\" ", 33, false},
+                      RunCase{"ResultOf32Started", "calc.exe", 32, false},
+                      RunCase{"ResultOf31Failed", "calc.exe", 31, true},
+                      RunCase{"NotFound", "nosuch.exe", 2, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Command lines reach the launch in the locale's encoding, byte for byte; text a user types
 // is not squeezed through cp1252, which has no 日 and would garble the name.
@@ -240,7 +243,7 @@ TEST_F(RunBoxTest, StandsByItsOuterSizeOnTheScreen) {
 // The pixels of the box as painted: raised rings around both buttons, a sunken one around
 // the text box, corners top right and bottom left in the right and bottom edges' colour.
 TEST_F(RunBoxTest, PaintsItsFramesOnEveryRepaint) {
-    const QRgb L = bar::kFrameLight, D = bar::kFrameDark;
+    const QRgb L = dialogs::kFrameLight, D = dialogs::kFrameDark;
     whileOpen([&](RunBox& b) {
         const QImage first = b.grab().toImage();
         struct Px {
@@ -264,14 +267,14 @@ TEST_F(RunBoxTest, PaintsItsFramesOnEveryRepaint) {
 }
 
 TEST_F(RunBoxTest, DepthZeroBeforeLoadDrawsNoFrame) {
-    bar::frameDepth = 0;
+    dialogs::frameDepth = 0;
     RunBox b(bar.editor());
     const QImage img = b.grab().toImage();
     for (const QPoint p : {QPoint(3, 33), QPoint(294, 62), QPoint(101, 7), QPoint(392, 30)})
         EXPECT_EQ(img.pixel(p), qRgb(192, 192, 192)) << p.x() << "," << p.y();
     b.load();
-    EXPECT_EQ(bar::frameDepth, 1);
-    EXPECT_EQ(b.grab().toImage().pixel(3, 33), bar::kFrameLight);
+    EXPECT_EQ(dialogs::frameDepth, 1);
+    EXPECT_EQ(b.grab().toImage().pixel(3, 33), dialogs::kFrameLight);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the automatic menu relies on.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +57,19 @@ struct XdotoolKeys : test::FakeKeys {
     }
 };
 
+// Notes the release of a key anywhere in the application.
+struct KeyMarker : QObject {
+    explicit KeyMarker(int k) : key(k) { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeyMarker() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == key)
+            seen = true;
+        return false;
+    }
+    int key;
+    bool seen = false;
+};
+
 struct RealMenuKeysTest : ::testing::Test {
     test::FakePlatform fake;
     XdotoolUser user{fake.log};
@@ -87,9 +102,13 @@ TEST_F(RealMenuKeysTest, F10SelectsTheMenuBarAndDownOpensTheOptionsMenu) {
     activate(bar->winId());
     ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
 
-    xdotoolKeys({QStringLiteral("F10")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selected(); }, 5000));
-    QTest::qWait(100);
+    // A Shift typed after F10 marks the end of what F10 set off: once the bar has seen it,
+    // a menu that F10 opened would be open.
+    KeyMarker shift(Qt::Key_Shift);
+    xdotoolKeys({QStringLiteral("F10"), QStringLiteral("shift")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shift.seen; }, 5000)) << "the marker key never came";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(selected());
     EXPECT_FALSE(options->isVisible()) << "F10 must only select the menu bar";
 
     xdotoolKeys({QStringLiteral("Down")});

@@ -71,11 +71,12 @@ TEST(ClipboardClear, EmptiesWhatAnotherClientOwned) {
     ASSERT_TRUE(QTest::qWaitFor([] { return paste().text == "left by another program"; }, 5000));
 
     QtClipboard().Clear();
-    QTest::qWait(50);
-
-    expectEmpty("another client");
+    // The other client ends once the server has told it the selection is no longer its own,
+    // so every paste from then on asks the new owner.
     EXPECT_TRUE(QTest::qWaitFor([&] { return owner.state() == QProcess::NotRunning; }, 3000))
         << "the other client still owns the selection";
+
+    expectEmpty("another client");
     if (owner.state() != QProcess::NotRunning) {
         owner.kill();
         owner.waitForFinished();

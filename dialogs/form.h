@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the two dialogs share in building their forms.
+// What the dialogs share in building their forms: cp1252 captions, controls laid out in twips.
 
 #include <QColor>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
-#include <string>
 
 #include "platform/cp1252.h"
 #include "platform/units.h"
 
-namespace ks::file_utils {
+namespace ks::dialogs {
 
 inline QString q(const char* cp1252) { return cp1252::toQString(cp1252); }
 
@@ -33,4 +32,4 @@ inline void lightGrey(QWidget* w) {
     w->setPalette(p);
 }
 
-}  // namespace ks::file_utils
+}  // namespace ks::dialogs

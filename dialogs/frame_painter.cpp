@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bar/frame_painter.h"
+#include "dialogs/frame_painter.h"
 
 #include <QPainter>
 #include <QWidget>
 
-namespace ks::bar {
+namespace ks::dialogs {
 
 int frameDepth = 0;
 
@@ -48,4 +48,11 @@ void sunkenFrame(QPainter& painter, const QWidget& control) {
     drawLines(painter, sunkenLines(control.geometry(), frameDepth));
 }
 
-}  // namespace ks::bar
+void paintFrames(QWidget& form, std::initializer_list<const QWidget*> raised,
+                 std::initializer_list<const QWidget*> sunken) {
+    QPainter painter(&form);
+    for (const QWidget* w : raised) raisedFrame(painter, *w);
+    for (const QWidget* w : sunken) sunkenFrame(painter, *w);
+}
+
+}  // namespace ks::dialogs

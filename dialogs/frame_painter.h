@@ -5,12 +5,13 @@
 
 #include <QColor>
 #include <QRect>
+#include <initializer_list>
 #include <vector>
 
 class QPainter;
 class QWidget;
 
-namespace ks::bar {
+namespace ks::dialogs {
 
 // How many one-pixel rings go around a control; one value for the whole program. It starts
 // at 0 (nothing drawn) and each dialog's load sets it to 1.
@@ -43,4 +44,8 @@ void drawLines(QPainter& painter, const std::vector<FrameLine>& lines);
 void raisedFrame(QPainter& painter, const QWidget& control);
 void sunkenFrame(QPainter& painter, const QWidget& control);
 
-}  // namespace ks::bar
+// A dialog's paint event: the raised frames, then the sunken ones, on form.
+void paintFrames(QWidget& form, std::initializer_list<const QWidget*> raised,
+                 std::initializer_list<const QWidget*> sunken);
+
+}  // namespace ks::dialogs
