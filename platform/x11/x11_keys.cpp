@@ -111,7 +111,9 @@ void XKeys::emitChunk() {
     const bool sent = !ops_.empty();
     for (const KeyOp& op : ops_) {
         if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
-            xcb_flush(c);
+            // A round trip, not a flush: the server drops what it has not read from a client
+            // that dies, and the events before the crash must be the ones it saw.
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
             ::raise(SIGKILL);
         }
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,

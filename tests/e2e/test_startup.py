@@ -86,7 +86,16 @@ class StartUp(E2ETest):
         # besides the menu it shows nothing.
         bar = Bar(d, proc)
         bar.wid = wid[0]
-        bar.open_menu()
+        # A click that lands while the window manager still moves the new window home hits
+        # the desktop, so it is tried again, at the window's place then.
+        for attempt in range(3):
+            d.click(*bar.menu_bar_point())
+            try:
+                wait_until(bar.popups, timeout=5, what="the bar's menu")
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         self.assertEqual(len(bar.popups()), 1)
         self.assertIn("_MENU", d.run(["xprop", "-id", str(bar.popups()[0]),
                                       "_NET_WM_WINDOW_TYPE"]))
