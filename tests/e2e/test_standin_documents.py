@@ -51,7 +51,7 @@ class StandinDocuments(E2ETest):
         path = os.path.join(root, FOLDER, "LETTER.WRI")
         with open(path, "wb") as f:
             f.write(write_documents.FIXTURES["bold.wri"])
-        original = open(path, "rb").read()
+        before_save = open(path, "rb").read()
         dos = "C:\\" + FOLDER + "\\LETTER.WRI"
 
         # "Don't save current; load selected", with something typed first and so a question.
@@ -73,7 +73,7 @@ class StandinDocuments(E2ETest):
         self.type(d, "{END}!%(FS)")
         self.wait_log(d, lambda log: "save " + path in commands(log[start:]), what="the Write saved")
         self.assertNotIn("saveas-dialog", commands(d.log()[start:]))
-        self.assertNotEqual(open(path, "rb").read(), original)
+        self.assertNotEqual(open(path, "rb").read(), before_save)
         self.type(d, "%(FO)", dos, "~")
         self.wait_log(d, lambda log: commands(log[start:]).count("opened " + path) == 1,
                       what="the document opened again")

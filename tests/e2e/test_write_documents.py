@@ -40,7 +40,7 @@ class WriteDocuments(E2ETest):
         path = os.path.join(docs, "LETTER.WRI")
         with open(path, "wb") as f:
             f.write(write_documents.FIXTURES["bold.wri"])
-        original = open(path, "rb").read()
+        before_save = open(path, "rb").read()
         bar = d.start_bar(env={"KSWRITE_DRIVES": "c=" + root}, cwd=docs)
         d.wait_log(lambda log: "cmd focus-in" in log, what="the editor focused")
         editor = d.editor_window()
@@ -75,7 +75,7 @@ class WriteDocuments(E2ETest):
         bar.click(*SAVE)
         d.wait_log(lambda log: "save " + path in commands(log[start:]), what="the document saved")
         self.assertNotIn("saveas-dialog", commands(d.log()[start:]))
-        self.assertNotEqual(open(path, "rb").read(), original)
+        self.assertNotEqual(open(path, "rb").read(), before_save)
         self.assertEqual(sorted(os.listdir(docs)), ["LETTER.WRI"])
         text = subprocess.run(["wps2text", path], capture_output=True, text=True, check=True)
         self.assertEqual(text.stdout.strip(), "plain bold plain")

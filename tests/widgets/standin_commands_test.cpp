@@ -19,9 +19,8 @@
 #include "standin/dialogs.h"
 #include "standin/pages.h"
 #include "standin/ruler.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using ks::standin::currentDialog;
 using ks::standin::LengthUnit;

@@ -16,9 +16,8 @@
 #include "standin/dialogs.h"
 #include "standin/document_files.h"
 #include "standin/write_export.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using ks::standin::DocumentFormat;
 using ks::standin::FileDialog;
@@ -274,8 +273,8 @@ TEST_F(StandinDocuments, EveryFixtureSavedUnchangedReadsBackTheSame) {
 
 TEST_F(StandinDocuments, AWriteFileNotReadWholeIsNeverWrittenOver) {
     // Its property pages disagree with the file: what the reader made of it may not be all.
-    const QByteArray original = fixture(QStringLiteral("lying-properties.wri"));
-    write(QStringLiteral("partly.wri"), original);
+    const QByteArray before = fixture(QStringLiteral("lying-properties.wri"));
+    write(QStringLiteral("partly.wri"), before);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("partly.wri")),
                             dir.filePath(QStringLiteral("alias.wri"))));
     load(QStringLiteral("partly.wri"));
@@ -301,7 +300,7 @@ TEST_F(StandinDocuments, AWriteFileNotReadWholeIsNeverWrittenOver) {
             })
             .keys("~")
             .run();
-        EXPECT_EQ(read(QStringLiteral("partly.wri")), original);
+        EXPECT_EQ(read(QStringLiteral("partly.wri")), before);
         EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
         EXPECT_TRUE(doc()->isModified());
     }
@@ -310,13 +309,13 @@ TEST_F(StandinDocuments, AWriteFileNotReadWholeIsNeverWrittenOver) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - whole.WRI"));
     typist.type("y%(FS)");
     EXPECT_FALSE(doc()->isModified());
-    EXPECT_EQ(read(QStringLiteral("partly.wri")), original);
+    EXPECT_EQ(read(QStringLiteral("partly.wri")), before);
 }
 
 TEST_F(StandinDocuments, SaveAsksBeforeWritingWhatWriteCannotHold) {
     write(QStringLiteral("letter.wri"), fixture(QStringLiteral("paragraphs.wri")));
     load(QStringLiteral("letter.wri"));
-    const QByteArray original = read(QStringLiteral("letter.wri"));
+    const QByteArray before = read(QStringLiteral("letter.wri"));
     typist.keys("^{END}").text(QStringLiteral(" Ω")).run();
     // No: Save As in another format, HTML, which keeps it.
     typist.keys("%(FS)")
@@ -337,7 +336,7 @@ TEST_F(StandinDocuments, SaveAsksBeforeWritingWhatWriteCannotHold) {
         })
         .keys("~")
         .run();
-    EXPECT_EQ(read(QStringLiteral("letter.wri")), original);
+    EXPECT_EQ(read(QStringLiteral("letter.wri")), before);
     EXPECT_EQ(window->documentFormat(), DocumentFormat::Html);
     EXPECT_TRUE(read(QStringLiteral("letter.HTM")).contains("\xce\xa9"));
 
@@ -353,7 +352,7 @@ TEST_F(StandinDocuments, SaveAsksBeforeWritingWhatWriteCannotHold) {
 TEST_F(StandinDocuments, AWriteFileThatWouldNotReadBackIsKept) {
     write(QStringLiteral("letter.wri"), fixture(QStringLiteral("paragraphs.wri")));
     load(QStringLiteral("letter.wri"));
-    const QByteArray original = read(QStringLiteral("letter.wri"));
+    const QByteArray before = read(QStringLiteral("letter.wri"));
     // An indent the format's lengths cannot hold.
     QTextBlockFormat wide;
     wide.setLeftMargin(5000);
@@ -368,7 +367,7 @@ TEST_F(StandinDocuments, AWriteFileThatWouldNotReadBackIsKept) {
         })
         .keys("~")
         .run();
-    EXPECT_EQ(read(QStringLiteral("letter.wri")), original);
+    EXPECT_EQ(read(QStringLiteral("letter.wri")), before);
     EXPECT_TRUE(doc()->isModified());
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*letter*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("letter.wri")});
@@ -378,8 +377,8 @@ TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnythi
     // "Save current; load selected" on a changed Write document it could not read whole: the
     // save becomes Save As,
     // which receives the rest of the script; the file to be loaded is only replaced on Yes.
-    const QByteArray original = fixture(QStringLiteral("lying-properties.wri"));
-    write(QStringLiteral("underline.wri"), original);
+    const QByteArray before = fixture(QStringLiteral("lying-properties.wri"));
+    write(QStringLiteral("underline.wri"), before);
     write(QStringLiteral("next.wri"), "next");
     load(QStringLiteral("underline.wri"));
     typist.type("x");
@@ -391,7 +390,7 @@ TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnythi
         })
         .keys("N")
         .run();
-    EXPECT_EQ(read(QStringLiteral("underline.wri")), original);
+    EXPECT_EQ(read(QStringLiteral("underline.wri")), before);
     EXPECT_EQ(read(QStringLiteral("next.wri")), QByteArray("next"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - underline.wri"));
 }

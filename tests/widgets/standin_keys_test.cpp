@@ -23,11 +23,10 @@
 #include <functional>
 
 #include "standin/dialogs.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
 
 // Readable failures.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using ks::standin::DriveMap;
 using ks::standin::EditorWindow;
 using ks::test::StandinWindowTest;

@@ -12,8 +12,7 @@
 #include "standin/dos_paths.h"
 #include "standin/editor_log.h"
 #include "standin/editor_window.h"
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/qt_print.h"
 
 using namespace ks::standin;
 

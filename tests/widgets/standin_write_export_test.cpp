@@ -18,8 +18,7 @@
 #include "standin/write_export.h"
 #include "standin/write_import.h"
 #include "standin/write_save.h"
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/qt_print.h"
 
 using namespace ks::standin;
 
