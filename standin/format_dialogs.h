@@ -75,8 +75,6 @@ public:
     static constexpr int kStops = 12;
     TabsDialog(const QList<TabStop>& now, LengthUnit unit, QWidget* parent);
     QList<TabStop> stops() const { return result_; }  // in position order
-    QLineEdit* positionBox(int i) const { return positions_[i]; }
-    QCheckBox* decimalBox(int i) const { return decimals_[i]; }
 
 protected:
     bool valid() override;

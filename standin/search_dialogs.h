@@ -18,7 +18,6 @@ public:
     // The Find dialog; closing on Find Next, so the next keys reach the document.
     FindDialog(const SearchTerms& last, QWidget* parent, bool findButtons = true);
     SearchTerms terms() const;
-    QLineEdit* whatBox() const { return what_; }
 
 protected:
     QLineEdit* what_;
@@ -32,7 +31,6 @@ public:
     enum class Action { FindNext, Replace, ReplaceAll };
     ReplaceDialog(const SearchTerms& last, const QString& lastWith, QWidget* parent);
     QString replacement() const;
-    QLineEdit* withBox() const { return with_; }
 
 signals:
     void requested(ReplaceDialog::Action action);
