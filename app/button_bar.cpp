@@ -16,6 +16,7 @@
 
 #include "bar/placement.h"
 #include "commands/commands.h"
+#include "dialogs/form.h"
 #include "dialogs/placement.h"
 #include "editor_link/command_table.h"
 #include "file_utils/file_utils.h"
@@ -25,6 +26,7 @@
 #include "platform/fonts.h"
 #include "platform/units.h"
 #include "text_insertion/text_insertion.h"
+#include "timed/clock.h"
 #include "timed/timed.h"
 
 namespace ks::app {
@@ -34,7 +36,7 @@ namespace {
 constexpr int kClientWidth = 810;
 constexpr int kClientHeight = 6375;
 
-QString q(const char* cp1252) { return cp1252::toQString(cp1252); }
+using dialogs::q;
 
 // Text1 only holds the focus out of sight; it must not take the bar's menu shortcuts
 // (Ctrl+C, Ctrl+O ...) for itself.
@@ -121,20 +123,13 @@ QPushButton* button(QWidget* parent, const QString& name, const char* caption, i
     b->setObjectName(name);
     b->setAccessibleName(q(caption).trimmed());
     if (const char* help = helpOf(name)) {
-        b->setToolTip(QString::fromLatin1(help));
-        b->setAccessibleDescription(QString::fromLatin1(help));
+        b->setToolTip(q(help));
+        b->setAccessibleDescription(q(help));
     }
     b->setFont(standardButtonFont());
     b->setAutoDefault(false);
     place(b, l, t, w, h);
     return b;
-}
-
-// The items whose check mark shows a state; the handlers set the marks themselves.
-bool carriesMark(const QString& name) {
-    static const QStringList marked{"Maximize",  "Minimize",   "Restorewrite", "Float", "Sink",
-                                    "Clktog(0)", "Clktogf(1)", "Port",         "Land"};
-    return name.startsWith(QLatin1String("SvTime(")) || marked.contains(name);
 }
 
 // The menu bar is as narrow as the bar: the clock text has to fit in it on one line.
@@ -157,15 +152,18 @@ public:
     }
 };
 
+// Whether an item carries a check mark that shows a state, and whether it starts with it.
+enum class Mark { None, Off, On };
+
 struct MenuBuilder {
     QMenu* menu;
 
-    QAction* add(const QString& name, const char* caption, bool checked = false,
+    QAction* add(const QString& name, const char* caption, Mark mark = Mark::None,
                  const QKeySequence& shortcut = {}) {
         auto* a = menu->addAction(q(caption));
         a->setObjectName(name);
-        a->setCheckable(carriesMark(name));
-        a->setChecked(checked);
+        a->setCheckable(mark != Mark::None);
+        a->setChecked(mark == Mark::On);
         if (!shortcut.isEmpty()) {
             a->setShortcut(shortcut);
             a->setShortcutContext(Qt::WindowShortcut);
@@ -183,10 +181,6 @@ struct MenuBuilder {
 
 }  // namespace
 
-QString arrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> clockText)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -201,15 +195,20 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // the client area and the menu bar
     editor_ = std::make_unique<editor_link::EditorLink>(
-        os_, [this] { return cp1252::fromQString(label1_->text()); });
+        editor_link::EditorLink::Services{os_.user, os_.keys, os_.kernel, os_.msg},
+        [this] { return cp1252::fromQString(label1_->text()); });
 
-    // Each subsystem wires its own part and says what it wired.
-    wiring_.add(text_insertion::install(*this, *editor_));
-    wiring_.add(timed::install(*this, *editor_, clockText_));
-    wiring_.add(bar::install(*this, *editor_));
-    wiring_.add(commands::install(*this, *editor_));
-    wiring_.add(launchers::install(*this, *editor_));
-    wiring_.add(file_utils::install(*this, *editor_));
+    // Each subsystem is handed its own controls and the services it uses, and says what it
+    // wired.
+    wiring_.add(text_insertion::install(textMenus_, *editor_, {os_.msg, os_.clock}));
+    wiring_.add(timed::install(*this, timed_, *editor_, clockText_));
+    wiring_.add(bar::install(*this, placement_, *editor_, {os_.user, os_.screen}));
+    wiring_.add(commands::install(*this, commands_, *editor_,
+                                  {os_.program, os_.session, os_.msg, os_.clipboard}));
+    wiring_.add(launchers::install(*this, launchers_, *editor_,
+                                   {os_.desktop, os_.shell, os_.msg, os_.screen}));
+    wiring_.add(file_utils::install(*this, fileUtils_, *editor_,
+                                    {os_.files, os_.msg, os_.pump, os_.screen}));
 }
 
 ButtonBar::~ButtonBar() = default;
@@ -225,9 +224,9 @@ void ButtonBar::buildControls() {
     setCentralWidget(client);
 
     // Out of sight to the right of the client area, first in the tab order.
-    auto* text1 = new FocusSink(QStringLiteral("Text1"), client);
-    text1->setObjectName(QStringLiteral("Text1"));
-    place(text1, 1080, 2940, 1215, 285);
+    text1_ = new FocusSink(QStringLiteral("Text1"), client);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    place(text1_, 1080, 2940, 1215, 285);
 
     auto* label5 = new QLabel(QStringLiteral("K S / W"), client);
     label5->setObjectName(QStringLiteral("Label5"));
@@ -266,108 +265,120 @@ void ButtonBar::buildControls() {
         wiring_.add(b);
     }
 
-    button(client, QStringLiteral("Xboth"), "XBoth", 0, 6150, 495, 255);
-    button(client, QStringLiteral("Command2"), "Xpb", 450, 6150, 375, 255);
+    commands_.exitBothButton = button(client, QStringLiteral("Xboth"), "XBoth", 0, 6150, 495, 255);
+    commands_.exitBar = button(client, QStringLiteral("Command2"), "Xpb", 450, 6150, 375, 255);
 
     // Tog sits over the right end of the title label and starts above the client area.
-    QPushButton* tog = button(client, QStringLiteral("Tog"), " - ", 660, -30, 165, 195);
+    QPushButton* tog = button(client, QStringLiteral("Tog"), bar::kTogOff, 660, -30, 165, 195);
     tog->setPalette(grey);
     tog->setFont(fonts::font("MS Sans Serif", 8.25, true));
 
     label1_ = new QLabel(QStringLiteral("MSWRITE_MENU"), client);
     label1_->setObjectName(QStringLiteral("Label1"));
     place(label1_, 1575, 2100, 1215, 255);
-    auto* label6 = new QLabel(QStringLiteral("Automenu off"), client);
+    auto* label6 = new QLabel(q(bar::kAutomenuOff), client);
     label6->setObjectName(QStringLiteral("Label6"));
     place(label6, 5000, 2940, 1215, 255);
+    placement_.automenu = {tog, label5, label6, nullptr};
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < timed::kSaveTimers; ++i) {
         auto* t = new QTimer(this);
         t->setObjectName(arrayName("Savetimer", i));
-        t->setInterval(60000);
+        t->setInterval(timed::kSaveTickMs);
+        timed_.saveTimers[i] = t;
     }
-    auto* clk = new QTimer(this);
-    clk->setObjectName(QStringLiteral("Clk"));
-    clk->setInterval(20000);
+    timed_.clock = new QTimer(this);
+    timed_.clock->setObjectName(QStringLiteral("Clk"));
+    timed_.clock->setInterval(timed::kClockIntervalMs);
 }
 
 void ButtonBar::buildMenu() {
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("menuBar"));
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
     auto* narrow = new NarrowMenuBar(QApplication::style()->name());
-    narrow->setParent(bar);
-    bar->setStyle(narrow);
-    bar->setFont(fonts::font("MS Sans Serif", 7.5));
-    setMenuBar(bar);
-    auto* options = bar->addMenu(QString());
+    narrow->setParent(menuBar);
+    menuBar->setStyle(narrow);
+    menuBar->setFont(fonts::font("MS Sans Serif", 7.5));
+    setMenuBar(menuBar);
+    placement_.automenu.menuBar = menuBar;
+    auto* options = menuBar->addMenu(QString());
     options->setObjectName(QStringLiteral("Options"));
     options->menuAction()->setObjectName(QStringLiteral("Options"));
+    timed_.options = options;
 
     MenuBuilder o{options};
-    o.add("Filesearch", "&File Finder");
-    o.add("mkdirectory", "Ma&ke Directory");
-    o.add("ClrClp", "&Clear Clipboard");
+    fileUtils_.fileFinder = o.add("Filesearch", "&File Finder");
+    fileUtils_.makeDirectory = o.add("mkdirectory", "Ma&ke Directory");
+    commands_.clearClipboard = o.add("ClrClp", "&Clear Clipboard");
     o.separator("mhyp");
     {
-        MenuBuilder s{o.sub("asvn", "AutoSa&ve 5 Minutes")};
-        s.add(arrayName("SvTime", 0), "&3");
-        s.add(arrayName("SvTime", 1), "&5", true);
-        s.add(arrayName("SvTime", 2), "&8");
-        s.add(arrayName("SvTime", 3), "&12");
-        s.add(arrayName("SvTime", 4), "&Off", false, QKeySequence(Qt::Key_F3));
+        timed_.autoSave = o.sub("asvn", timed::kAutoSaveTitles[timed::kDefaultInterval]);
+        MenuBuilder s{timed_.autoSave};
+        for (int i = 0; i <= timed::kOffItem; ++i)
+            timed_.intervals[i] =
+                s.add(arrayName("SvTime", i), timed::kIntervalCaptions[i],
+                      i == timed::kDefaultInterval ? Mark::On : Mark::Off,
+                      i == timed::kOffItem ? QKeySequence(Qt::Key_F3) : QKeySequence());
     }
     o.separator("yhy");
-    o.sub("SmartQmen", "Smart &Quotes");
-    o.sub("mark", "&Marks/Signs (\xA9)");
-    o.sub("num", "&Numeric");
-    o.sub("Alp", "&Alpha");
+    textMenus_.smartQuotes = o.sub("SmartQmen", "Smart &Quotes");
+    textMenus_.marks = o.sub("mark", "&Marks/Signs (\xA9)");
+    textMenus_.numeric = o.sub("num", "&Numeric");
+    textMenus_.alpha = o.sub("Alp", "&Alpha");
     o.separator("rhyp");
-    o.sub("Stamps", "Time/Date &Stamps");
+    textMenus_.stamps = o.sub("Stamps", "Time/Date &Stamps");
     o.separator("xz");
     {
         MenuBuilder r{o.sub("Runners", "&Runners")};
-        r.add("Writeapp", "&Write");
-        r.add("Notepad", "&Notepad");
-        r.add("Cardfile", "Cardf&ile");
+        launchers::Controls& l = launchers_;
+        l.write = r.add("Writeapp", "&Write");
+        l.notepad = r.add("Notepad", "&Notepad");
+        l.cardfile = r.add("Cardfile", "Cardf&ile");
         r.separator(arrayName("chyp", 0));
-        r.add("Charmap", "&Character Map");
-        r.add("Objectpackager", "&Object Packager");
+        l.characterMap = r.add("Charmap", "&Character Map");
+        l.packager = r.add("Objectpackager", "&Object Packager");
         r.separator("wowhyp");
-        r.add("Calcul", "C&alculator");
-        r.add("Recorder", "&Recorder");
-        r.add("Clipb", "Clip&board");
+        l.calculator = r.add("Calcul", "C&alculator");
+        l.recorder = r.add("Recorder", "&Recorder");
+        l.clipboard = r.add("Clipb", "Clip&board");
         r.separator("dhyp");
-        r.add("winfiler", "&File Manager");
-        r.add("Progman", "&Program Manager");
-        r.add("Runline", "R&un...", false, QKeySequence(Qt::CTRL | Qt::Key_R));
+        l.fileManager = r.add("winfiler", "&File Manager");
+        l.programManager = r.add("Progman", "&Program Manager");
+        l.run = r.add("Runline", "R&un...", Mark::None, QKeySequence(Qt::CTRL | Qt::Key_R));
         r.separator("eighyp");
-        r.add("Dossession", "&DOS Session");
+        l.dosSession = r.add("Dossession", "&DOS Session");
     }
     o.separator("xc");
     {
         MenuBuilder z{o.sub("Sizewrite", "&Options")};
-        z.add("Maximize", "Write Is Ma&ximized", true);
-        z.add("Minimize", "Ico&nize Write");
-        z.add("Restorewrite", "&Restore Write (Window)");
-        z.add("Minboth", "Minimi&ze Write and KS/W");
+        commands::Controls& c = commands_;
+        // The editor starts maximized, the bar floating, the clock on, the page upright.
+        c.maximize = z.add("Maximize", commands::kMaximized.maximize, Mark::On);
+        c.minimize = z.add("Minimize", commands::kMaximized.minimize, Mark::Off);
+        c.restore = z.add("Restorewrite", commands::kMaximized.restore, Mark::Off);
+        c.minimizeBoth = z.add("Minboth", "Minimi&ze Write and KS/W");
         z.separator("fourhyph");
-        z.add("Float", "&Floating Bar", true, QKeySequence(Qt::CTRL | Qt::Key_F));
-        z.add("Sink", "Sin&k Bar", false, QKeySequence(Qt::CTRL | Qt::Key_S));
+        placement_.floating = z.add("Float", bar::kFloating.floating, Mark::On,
+                                    QKeySequence(Qt::CTRL | Qt::Key_F));
+        // Until the first Float or Sink, Sink's access key is its k.
+        placement_.sink = z.add("Sink", "Sin&k Bar", Mark::Off, QKeySequence(Qt::CTRL | Qt::Key_S));
         z.separator("hy");
-        z.add("Op", "To &Original Position", false, QKeySequence(Qt::Key_F12));
+        placement_.home = z.add("Op", "To &Original Position", Mark::None,
+                                QKeySequence(Qt::Key_F12));
         z.separator(arrayName("twohyphen", 2));
-        z.add(arrayName("Clktog", 0), "&Clock Is On", true, QKeySequence(Qt::CTRL | Qt::Key_C));
-        z.add(arrayName("Clktogf", 1), "&Turn Clock Off", false,
-              QKeySequence(Qt::CTRL | Qt::Key_O));
+        timed_.clockOn = z.add(arrayName("Clktog", 0), timed::kClockShown.on, Mark::On,
+                               QKeySequence(Qt::CTRL | Qt::Key_C));
+        timed_.clockOff = z.add(arrayName("Clktogf", 1), timed::kClockShown.off, Mark::Off,
+                                QKeySequence(Qt::CTRL | Qt::Key_O));
         z.separator(arrayName("vhyp", 1));
-        z.add("Port", "&Portrait", true);
-        z.add("Land", "&Landscape");
+        c.portrait = z.add("Port", "&Portrait", Mark::On);
+        c.landscape = z.add("Land", "&Landscape", Mark::Off);
     }
     o.separator("Aa");
-    o.add("Exitboth", "E&xit Write && KS/W");
-    o.add("Exwin", "Exit &Windows");
+    commands_.exitBoth = o.add("Exitboth", "E&xit Write && KS/W");
+    commands_.exitWindows = o.add("Exwin", "Exit &Windows");
     o.separator("Anotherhyp");
-    o.add("Aboutdialog", "About &KS/W v. " KS_VERSION);
+    commands_.about = o.add("Aboutdialog", "About &KS/W v. " KS_VERSION);
 }
 
 QAction* ButtonBar::item(const QString& name) const { return findChild<QAction*>(name); }
@@ -387,12 +398,9 @@ bool ButtonBar::load(const std::string& commandLine) {
     os_.user.ShowOnEveryDesktop(static_cast<platform::Hwnd>(winId()));
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
     editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
-    if (item(arrayName("SvTime", 1))->isChecked())
-        findChild<QTimer*>(arrayName("Savetimer", 1))->start();
-    menu(QStringLiteral("Options"))->setTitle(cp1252::toQString(clockText_->build()));
+    timed::start(timed_, *clockText_);
     editor_->handOn();
-    findChild<QTimer*>(QStringLiteral("Clk"))->start();
-    findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+    text1_->setFocus();
     loaded_ = true;
     return true;
 }

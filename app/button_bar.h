@@ -6,10 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "bar/placement.h"
+#include "commands/commands.h"
+#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
 #include "editor_link/wiring.h"
+#include "file_utils/file_utils.h"
+#include "launchers/launchers.h"
 #include "platform/platform.h"
+#include "text_insertion/text_insertion.h"
 #include "timed/clock_text.h"
+#include "timed/timed.h"
 
 class QMenu;
 class QAction;
@@ -32,7 +39,8 @@ public:
     // Every menu item and control that a subsystem (or the form itself) gave a handler.
     const editor_link::Wiring& wiring() const { return wiring_; }
 
-    // Named controls and menu items, as the subsystems find them.
+    // A control or menu item by its object name, as a test or an accessibility tool sees
+    // the bar; the subsystems are handed theirs.
     QAction* item(const QString& name) const;
     QMenu* menu(const QString& name) const;
 
@@ -47,12 +55,19 @@ private:
     std::shared_ptr<timed::ClockText> clockText_;
     std::unique_ptr<editor_link::EditorLink> editor_;
     editor_link::Wiring wiring_;
+    // The controls each subsystem serves, as the form built them.
+    text_insertion::Menus textMenus_{};
+    timed::Controls timed_{};
+    bar::Controls placement_{};
+    commands::Controls commands_{};
+    launchers::Controls launchers_{};
+    file_utils::Controls fileUtils_{};
     QLabel* label1_ = nullptr;
+    QWidget* text1_ = nullptr;
     bool loaded_ = false;
     bool homeSettled_ = false;
 };
 
-// The canonical object name of an element of a control or menu-item array: "Command1(2)".
-QString arrayName(const char* name, int index);
+using editor_link::arrayName;
 
 }  // namespace ks::app

@@ -32,8 +32,9 @@ public:
 
 class TitleLabelPress : public QObject {
 public:
-    TitleLabelPress(QWidget& bar, editor_link::EditorLink& editor, QLabel& label6)
-        : QObject(&bar), bar_(bar), editor_(editor), label6_(label6) {}
+    TitleLabelPress(QWidget& bar, editor_link::EditorLink& editor, platform::User& user,
+                    QLabel& label6)
+        : QObject(&bar), bar_(bar), editor_(editor), user_(user), label6_(label6) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,11 +50,12 @@ private:
         if (label6_.text() != QLatin1String(kAutomenuOn)) return;
         if (!inHotZone(x, y)) return;
         // The menu keys are meant for the bar itself, and only once it holds the focus.
-        if (editor_.os().user.SetActiveWindow(ownWindow(bar_))) editor_.send("{F10}{DOWN}");
+        if (user_.SetActiveWindow(ownWindow(bar_))) editor_.send("{F10}{DOWN}");
     }
 
     QWidget& bar_;
     editor_link::EditorLink& editor_;
+    platform::User& user_;
     QLabel& label6_;
 };
 
@@ -61,9 +63,8 @@ private:
 
 platform::Hwnd ownWindow(QWidget& bar) { return static_cast<platform::Hwnd>(bar.winId()); }
 
-void selectMenuBar(QWidget& bar) {
-    QMenuBar* menuBar = bar.findChild<QMenuBar*>();
-    if (!menuBar || !menuBar->isVisible()) return;
+void selectMenuBar(QWidget& bar, QMenuBar& menuBar) {
+    if (!menuBar.isVisible()) return;
     // The same two events a lone Alt tap gives the window: the menu bar watches its window
     // for them and toggles its keyboard navigation, with the first entry highlighted.
     QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
@@ -72,38 +73,35 @@ void selectMenuBar(QWidget& bar) {
     QCoreApplication::sendEvent(&bar, &release);
 }
 
-editor_link::Wiring installAutomenu(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
+                                    editor_link::EditorLink& editor, platform::User& user) {
     editor_link::Wiring wired;
-    auto* label6 = bar.findChild<QLabel*>(QStringLiteral("Label6"));
-    auto* tog = bar.findChild<QPushButton*>(QStringLiteral("Tog"));
-    if (label6 && tog) {
-        wired.add(tog);
-        QObject::connect(tog, &QPushButton::clicked, &bar, [label6, tog] {
-            if (label6->text() == QLatin1String(kAutomenuOn)) {
-                label6->setText(QLatin1String(kAutomenuOff));
-                tog->setText(QStringLiteral(" - "));
-            } else if (label6->text() == QLatin1String(kAutomenuOff)) {
-                label6->setText(QLatin1String(kAutomenuOn));
-                tog->setText(QStringLiteral(" + "));
-            }
-        });
-    }
-    if (auto* label5 = bar.findChild<QLabel*>(QStringLiteral("Label5")); label5 && label6) {
-        label5->installEventFilter(new TitleLabelPress(bar, editor, *label6));
-        wired.add(label5);
-    }
-
-    if (QMenuBar* menuBar = bar.findChild<QMenuBar*>()) {
-        if (!menuBar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, menuBar)) {
-            auto* style = new AltNavigation(QStyleFactory::create(QApplication::style()->name()));
-            style->setParent(menuBar);
-            menuBar->setStyle(style);
+    QLabel* label6 = controls.state;
+    QPushButton* tog = controls.toggle;
+    wired.add(tog);
+    QObject::connect(tog, &QPushButton::clicked, &bar, [label6, tog] {
+        if (label6->text() == QLatin1String(kAutomenuOn)) {
+            label6->setText(QLatin1String(kAutomenuOff));
+            tog->setText(QLatin1String(kTogOff));
+        } else if (label6->text() == QLatin1String(kAutomenuOff)) {
+            label6->setText(QLatin1String(kAutomenuOn));
+            tog->setText(QLatin1String(kTogOn));
         }
+    });
+    controls.title->installEventFilter(new TitleLabelPress(bar, editor, user, *label6));
+    wired.add(controls.title);
+
+    QMenuBar* menuBar = controls.menuBar;
+    if (!menuBar->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, menuBar)) {
+        auto* style = new AltNavigation(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(menuBar);
+        menuBar->setStyle(style);
     }
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &bar);
     f10->setObjectName(QStringLiteral("F10"));
     f10->setContext(Qt::WindowShortcut);
-    QObject::connect(f10, &QShortcut::activated, &bar, [&bar] { selectMenuBar(bar); });
+    QObject::connect(f10, &QShortcut::activated, &bar,
+                     [&bar, menuBar] { selectMenuBar(bar, *menuBar); });
     return wired;
 }
 

@@ -5,6 +5,9 @@
 #include "editor_link/wiring.h"
 #include "platform/platform.h"
 
+class QLabel;
+class QMenuBar;
+class QPushButton;
 class QWidget;
 
 namespace ks::editor_link {
@@ -15,6 +18,9 @@ namespace ks::bar {
 
 inline constexpr const char* kAutomenuOn = "Automenu on";
 inline constexpr const char* kAutomenuOff = "Automenu off";
+// Tog's caption for each state of the switch.
+inline constexpr const char* kTogOn = " + ";
+inline constexpr const char* kTogOff = " - ";
 
 // The part of the title label that sees the pointer: Tog and the New button cover the rest.
 inline bool inHotZone(int xTwips, int yTwips) { return xTwips < 625 && yTwips < 135; }
@@ -24,10 +30,18 @@ platform::Hwnd ownWindow(QWidget& bar);
 
 // Selects the bar's menu bar for the keyboard, as a lone Alt tap does: its one entry
 // highlighted and not yet open. A second call leaves it again.
-void selectMenuBar(QWidget& bar);
+void selectMenuBar(QWidget& bar, QMenuBar& menuBar);
 
-// Wires Tog, Label5's mouse press, and F10 on the bar.
-// Returns what it wired (Tog, and Label5 whose mouse press opens the menu).
-editor_link::Wiring installAutomenu(QWidget& bar, editor_link::EditorLink& editor);
+struct AutomenuControls {
+    QPushButton* toggle;  // Tog
+    QLabel* title;        // Label5, whose press opens the menu
+    QLabel* state;        // Label6, which says whether the automenu is on
+    QMenuBar* menuBar;
+};
+
+// Wires Tog, Label5's mouse press, and F10 on the bar. The press activates the bar through
+// user. Returns what it wired (Tog, and Label5).
+editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
+                                    editor_link::EditorLink& editor, platform::User& user);
 
 }  // namespace ks::bar

@@ -82,13 +82,11 @@ Search finderSearch(const std::string& root, const std::string& mask) {
     ks::test::FakePlatform fake;
     ks::platform::posix::PosixFileSystem files(ks::platform::DriveMap::parse("c=" + root));
     ks::platform::qt::QtEventPump pump;
-    ks::platform::Platform os{fake.user,    fake.keys,   fake.kernel,  fake.shell,
-                              fake.session, fake.msg,    fake.clock,   fake.clipboard,
-                              pump,         fake.screen, fake.program, files};
-    ks::editor_link::EditorLink editor(os, [] { return std::string("MSWRITE_MENU"); });
+    ks::editor_link::EditorLink editor({fake.user, fake.keys, fake.kernel, fake.msg},
+                                       [] { return std::string("MSWRITE_MENU"); });
     Search r;
     if (::chdir(root.c_str()) != 0) return r;
-    ks::file_utils::Filefind box(editor);
+    ks::file_utils::Filefind box(editor, {files, fake.msg, pump, fake.screen});
     box.show();
     if (!QTest::qWaitForWindowExposed(&box)) std::fprintf(stderr, "the form was not exposed\n");
     box.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromStdString(mask));

@@ -2,132 +2,106 @@
 #include <QAction>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "commands/commands.h"
 #include "editor_link/editor_link.h"
+#include "platform/cp1252.h"
 
 namespace ks::commands {
 
 namespace {
 
-QString q(const char* caption) { return QString::fromLatin1(caption); }
-
-struct SizeItems {
-    QAction* minimize;
-    QAction* maximize;
-    QAction* restore;
-
-    void mark(QAction* checked, const char* minimizeCaption, const char* maximizeCaption,
-              const char* restoreCaption) const {
-        minimize->setChecked(checked == minimize);
-        maximize->setChecked(checked == maximize);
-        restore->setChecked(checked == restore);
-        minimize->setText(q(minimizeCaption));
-        maximize->setText(q(maximizeCaption));
-        restore->setText(q(restoreCaption));
-    }
-    void maximized() const {
-        mark(maximize, "Ico&nize Write", "Write Is Ma&ximized", "&Restore Write (Window)");
-    }
-    void iconized() const {
-        mark(minimize, "Write Is Ico&nized", "Ma&ximize Write", "&Restore Write (Window)");
-    }
-    void windowed() const {
-        mark(restore, "Ico&nize Write", "Ma&ximize Write", "W&rite Is &Windowed");
-    }
-};
-
-// F10 enters the editor's menu bar, Left moves to its system menu, Down opens it; the letter
-// that follows picks the command. Each piece is sent on its own.
-void systemMenu(editor_link::EditorLink& editor, const char* letter) {
-    for (const char* step : {"{F10}", "{LEFT}", "{DOWN}", letter}) editor.send(step);
+void mark(const Controls& c, const SizeCaptions& captions, const QAction* checked) {
+    c.minimize->setChecked(checked == c.minimize);
+    c.maximize->setChecked(checked == c.maximize);
+    c.restore->setChecked(checked == c.restore);
+    c.minimize->setText(cp1252::toQString(captions.minimize));
+    c.maximize->setText(cp1252::toQString(captions.maximize));
+    c.restore->setText(cp1252::toQString(captions.restore));
 }
 
-void endBoth(editor_link::EditorLink& editor, bool offer) {
+// F10 enters the editor's menu bar, Left moves to its system menu, Down opens it; the letter
+// that follows picks the command. Each piece is sent on its own, once the one before has
+// opened what it opens.
+std::array<editor_link::Piece, 4> systemMenu(const char* letter) {
+    return {"{F10}", "{LEFT}", "{DOWN}", letter};
+}
+
+void endBoth(editor_link::EditorLink& editor, platform::Program& program, bool offer) {
     if (offer) {
         editor.run({"%(FX)"});
     } else if (const platform::Hwnd window = editor.lookUp()) {
         if (editor.activate(window)) editor.send("%(FX)");
     }
     // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
-    editor.os().program.End();
+    program.End();
 }
 
-template <typename F>
-void onItem(QWidget& bar, editor_link::Wiring& wired, const char* name, F&& handler) {
-    if (QAction* item = bar.findChild<QAction*>(QLatin1String(name))) {
-        QObject::connect(item, &QAction::triggered, &bar, std::forward<F>(handler));
-        wired.add(item);
-    }
-}
-
-template <typename F>
-void onButton(QWidget& bar, editor_link::Wiring& wired, const char* name, F&& handler) {
-    if (auto* button = bar.findChild<QPushButton*>(QLatin1String(name))) {
-        QObject::connect(button, &QPushButton::clicked, &bar, std::forward<F>(handler));
-        wired.add(button);
-    }
+template <typename Control, typename Signal, typename F>
+void on(QWidget& bar, editor_link::Wiring& wired, Control* control, Signal signal, F&& handler) {
+    QObject::connect(control, signal, &bar, std::forward<F>(handler));
+    wired.add(control);
 }
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
-    platform::Platform& os = editor.os();
+editor_link::Wiring install(QWidget& bar, const Controls& controls,
+                            editor_link::EditorLink& editor, Services services) {
     editor_link::Wiring wired;
+    const Controls& c = controls;
+    const auto item = &QAction::triggered;
+    const auto click = &QPushButton::clicked;
 
-    const SizeItems size{bar.findChild<QAction*>(QStringLiteral("Minimize")),
-                         bar.findChild<QAction*>(QStringLiteral("Maximize")),
-                         bar.findChild<QAction*>(QStringLiteral("Restorewrite"))};
-    if (size.minimize && size.maximize && size.restore) {
-        onItem(bar, wired, "Maximize", [&editor, size] {
-            size.maximized();
-            editor.run([&editor] { systemMenu(editor, "X"); });
-        });
-        onItem(bar, wired, "Minimize", [&editor, size] {
-            size.iconized();
-            editor.run([&editor] { systemMenu(editor, "N"); });
-        });
-        onItem(bar, wired, "Minboth", [&bar, &editor, size] {
-            size.iconized();
-            bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
-            editor.run([&editor] { systemMenu(editor, "N"); });
-        });
-        onItem(bar, wired, "Restorewrite", [&editor, size] {
-            size.windowed();
-            // Maximized first, then restored, so the editor ends up as a normal window.
-            editor.run([&editor] {
-                systemMenu(editor, "x");
-                systemMenu(editor, "r");
-            });
-        });
-    }
-
-    QAction* port = bar.findChild<QAction*>(QStringLiteral("Port"));
-    QAction* land = bar.findChild<QAction*>(QStringLiteral("Land"));
-    if (port && land) {
-        onItem(bar, wired, "Port", [&editor, port, land] {
-            port->setChecked(true);
-            land->setChecked(false);
-            editor.run({"%(FRR){ENTER}"});
-        });
-        onItem(bar, wired, "Land", [&editor, port, land] {
-            port->setChecked(false);
-            land->setChecked(true);
-            editor.run({"%(FRL){ENTER}"});
-        });
-    }
-
-    onButton(bar, wired, "Command2", [&os] { os.program.End(); });
-    onButton(bar, wired, "Xboth", [&editor] { endBoth(editor, true); });
-    onItem(bar, wired, "Exitboth", [&editor] { endBoth(editor, false); });
-
-    onItem(bar, wired, "Exwin", [&os] {
-        if (os.session.ExitWindows(0, 0) == 0) os.msg.MsgBox(kNotReadyToShutDown, 0, "");
+    on(bar, wired, c.maximize, item, [&editor, c] {
+        mark(c, kMaximized, c.maximize);
+        editor.run(systemMenu("X"));
     });
-    onItem(bar, wired, "ClrClp", [&os] { os.clipboard.Clear(); });
-    onItem(bar, wired, "Aboutdialog", [&editor] {
-        editor.os().msg.MsgBox(kAboutText, 64, "");
+    on(bar, wired, c.minimize, item, [&editor, c] {
+        mark(c, kIconized, c.minimize);
+        editor.run(systemMenu("N"));
+    });
+    on(bar, wired, c.minimizeBoth, item, [&bar, &editor, c] {
+        mark(c, kIconized, c.minimize);
+        bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+        editor.run(systemMenu("N"));
+    });
+    on(bar, wired, c.restore, item, [&editor, c] {
+        mark(c, kWindowed, c.restore);
+        // Maximized first, then restored, so the editor ends up as a normal window.
+        std::vector<editor_link::Piece> walks;
+        for (const char* letter : {"x", "r"})
+            for (editor_link::Piece& piece : systemMenu(letter)) walks.push_back(std::move(piece));
+        editor.run(walks);
+    });
+
+    on(bar, wired, c.portrait, item, [&editor, c] {
+        c.portrait->setChecked(true);
+        c.landscape->setChecked(false);
+        editor.run({"%(FRR){ENTER}"});
+    });
+    on(bar, wired, c.landscape, item, [&editor, c] {
+        c.portrait->setChecked(false);
+        c.landscape->setChecked(true);
+        editor.run({"%(FRL){ENTER}"});
+    });
+
+    platform::Program& program = services.program;
+    platform::Session& session = services.session;
+    platform::MessageBoxes& msg = services.msg;
+    platform::Clipboard& clipboard = services.clipboard;
+    on(bar, wired, c.exitBar, click, [&program] { program.End(); });
+    on(bar, wired, c.exitBothButton, click,
+       [&editor, &program] { endBoth(editor, program, true); });
+    on(bar, wired, c.exitBoth, item, [&editor, &program] { endBoth(editor, program, false); });
+    on(bar, wired, c.exitWindows, item, [&session, &msg] {
+        if (session.ExitWindows(0, 0) == 0) msg.MsgBox(kNotReadyToShutDown, 0, "");
+    });
+    on(bar, wired, c.clearClipboard, item, [&clipboard] { clipboard.Clear(); });
+    on(bar, wired, c.about, item, [&editor, &msg] {
+        msg.MsgBox(kAboutText, 64, "");
         editor.handOn();
     });
     return wired;

@@ -1,40 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor_link/editor_link.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ks::editor_link {
 
-EditorLink::EditorLink(platform::Platform& os, std::function<std::string()> className)
-    : os_(os), className_(std::move(className)) {}
+Outcome outcomeOf(platform::Delivery delivery) {
+    switch (delivery) {
+        case platform::Delivery::Typed: return Outcome::Typed;
+        case platform::Delivery::NoKeycode: return Outcome::NoKeycode;
+        case platform::Delivery::ReceiverGone: return Outcome::ReceiverGone;
+        case platform::Delivery::FocusLost: return Outcome::FocusLost;
+    }
+    return Outcome::ReceiverGone;
+}
+
+const char* describe(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Typed: return "typed";
+        case Outcome::NotRunning: return "editor not running";
+        case Outcome::NotActive: return "editor not activated";
+        case Outcome::Malformed: return "malformed script";
+        case Outcome::NoKeycode: return "no keycode";
+        case Outcome::ReceiverGone: return "receiver gone";
+        case Outcome::FocusLost: return "focus lost";
+    }
+    return "?";
+}
+
+Piece::Piece(const char* script) : Piece(KeystrokeScript(script)) {}
+
+Piece::Piece(const KeystrokeScript& script) {
+    ParsedScript parsed = parseScript(script);
+    wellFormed_ = parsed.ok();
+    events_ = std::move(parsed.events);
+}
+
+Piece Piece::text(std::u32string_view literal) {
+    Piece p;
+    p.events_ = literalEvents(literal);
+    return p;
+}
+
+Piece Piece::around(const KeystrokeScript& before, std::u32string_view literal,
+                    const KeystrokeScript& after) {
+    Piece p(before);
+    const Piece tail(after);
+    if (!p.wellFormed_ || !tail.wellFormed_) {
+        p.wellFormed_ = false;
+        p.events_.clear();
+        return p;
+    }
+    const platform::KeyEvents text = literalEvents(literal);
+    p.events_.insert(p.events_.end(), text.begin(), text.end());
+    p.events_.insert(p.events_.end(), tail.events_.begin(), tail.events_.end());
+    return p;
+}
+
+EditorLink::EditorLink(Services services, std::function<std::string()> className)
+    : os_(services), className_(std::move(className)) {}
 
 platform::Hwnd EditorLink::lookUp() { return os_.user.FindWindow(className_(), 0); }
 
 bool EditorLink::activate(platform::Hwnd window) { return os_.user.SetActiveWindow(window); }
 
-bool EditorLink::send(const KeystrokeScript& script) {
-    const ParsedScript parsed = parseScript(script);
-    if (!parsed.ok()) return false;
-    return os_.keys.Send(parsed.events);
-}
-
-bool EditorLink::sendText(const std::string& literal) {
-    return os_.keys.Send(literalEvents(literal));
-}
-
-bool EditorLink::sendText(std::u32string_view literal) {
-    return os_.keys.Send(literalEvents(literal));
-}
-
-bool EditorLink::sendAround(const KeystrokeScript& before, std::u32string_view literal,
-                            const KeystrokeScript& after) {
-    ParsedScript head = parseScript(before);
-    const ParsedScript tail = parseScript(after);
-    if (!head.ok() || !tail.ok()) return false;
-    const platform::KeyEvents text = literalEvents(literal);
-    head.events.insert(head.events.end(), text.begin(), text.end());
-    head.events.insert(head.events.end(), tail.events.begin(), tail.events.end());
-    return os_.keys.Send(head.events);
+Outcome EditorLink::send(const Piece& piece) {
+    if (!piece.wellFormed()) return Outcome::Malformed;
+    return outcomeOf(os_.keys.Send(piece.events()));
 }
 
 void EditorLink::offerToStart() {
@@ -46,34 +79,45 @@ int EditorLink::launch(const std::string& commandLine, int showCode) {
     return os_.kernel.WinExec(commandLine, showCode);
 }
 
-void EditorLink::handOn() {
-    if (os_.user.SwitchesWindows()) {
-        send("%{TAB}");
-        return;
-    }
-    if (const platform::Hwnd editor = lookUp(); editor != 0) activate(editor);
+Outcome EditorLink::handOn() {
+    if (os_.user.SwitchesWindows()) return send("%{TAB}");
+    const platform::Hwnd editor = lookUp();
+    if (editor == 0) return Outcome::NotRunning;
+    return activate(editor) ? Outcome::Typed : Outcome::NotActive;
 }
 
 void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
 
-bool EditorLink::run(std::initializer_list<KeystrokeScript> scripts) {
-    return run([&] {
-        // A script that could not be typed whole stops the ones after it: they were written
-        // to follow it (a menu opened, a dialog filled).
-        for (const auto& s : scripts)
-            if (!send(s)) break;
-    });
-}
-
-bool EditorLink::run(const std::function<void()>& action) {
+Outcome EditorLink::reach() {
     const platform::Hwnd editor = lookUp();
     if (editor == 0) {
         offerToStart();
-        return false;
+        return Outcome::NotRunning;
     }
     // Keys typed without the editor holding the focus would land in the bar or elsewhere.
-    if (activate(editor)) action();
-    return true;
+    return activate(editor) ? Outcome::Typed : Outcome::NotActive;
+}
+
+Outcome EditorLink::run(std::initializer_list<Piece> pieces) {
+    return run(std::span<const Piece>(pieces.begin(), pieces.size()));
+}
+
+Outcome EditorLink::run(std::span<const Piece> pieces) {
+    const bool wellFormed =
+        std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.wellFormed(); });
+    if (const Outcome reached = reach(); reached != Outcome::Typed) return reached;
+    if (!wellFormed) return Outcome::Malformed;
+    for (const Piece& piece : pieces) {
+        // The sender checks the focus before each piece, after the editor has read the one
+        // before: checked here, it would race with a menu or dialog that piece opens.
+        if (const Outcome o = send(piece); o != Outcome::Typed) return o;
+    }
+    return Outcome::Typed;
+}
+
+Outcome EditorLink::run(const std::function<Outcome()>& action) {
+    const Outcome reached = reach();
+    return reached == Outcome::Typed ? action() : reached;
 }
 
 }  // namespace ks::editor_link

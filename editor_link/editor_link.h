@@ -3,8 +3,10 @@
 // EditorLink: how every handler reaches the editor. It keeps no state: the class name is read
 // afresh for every command and the window is looked up anew each time.
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,43 +25,84 @@ inline constexpr const char* kCantStart =
 // Launch-failure rule: below 32 the program did not start.
 inline bool started(int launchResult) { return launchResult >= 32; }
 
+// What became of an editor command or of one Send.
+enum class Outcome : std::uint8_t {
+    Typed,         // every piece typed (a command of no pieces: the editor holds the focus)
+    NotRunning,    // no editor window: the offer to start one was made
+    NotActive,     // the editor did not take the focus: nothing typed
+    Malformed,     // a script does not parse: nothing typed
+    NoKeycode,     // the keyboard cannot type a piece: it and the pieces after it not typed
+    ReceiverGone,  // the editor's window or the display went away: nothing more typed
+    FocusLost,     // the focus left the editor: nothing more typed
+};
+
+Outcome outcomeOf(platform::Delivery delivery);
+// For messages and logs: "focus lost".
+const char* describe(Outcome outcome);
+
+// One piece of a command, handed to the sender on its own: the keys of a script, of literal
+// text, or of a script, text and a script together.
+class Piece {
+public:
+    Piece(const char* script);  // NOLINT(google-explicit-constructor): a script is a piece
+    Piece(const KeystrokeScript& script);  // NOLINT(google-explicit-constructor)
+    // Every character of the text typed as itself; those cp1252 lacks go as Unicode keys.
+    static Piece text(std::u32string_view literal);
+    // Sent one by one, the text could wait for keycodes to be bound while the editor's dialogs
+    // open, and keys that reach the server while the focus moves between windows are lost.
+    static Piece around(const KeystrokeScript& before, std::u32string_view literal,
+                        const KeystrokeScript& after);
+
+    bool wellFormed() const { return wellFormed_; }
+    const platform::KeyEvents& events() const { return events_; }
+
+private:
+    Piece() = default;
+    platform::KeyEvents events_;
+    bool wellFormed_ = true;
+};
+
 class EditorLink {
 public:
+    // The services the link works through.
+    struct Services {
+        platform::User& user;
+        platform::KeystrokeSender& keys;
+        platform::Kernel& kernel;
+        platform::MessageBoxes& msg;
+    };
+
     // className reads the caption of the bar's Label1.
-    EditorLink(platform::Platform& os, std::function<std::string()> className);
+    EditorLink(Services services, std::function<std::string()> className);
 
     platform::Hwnd lookUp();
     // True when the editor holds the focus afterwards; nothing may be typed otherwise.
     bool activate(platform::Hwnd window);
-    // Whether the script was typed: a malformed script, or one the keystroke sender cannot
-    // type whole, is not typed at all.
-    bool send(const KeystrokeScript& script);
-    bool sendText(const std::string& literal);
-    // Text of any characters typed as itself; those cp1252 lacks go as Unicode keys. Whether
-    // it was handed over.
-    bool sendText(std::u32string_view literal);
-    // A script, literal text and a script as one hand-over. Sent one by one, the text could
-    // wait for keycodes to be bound while the editor's dialogs open, and keys that reach the
-    // server while the focus moves between windows are lost.
-    bool sendAround(const KeystrokeScript& before, std::u32string_view literal,
-                    const KeystrokeScript& after);
+    // Types one piece into whatever holds the focus: a malformed script, or one the keystroke
+    // sender cannot type whole, is not typed at all.
+    Outcome send(const Piece& piece);
     void offerToStart();
     // Hands the keyboard on with Alt+Tab where a window manager takes that key; without one
     // the key would land in the bar, so the editor is activated instead (no offer).
-    void handOn();
+    Outcome handOn();
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();
 
-    // Run an editor command: look up, then activate and send the scripts in order, or make
-    // the offer. Nothing is typed when the editor could not be activated. Returns whether the
-    // editor was found.
-    bool run(std::initializer_list<KeystrokeScript> scripts = {});
-    bool run(const std::function<void()>& action);
-
-    platform::Platform& os() { return os_; }
+    // Runs an editor command: look up, then activate and type the pieces in order, or make the
+    // offer. Each piece is one Send, and the sender types it only while the editor still holds
+    // the focus, checked once the editor has read the piece before. The first piece not typed
+    // ends the command, for the pieces after it were written to follow it (a menu opened, a
+    // dialog filled). Nothing is typed when a piece is malformed.
+    Outcome run(std::initializer_list<Piece> pieces = {});
+    Outcome run(std::span<const Piece> pieces);
+    // The same with what to type decided once the editor holds the focus (a time stamp).
+    Outcome run(const std::function<Outcome()>& action);
 
 private:
-    platform::Platform& os_;
+    // Looks up and activates; Typed when the editor holds the focus.
+    Outcome reach();
+
+    Services os_;
     std::function<std::string()> className_;
 };
 

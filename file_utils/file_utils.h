@@ -3,7 +3,9 @@
 // The File Finder and the Make Directory box: wires their two menu items.
 
 #include "editor_link/wiring.h"
+#include "file_utils/services.h"
 
+class QAction;
 class QWidget;
 
 namespace ks::editor_link {
@@ -12,7 +14,14 @@ class EditorLink;
 
 namespace ks::file_utils {
 
-// Returns the items it wired.
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor);
+// The bar's controls this subsystem serves.
+struct Controls {
+    QAction* fileFinder;     // Filesearch
+    QAction* makeDirectory;  // mkdirectory
+};
+
+// Returns the items it wired. The boxes open over bar.
+editor_link::Wiring install(QWidget& bar, const Controls& controls,
+                            editor_link::EditorLink& editor, Services services);
 
 }  // namespace ks::file_utils

@@ -123,12 +123,13 @@ std::string MatchModel::path(int row) const {
 
 QString MatchModel::shownPath(int row) const { return shown(path(row)); }
 
-Filefind::Filefind(editor_link::EditorLink& editor, QWidget* parent)
+Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       editor_(editor),
-      life_(*this, editor.os().screen, filefindPosition) {
-    platform::FileSystem& files = editor_.os().files;
+      os_(services),
+      life_(*this, services.screen, filefindPosition) {
+    platform::FileSystem& files = os_.files;
     dialogs::setUpForm(*this, "Filefind", kFilefindCaption, kClientWidth, kClientHeight);
 
     text1_ = new QLineEdit(QStringLiteral("*.wri"), this);
@@ -254,12 +255,12 @@ void Filefind::search() {
 
     const std::string mask = text1_->text().toStdString();
     std::unique_ptr<platform::DirectoryWalk> walk;
-    if (!dir1_->path().empty()) walk = editor_.os().files.Walk(dir1_->path(), mask);
+    if (!dir1_->path().empty()) walk = os_.files.Walk(dir1_->path(), mask);
     if (walk) {
         const QPointer<Filefind> alive(this);
         // Inside a large directory the events run too, but its matches are always listed
         // whole: Quit Search is looked at between directories only.
-        platform::EventPump& pump = editor_.os().pump;
+        platform::EventPump& pump = os_.pump;
         walk->SetPause([alive, &pump] {
             pump.DoEvents();
             return alive && !alive->closed_;
@@ -270,7 +271,7 @@ void Filefind::search() {
             if (!first) {
                 // Between directories, and only there, the user's events run: a click on
                 // Quit Search, a repaint, or the dialog being closed or even destroyed.
-                editor_.os().pump.DoEvents();
+                os_.pump.DoEvents();
                 if (!alive || closed_) return;
                 if (cancel_) break;
             }
@@ -306,18 +307,17 @@ void Filefind::load(bool save) {
     if (row >= 0) {
         // A name the editor would read as another path, or receive as Enter or Tab keys, is
         // never typed; the finder stays for another choice.
-        if (!editor_.os().files.Openable(matches_->dir(row), matches_->name(row))) {
-            editor_.os().msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()), 48, "");
+        if (!os_.files.Openable(matches_->dir(row), matches_->name(row))) {
+            os_.msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()), 48, "");
             return;
         }
         path = matches_->shownPath(row).toStdU32String();
     }
-    editor_.run([&] {
-        // The path as shown: every character of it typed as itself, whatever the script
-        // syntax would make of it. All of it or none: no Enter into a name typed in part.
-        if (editor_.sendAround(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}", path, "~"))
-            editor_.handOn();
-    });
+    // The path as shown: every character of it typed as itself, whatever the script syntax
+    // would make of it. All of it or none: no Enter into a name typed in part.
+    const editor_link::Piece open =
+        editor_link::Piece::around(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}", path, "~");
+    if (editor_.run({open}) == editor_link::Outcome::Typed) editor_.handOn();
     accept();
 }
 
@@ -329,7 +329,7 @@ void Filefind::exitClicked() {
 
 void Filefind::deleteClicked() {
     const int row = selectedRow();
-    platform::MessageBoxes& msg = editor_.os().msg;
+    platform::MessageBoxes& msg = os_.msg;
     if (row < 0) {
         msg.MsgBox(kNoneToDelete, 0, "");
         return;
@@ -341,7 +341,7 @@ void Filefind::deleteClicked() {
         platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
-    editor_.os().files.Kill(dir, name);
+    os_.files.Kill(dir, name);
     if (closed_) return;
     cmdGo_->click();  // what "%(S)" does: nothing while a search runs
 }
@@ -350,7 +350,7 @@ void Filefind::driveChosen(char letter) {
     const std::string drive{letter, ':'};
     int code = dir1_->setPath(drive);
     if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
-        editor_.os().msg.MsgBox(kNotReady, 48, "");
+        os_.msg.MsgBox(kNotReady, 48, "");
         // Once more, for a disk put in meanwhile; then the lists stay where they were.
         code = dir1_->setPath(drive);
     }
@@ -364,7 +364,7 @@ void Filefind::keyPressEvent(QKeyEvent* event) {
 bool Filefind::filterKey(QKeyEvent* event) {
     const QString t = event->text();
     if (t != QLatin1String("\\") && t != QLatin1String(":")) return false;
-    editor_.os().msg.MsgBox(kPathInFilter, 48, "");
+    os_.msg.MsgBox(kPathInFilter, 48, "");
     if (t == QLatin1String("\\") && !closed_) {
         // What "%(F)%(M)*.wri%(F)%(M)" does to the dialog: the mask typed into the match
         // list finds no entry, so the focus ends on the list, the filter as it was.
@@ -392,14 +392,14 @@ bool Filefind::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void openFilefind(QWidget* owner, editor_link::EditorLink& editor) {
+void openFilefind(QWidget* owner, editor_link::EditorLink& editor, Services services) {
     // The first search lets the bar's events run before the finder is modal; a second
     // finder is not opened from inside it.
     static bool opening = false;
     if (opening) return;
     opening = true;
     {
-        Filefind box(editor, owner);
+        Filefind box(editor, services, owner);
         box.load();
         box.exec();
     }

@@ -13,6 +13,7 @@
 
 #include "dialogs/life_cycle.h"
 #include "platform/file_system.h"
+#include "file_utils/services.h"
 
 class QLabel;
 class QLineEdit;
@@ -84,7 +85,7 @@ private:
 class Filefind : public QDialog {
     Q_OBJECT
 public:
-    Filefind(editor_link::EditorLink& editor, QWidget* parent = nullptr);
+    Filefind(editor_link::EditorLink& editor, Services services, QWidget* parent = nullptr);
     ~Filefind() override;
 
     // The load event: placed by its outer size, frame depth 1, the first search.
@@ -114,6 +115,7 @@ private:
     bool filterKey(QKeyEvent* event);
 
     editor_link::EditorLink& editor_;
+    Services os_;
     QLineEdit* text1_ = nullptr;
     DriveList* drive1_ = nullptr;
     DirList* dir1_ = nullptr;
@@ -137,6 +139,6 @@ private:
 };
 
 // The Filesearch item: a fresh finder, loaded and shown modally; it is gone when this returns.
-void openFilefind(QWidget* owner, editor_link::EditorLink& editor);
+void openFilefind(QWidget* owner, editor_link::EditorLink& editor, Services services);
 
 }  // namespace ks::file_utils

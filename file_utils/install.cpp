@@ -8,18 +8,15 @@
 
 namespace ks::file_utils {
 
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring install(QWidget& bar, const Controls& controls,
+                            editor_link::EditorLink& editor, Services services) {
     editor_link::Wiring wired;
-    if (auto* a = bar.findChild<QAction*>(QStringLiteral("Filesearch"))) {
-        QObject::connect(a, &QAction::triggered, &bar,
-                         [&bar, &editor] { openFilefind(&bar, editor); });
-        wired.add(a);
-    }
-    if (auto* a = bar.findChild<QAction*>(QStringLiteral("mkdirectory"))) {
-        QObject::connect(a, &QAction::triggered, &bar,
-                         [&bar, &editor] { showMkDirBox(&bar, editor); });
-        wired.add(a);
-    }
+    QObject::connect(controls.fileFinder, &QAction::triggered, &bar,
+                     [&bar, &editor, services] { openFilefind(&bar, editor, services); });
+    QObject::connect(controls.makeDirectory, &QAction::triggered, &bar,
+                     [&bar, &editor, services] { showMkDirBox(&bar, editor, services); });
+    wired.add(controls.fileFinder);
+    wired.add(controls.makeDirectory);
     return wired;
 }
 

@@ -9,6 +9,7 @@
 
 #include "dialogs/form.h"
 #include "dialogs/frame_painter.h"
+#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
 #include "file_utils/dir_list.h"
 #include "file_utils/mkdir_rules.h"
@@ -42,10 +43,6 @@ constexpr std::array<RowSpec, 5> kRows{{
     {"Label2", "&B:\\", 180, 1890, 315, "Text5", "mkb", "b:\\", 1830},
 }};
 
-QString arrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 // "c:\\" -> "C:"
 QString driveName(const char* prefix) {
     return QString(QLatin1Char(prefix[0])).toUpper() + QLatin1Char(':');
@@ -53,13 +50,14 @@ QString driveName(const char* prefix) {
 
 }  // namespace
 
-MkDirBox::MkDirBox(editor_link::EditorLink& editor, QWidget* parent)
+MkDirBox::MkDirBox(editor_link::EditorLink& editor, Services services, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       editor_(editor),
-      life_(*this, editor.os().screen, mkDirBoxPosition) {
-    platform::FileSystem& files = editor_.os().files;
+      os_(services),
+      life_(*this, services.screen, mkDirBoxPosition) {
+    platform::FileSystem& files = os_.files;
     dialogs::setUpForm(*this, "MkDirBox", kMkDirCaption, kClientWidth, kClientHeight);
 
     std::vector<QWidget*> order;
@@ -109,7 +107,7 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, QWidget* parent)
 
     for (int i = 0; i < 2; ++i) {
         linea_[i] = new QWidget(this);
-        linea_[i]->setObjectName(arrayName("Linea", i));
+        linea_[i]->setObjectName(editor_link::arrayName("Linea", i));
         setTwips(linea_[i], 120, i == 0 ? 1320 : 2280, 6255, 15);
     }
 
@@ -157,11 +155,11 @@ void MkDirBox::paintEvent(QPaintEvent* event) {
 }
 
 void MkDirBox::make(const Row& row) {
-    platform::MessageBoxes& msg = editor_.os().msg;
+    platform::MessageBoxes& msg = os_.msg;
     const std::string path = mkdirPath(row.prefix, row.box->text().toStdString());
     if (path.empty()) {
         msg.MsgBox(kDriveInBox, 48, kColonTitle);
-    } else if (const auto m = mkdirMessage(editor_.os().files.MkDir(path))) {
+    } else if (const auto m = mkdirMessage(os_.files.MkDir(path))) {
         msg.MsgBox(m->text, m->style, m->title);
     }
     dir1_->refresh();
@@ -176,7 +174,7 @@ void MkDirBox::exitClicked() {
 void MkDirBox::driveChosen(char letter) {
     const int code = dir1_->setPath(std::string{letter, ':'});
     if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
-        editor_.os().msg.MsgBox(kNotReady, 48, "");
+        os_.msg.MsgBox(kNotReady, 48, "");
         dir1_->refresh();
         drive1_->refresh();
     }
@@ -193,11 +191,11 @@ bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->text() == QLatin1String(":")) {
         for (const Row& r : rows_) {
             if (watched == r.box) {
-                editor_.os().msg.MsgBox(kDriveInBox, 48, kColonTitle);
+                os_.msg.MsgBox(kDriveInBox, 48, kColonTitle);
                 return true;
             }
             if (watched == r.make) {
-                editor_.os().msg.MsgBox(kDriveAtButton, 48, kColonTitle);
+                os_.msg.MsgBox(kDriveAtButton, 48, kColonTitle);
                 return true;
             }
         }
@@ -205,7 +203,7 @@ bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor) {
+void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor, Services services) {
     // A box closed a moment ago waits for its deletion; it is not the one to bring back.
     for (MkDirBox* open : owner->findChildren<MkDirBox*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!open->isVisible()) continue;
@@ -214,7 +212,7 @@ void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor) {
         open->activateWindow();
         return;
     }
-    auto* box = new MkDirBox(editor, owner);
+    auto* box = new MkDirBox(editor, services, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->load();
     box->show();

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "dialogs/life_cycle.h"
+#include "file_utils/services.h"
 
 class QLineEdit;
 class QPushButton;
@@ -35,7 +36,7 @@ inline QPoint mkDirBoxPosition(int screenWidth, int screenHeight, int outerWidth
 class MkDirBox : public QWidget {
     Q_OBJECT
 public:
-    MkDirBox(editor_link::EditorLink& editor, QWidget* parent = nullptr);
+    MkDirBox(editor_link::EditorLink& editor, Services services, QWidget* parent = nullptr);
 
     // The load event: placed by its outer size, frame depth 1.
     void load();
@@ -57,6 +58,7 @@ private:
     void driveChosen(char letter);
 
     editor_link::EditorLink& editor_;
+    Services os_;
     std::array<Row, 5> rows_{};  // in the order C, D, E, A, B
     std::array<QWidget*, 2> linea_{};
     QPushButton* cancel_ = nullptr;
@@ -67,6 +69,6 @@ private:
 
 // The mkdirectory item: shows the one box, made afresh when none is open, brought forward
 // with what was typed into it when one is.
-void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor);
+void showMkDirBox(QWidget* owner, editor_link::EditorLink& editor, Services services);
 
 }  // namespace ks::file_utils

@@ -12,7 +12,7 @@ namespace ks::launchers {
 namespace {
 
 struct Runner {
-    const char* item;
+    QAction* Controls::*item;
     const char* program;
     int showCode;
     // The desktop's own program for the same job, when no program of that name is found.
@@ -33,18 +33,18 @@ constexpr const char* kProgramManagers[] = {"xfce4-appfinder.desktop", "alacarte
 // The whole variation of the program items; each runs the same procedure.
 constexpr std::array<Runner, 10> kRunners{{
     // Beside the bar, so always found.
-    {"Writeapp", "write.exe", platform::SW_SHOWNORMAL, {}},
-    {"Notepad", "notepad.exe", platform::SW_SHOWNORMAL, {"text/plain", {}, "TextEditor"}},
-    {"Cardfile", "cardfile.exe", platform::SW_SHOWNORMAL, {nullptr, {}, "ContactManagement"}},
-    {"Charmap", "charmap.exe", platform::SW_SHOWNORMAL, {nullptr, kCharacterMaps, nullptr}},
+    {&Controls::write, "write.exe", platform::SW_SHOWNORMAL, {}},
+    {&Controls::notepad, "notepad.exe", platform::SW_SHOWNORMAL, {"text/plain", {}, "TextEditor"}},
+    {&Controls::cardfile, "cardfile.exe", platform::SW_SHOWNORMAL, {nullptr, {}, "ContactManagement"}},
+    {&Controls::characterMap, "charmap.exe", platform::SW_SHOWNORMAL, {nullptr, kCharacterMaps, nullptr}},
     // Embedding files as objects in documents has no counterpart on this desktop.
-    {"Objectpackager", "packager.exe", platform::SW_SHOWNORMAL, {}},
-    {"Calcul", "calc.exe", platform::SW_SHOWNORMAL, {nullptr, {}, "Calculator"}},
+    {&Controls::packager, "packager.exe", platform::SW_SHOWNORMAL, {}},
+    {&Controls::calculator, "calc.exe", platform::SW_SHOWNORMAL, {nullptr, {}, "Calculator"}},
     // Nor has recording keyboard and mouse macros.
-    {"Recorder", "recorder.exe", platform::SW_SHOWNORMAL, {}},
-    {"Clipb", "clipbrd.exe", platform::SW_SHOWNORMAL, {nullptr, kClipboardViewers, nullptr}},
-    {"winfiler", "winfile.exe", platform::SW_SHOWMAXIMIZED, {"inode/directory", {}, "FileManager"}},
-    {"Progman", "progman.exe", platform::SW_SHOWNORMAL, {nullptr, kProgramManagers, nullptr}},
+    {&Controls::recorder, "recorder.exe", platform::SW_SHOWNORMAL, {}},
+    {&Controls::clipboard, "clipbrd.exe", platform::SW_SHOWNORMAL, {nullptr, kClipboardViewers, nullptr}},
+    {&Controls::fileManager, "winfile.exe", platform::SW_SHOWMAXIMIZED, {"inode/directory", {}, "FileManager"}},
+    {&Controls::programManager, "progman.exe", platform::SW_SHOWNORMAL, {nullptr, kProgramManagers, nullptr}},
 }};
 
 bool hasEquivalent(const platform::DesktopProgram& p) {
@@ -58,44 +58,40 @@ constexpr const char* kDosProgram = "command.com";
 
 // Launchers work without the editor: no lookup, no activation, no keystrokes. A program of
 // the item's name wins; without one, the desktop's own program for the job.
-void runProgram(editor_link::EditorLink& editor, const Runner& r) {
+void runProgram(editor_link::EditorLink& editor, platform::Desktop& desktop, const Runner& r) {
     int result = editor.launch(r.program, r.showCode);
     if (notFound(result) && hasEquivalent(r.equivalent))
-        result = editor.os().desktop.StartProgramFor(r.equivalent, r.showCode);
+        result = desktop.StartProgramFor(r.equivalent, r.showCode);
     if (!editor_link::started(result)) editor.cantStartMessage();
 }
 
-void dosSession(editor_link::EditorLink& editor) {
+void dosSession(editor_link::EditorLink& editor, platform::ShellService& shell) {
     // Through the platform's own program-start service, which falls back to a terminal
     // with the user's shell. When even that fails, say so rather than nothing at all.
-    if (!editor_link::started(editor.os().shell.Shell(kDosProgram, platform::SW_SHOWMAXIMIZED)))
+    if (!editor_link::started(shell.Shell(kDosProgram, platform::SW_SHOWMAXIMIZED)))
         editor.cantStartMessage();
-}
-
-QAction* item(QWidget& bar, const char* name) {
-    return bar.findChild<QAction*>(QLatin1String(name));
 }
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring install(QWidget& bar, const Controls& controls,
+                            editor_link::EditorLink& editor, Services services) {
     editor_link::Wiring wired;
+    platform::Desktop& desktop = services.desktop;
     for (const Runner& r : kRunners) {
-        if (QAction* a = item(bar, r.item)) {
-            QObject::connect(a, &QAction::triggered, &bar,
-                             [&editor, &r] { runProgram(editor, r); });
-            wired.add(a);
-        }
-    }
-    if (QAction* a = item(bar, "Runline")) {
+        QAction* a = controls.*r.item;
         QObject::connect(a, &QAction::triggered, &bar,
-                         [&bar, &editor] { openRunBox(&bar, editor); });
+                         [&editor, &desktop, &r] { runProgram(editor, desktop, r); });
         wired.add(a);
     }
-    if (QAction* a = item(bar, "Dossession")) {
-        QObject::connect(a, &QAction::triggered, &bar, [&editor] { dosSession(editor); });
-        wired.add(a);
-    }
+    const RunBoxServices box{services.msg, services.screen};
+    QObject::connect(controls.run, &QAction::triggered, &bar,
+                     [&bar, &editor, box] { openRunBox(&bar, editor, box); });
+    wired.add(controls.run);
+    platform::ShellService& shell = services.shell;
+    QObject::connect(controls.dosSession, &QAction::triggered, &bar,
+                     [&editor, &shell] { dosSession(editor, shell); });
+    wired.add(controls.dosSession);
     return wired;
 }
 

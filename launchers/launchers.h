@@ -4,15 +4,47 @@
 
 #include "editor_link/wiring.h"
 
+class QAction;
 class QWidget;
 
 namespace ks::editor_link {
 class EditorLink;
 }
 
+namespace ks::platform {
+class Desktop;
+class MessageBoxes;
+class Screen;
+class ShellService;
+}  // namespace ks::platform
+
 namespace ks::launchers {
 
-// Returns the items it wired.
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor);
+// The items of the Runners submenu.
+struct Controls {
+    QAction* write;           // Writeapp
+    QAction* notepad;         // Notepad
+    QAction* cardfile;        // Cardfile
+    QAction* characterMap;    // Charmap
+    QAction* packager;        // Objectpackager
+    QAction* calculator;      // Calcul
+    QAction* recorder;        // Recorder
+    QAction* clipboard;       // Clipb
+    QAction* fileManager;     // winfiler
+    QAction* programManager;  // Progman
+    QAction* run;             // Runline
+    QAction* dosSession;      // Dossession
+};
+
+struct Services {
+    platform::Desktop& desktop;  // the desktop's own program for a job
+    platform::ShellService& shell;
+    platform::MessageBoxes& msg;  // the Run box's complaint
+    platform::Screen& screen;     // where the Run box stands
+};
+
+// Returns the items it wired. The Run box opens over bar.
+editor_link::Wiring install(QWidget& bar, const Controls& controls,
+                            editor_link::EditorLink& editor, Services services);
 
 }  // namespace ks::launchers

@@ -23,11 +23,12 @@ using dialogs::setTwips;
 
 }  // namespace
 
-RunBox::RunBox(editor_link::EditorLink& editor, QWidget* parent)
+RunBox::RunBox(editor_link::EditorLink& editor, RunBoxServices services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       editor_(editor),
-      life_(*this, editor.os().screen, runBoxPosition) {
+      msg_(services.msg),
+      life_(*this, services.screen, runBoxPosition) {
     dialogs::setUpForm(*this, "RunBox", kRunBoxCaption, kClientWidth, kClientHeight);
 
     runtext_ = new QLineEdit(this);
@@ -88,7 +89,7 @@ void RunBox::runClicked() {
     // scripts are cp1252.
     const std::string commandLine = runtext_->text().toLocal8Bit().toStdString();
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
-        editor_.os().msg.MsgBox(kErroneous, 48, "");
+        msg_.MsgBox(kErroneous, 48, "");
     accept();
     editor_.handOn();
 }
@@ -98,8 +99,8 @@ void RunBox::cancelClicked() {
     editor_.handOn();
 }
 
-void openRunBox(QWidget* owner, editor_link::EditorLink& editor) {
-    RunBox box(editor, owner);
+void openRunBox(QWidget* owner, editor_link::EditorLink& editor, RunBoxServices services) {
+    RunBox box(editor, services, owner);
     box.load();
     box.exec();
 }

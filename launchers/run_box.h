@@ -14,6 +14,11 @@ namespace ks::editor_link {
 class EditorLink;
 }
 
+namespace ks::platform {
+class MessageBoxes;
+class Screen;
+}  // namespace ks::platform
+
 namespace ks::launchers {
 
 inline constexpr const char* kRunBoxCaption = "Keystrip/Write Run...";
@@ -24,10 +29,15 @@ inline QPoint runBoxPosition(int screenWidth, int screenHeight, int outerWidth, 
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 3};
 }
 
+struct RunBoxServices {
+    platform::MessageBoxes& msg;  // a command line that does not start
+    platform::Screen& screen;     // where the box stands
+};
+
 class RunBox : public QDialog {
     Q_OBJECT
 public:
-    RunBox(editor_link::EditorLink& editor, QWidget* parent = nullptr);
+    RunBox(editor_link::EditorLink& editor, RunBoxServices services, QWidget* parent = nullptr);
 
     // The load event: moves the box by its outer size and sets the frame depth to 1.
     void load();
@@ -42,6 +52,7 @@ private:
     void cancelClicked();
 
     editor_link::EditorLink& editor_;
+    platform::MessageBoxes& msg_;
     QLineEdit* runtext_ = nullptr;
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
@@ -49,6 +60,6 @@ private:
 };
 
 // The Runline item: a fresh box, loaded and shown modally; it is gone when this returns.
-void openRunBox(QWidget* owner, editor_link::EditorLink& editor);
+void openRunBox(QWidget* owner, editor_link::EditorLink& editor, RunBoxServices services);
 
 }  // namespace ks::launchers

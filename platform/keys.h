@@ -40,4 +40,12 @@ using KeyEvents = std::vector<KeyEvent>;
 
 inline bool isModifier(Key k) { return k == Key::Alt || k == Key::Ctrl || k == Key::Shift; }
 
+// What became of the key events of a Send.
+enum class Delivery : std::uint8_t {
+    Typed,         // every event was handed to the display
+    NoKeycode,     // nothing typed: the keyboard cannot produce a character or modifier of them
+    ReceiverGone,  // nothing more typed: the window they were for is gone, or the display is
+    FocusLost,     // nothing more typed: the focus left the window they were for
+};
+
 }  // namespace ks::platform

@@ -61,13 +61,11 @@ public:
     // for the receiver to read them. It types only while the window the keys are meant for
     // holds the focus, checked before every chunk; once the focus has moved nothing more is
     // typed, and keys the typed part holds down are let go.
-    // True when every event was handed to the display; false when none was (a character the
-    // keyboard cannot produce, no display): a script is typed whole or not at all. Also false
-    // when the focus left the window before every event was typed (FocusLost()).
-    virtual bool Send(const KeyEvents& events) = 0;
-    // Whether the last Send stopped because the focus had left the window the keys were meant
-    // for: nothing more was typed.
-    virtual bool FocusLost() const { return false; }
+    // Typed when every event was handed to the display. NoKeycode and ReceiverGone (no
+    // display) type nothing at all: a script is typed whole or not at all. FocusLost, or
+    // ReceiverGone for a window that closed, when the focus left the window before every
+    // event was typed.
+    virtual Delivery Send(const KeyEvents& events) = 0;
 };
 
 class Kernel {

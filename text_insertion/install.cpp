@@ -2,8 +2,11 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <QWidget>
+#include <functional>
+#include <span>
+#include <vector>
 
+#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
 #include "platform/cp1252.h"
 #include "text_insertion/tables.h"
@@ -13,60 +16,67 @@ namespace ks::text_insertion {
 
 namespace {
 
-QString itemName(const char* array, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
+using Handler = std::function<void(int)>;
 
-using Handler = void (*)(editor_link::EditorLink&, int);
-
-QAction* addItem(QWidget& bar, QMenu& menu, const char* array, int index, const char* caption,
-                 editor_link::EditorLink& editor, Handler handler, editor_link::Wiring& wired) {
+// An item of the array, or a separator where it has no caption.
+QAction* addItem(QMenu& menu, const char* array, int index, const char* caption,
+                 const Handler& handler, editor_link::Wiring& wired) {
     QAction* a = nullptr;
     if (caption) {
         a = menu.addAction(cp1252::toQString(caption));
-        QObject::connect(a, &QAction::triggered, &bar,
-                         [&editor, handler, index] { handler(editor, index); });
+        QObject::connect(a, &QAction::triggered, &menu, [handler, index] { handler(index); });
         wired.add(a);
     } else {
         a = menu.addSeparator();
     }
-    a->setObjectName(itemName(array, index));
+    a->setObjectName(editor_link::arrayName(array, index));
     return a;
 }
 
-void fillPalette(QWidget& bar, const char* menuName, const char* array,
-                 std::span<const PaletteItem> table, editor_link::EditorLink& editor,
-                 Handler handler, editor_link::Wiring& wired) {
-    auto* menu = bar.findChild<QMenu*>(QLatin1String(menuName));
-    if (!menu) return;
+// The palette's items, one a row of its table.
+std::vector<QAction*> fillPalette(QMenu* menu, const char* array,
+                                  std::span<const PaletteItem> table, const Handler& handler,
+                                  editor_link::Wiring& wired) {
+    std::vector<QAction*> items;
+    if (!menu) return items;
     for (const PaletteItem& item : table)
-        addItem(bar, *menu, array, item.index, item.caption, editor, handler, wired);
+        items.push_back(addItem(*menu, array, item.index, item.caption, handler, wired));
+    return items;
 }
 
-void shortcut(QWidget& bar, const QString& name, const QKeySequence& keys) {
-    auto* a = bar.findChild<QAction*>(name);
-    if (!a) return;
+void shortcut(QAction* a, const QKeySequence& keys) {
     a->setShortcut(keys);
     a->setShortcutContext(Qt::WindowShortcut);  // the bar's menu, only while it has the keyboard
 }
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor) {
+editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor,
+                            Services services) {
     editor_link::Wiring wired;
-    fillPalette(bar, "mark", "Ansy", ansyTable(), editor, onAnsy, wired);
-    fillPalette(bar, "num", "Ansya", ansyaTable(), editor, onAnsya, wired);
-    fillPalette(bar, "Alp", "Ansyb", ansybTable(), editor, onAnsyb, wired);
-    shortcut(bar, itemName("Ansy", 9), QKeySequence(Qt::CTRL | Qt::Key_B));
-    shortcut(bar, itemName("Ansy", 10), QKeySequence(Qt::CTRL | Qt::Key_L));
+    auto with = [&editor](void (*handler)(editor_link::EditorLink&, int)) {
+        return Handler([&editor, handler](int i) { handler(editor, i); });
+    };
+    const std::vector<QAction*> marks =
+        fillPalette(menus.marks, "Ansy", ansyTable(), with(onAnsy), wired);
+    if (marks.size() > 10) {  // the small and the large bullet
+        shortcut(marks[9], QKeySequence(Qt::CTRL | Qt::Key_B));
+        shortcut(marks[10], QKeySequence(Qt::CTRL | Qt::Key_L));
+    }
+    fillPalette(menus.numeric, "Ansya", ansyaTable(), with(onAnsya), wired);
+    fillPalette(menus.alpha, "Ansyb", ansybTable(), with(onAnsyb), wired);
 
-    if (auto* menu = bar.findChild<QMenu*>(QStringLiteral("SmartQmen")))
+    platform::MessageBoxes& msg = services.msg;
+    if (menus.smartQuotes)
         for (const QuoteItem& item : smartQTable())
-            addItem(bar, *menu, "SmartQ", item.index, item.caption, editor, onSmartQ, wired);
+            addItem(*menus.smartQuotes, "SmartQ", item.index, item.caption,
+                    [&editor, &msg](int i) { onSmartQ(editor, msg, i); }, wired);
 
-    if (auto* menu = bar.findChild<QMenu*>(QStringLiteral("Stamps")))
+    platform::Clock& clock = services.clock;
+    if (menus.stamps)
         for (const StampItem& item : tdTable())
-            addItem(bar, *menu, "Td", item.index, item.caption, editor, onTd, wired);
+            addItem(*menus.stamps, "Td", item.index, item.caption,
+                    [&editor, &clock](int i) { onTd(editor, clock, i); }, wired);
     return wired;
 }
 

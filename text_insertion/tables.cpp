@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editor_link/editor_link.h"
+#include "platform/platform.h"
 #include "text_insertion/picture.h"
 
 namespace ks::text_insertion {
@@ -111,23 +112,23 @@ void onAnsyb(editor_link::EditorLink& editor, int index) { typePaletteItem(edito
 
 std::span<const QuoteItem> smartQTable() { return kSmartQ; }
 
-void onSmartQ(editor_link::EditorLink& editor, int index) {
+void onSmartQ(editor_link::EditorLink& editor, platform::MessageBoxes& msg, int index) {
     const QuoteItem* item = find(smartQTable(), index);
     if (!item || !item->caption) return;
-    editor.run([&] {
-        if (item->script)
-            editor.send(item->script);
-        else
-            editor.os().msg.MsgBox(item->message, kHelpStyle, item->title);
-    });
+    if (item->script) {
+        editor.run({item->script});
+    } else if (editor.run() == editor_link::Outcome::Typed) {
+        msg.MsgBox(item->message, kHelpStyle, item->title);
+    }
 }
 
 std::span<const StampItem> tdTable() { return kTd; }
 
-void onTd(editor_link::EditorLink& editor, int index) {
+void onTd(editor_link::EditorLink& editor, platform::Clock& clock, int index) {
     const StampItem* item = find(tdTable(), index);
     if (!item || !item->picture) return;
-    editor.run([&] { editor.send(formatPicture(editor.os().clock.Now(), item->picture)); });
+    // The time as it is once the editor is there to take it.
+    editor.run([&] { return editor.send(formatPicture(clock.Now(), item->picture)); });
 }
 
 }  // namespace ks::text_insertion

@@ -11,6 +11,11 @@ namespace ks::editor_link {
 class EditorLink;
 }
 
+namespace ks::platform {
+class Clock;
+class MessageBoxes;
+}  // namespace ks::platform
+
 namespace ks::text_insertion {
 
 struct PaletteItem {
@@ -38,7 +43,8 @@ struct QuoteItem {
 inline constexpr int kHelpStyle = 48;  // exclamation + OK
 
 std::span<const QuoteItem> smartQTable();  // SmartQmen: 0..9
-void onSmartQ(editor_link::EditorLink& editor, int index);
+// The help items show their message with msg.
+void onSmartQ(editor_link::EditorLink& editor, platform::MessageBoxes& msg, int index);
 
 struct StampItem {
     std::int16_t index;
@@ -47,6 +53,6 @@ struct StampItem {
 };
 
 std::span<const StampItem> tdTable();  // Stamps: 0..15
-void onTd(editor_link::EditorLink& editor, int index);
+void onTd(editor_link::EditorLink& editor, platform::Clock& clock, int index);
 
 }  // namespace ks::text_insertion

@@ -14,18 +14,11 @@ namespace ks::timed {
 
 namespace {
 
-constexpr int kMinutes[4] = {3, 5, 8, 12};
-constexpr const char* kTitles[5] = {"AutoSa&ve 3 Minutes", "AutoSa&ve 5 Minutes",
-                                    "AutoSa&ve 8 Minutes", "AutoSa&ve 12 Minutes",
-                                    "AutoSa&ve Is Off"};
-
-QString itemName(const char* array, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
+constexpr int kMinutes[kSaveTimers] = {3, 5, 8, 12};
 
 // Minutes between saves for Savetimer i; 0 for no such timer.
 int saveMinutes(int timerIndex) {
-    return timerIndex >= 0 && timerIndex < 4 ? kMinutes[timerIndex] : 0;
+    return timerIndex >= 0 && timerIndex < kSaveTimers ? kMinutes[timerIndex] : 0;
 }
 
 // An open menu of the bar holds the keyboard (and the pointer) grabbed: keys typed now would
@@ -39,8 +32,9 @@ constexpr int kPutOffMs = 100;
 
 }  // namespace
 
-AutoSave::AutoSave(QWidget& bar, editor_link::EditorLink& editor)
-    : QObject(&bar), bar_(bar), editor_(editor) {
+AutoSave::AutoSave(QWidget& bar, QMenu& title, const std::array<QAction*, kSaveTimers + 1>& items,
+                   const std::array<QTimer*, kSaveTimers>& timers, editor_link::EditorLink& editor)
+    : QObject(&bar), bar_(bar), title_(title), items_(items), timers_(timers), editor_(editor) {
     setObjectName(QStringLiteral("AutoSave"));
     putOff_ = new QTimer(this);
     putOff_->setInterval(kPutOffMs);
@@ -53,19 +47,14 @@ AutoSave::AutoSave(QWidget& bar, editor_link::EditorLink& editor)
 
 void AutoSave::choose(int index) {
     if (index < 0 || index > kOffItem) return;
-    for (int i = 0; i < 4; ++i) {
-        auto* timer = bar_.findChild<QTimer*>(itemName("Savetimer", i));
-        if (!timer) continue;
+    for (int i = 0; i < kSaveTimers; ++i) {
         if (i == index)
-            timer->start();  // a fresh minute, also for the running one
+            timers_[i]->start();  // a fresh minute, also for the running one
         else
-            timer->stop();
+            timers_[i]->stop();
     }
-    if (auto* asvn = bar_.findChild<QMenu*>(QStringLiteral("asvn")))
-        asvn->setTitle(cp1252::toQString(kTitles[index]));
-    for (int i = 0; i <= kOffItem; ++i)
-        if (auto* item = bar_.findChild<QAction*>(itemName("SvTime", i)))
-            item->setChecked(i == index);
+    title_.setTitle(cp1252::toQString(kAutoSaveTitles[index]));
+    for (int i = 0; i <= kOffItem; ++i) items_[i]->setChecked(i == index);
     counter_ = 0;
     putOff_->stop();
     editor_.run();

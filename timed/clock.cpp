@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
-#include <QWidget>
 
 #include "editor_link/editor_link.h"
 #include "platform/cp1252.h"
@@ -14,37 +13,34 @@ namespace ks::timed {
 
 namespace {
 
-void setTitle(QWidget& bar, const std::string& title) {
-    if (auto* options = bar.findChild<QMenu*>(QStringLiteral("Options")))
-        options->setTitle(cp1252::toQString(title));
+void setTitle(QMenu& options, const std::string& title) {
+    options.setTitle(cp1252::toQString(title));
 }
 
-void setItem(QWidget& bar, const char* name, const char* caption, bool checked) {
-    if (auto* item = bar.findChild<QAction*>(QLatin1String(name))) {
-        item->setText(cp1252::toQString(caption));
-        item->setChecked(checked);
-    }
+// Which of the two items carries the mark, with the captions of that state.
+void mark(const ClockControls& c, const ClockCaptions& captions, bool on) {
+    c.on.setText(cp1252::toQString(captions.on));
+    c.on.setChecked(on);
+    c.off.setText(cp1252::toQString(captions.off));
+    c.off.setChecked(!on);
 }
-
-QTimer* clk(QWidget& bar) { return bar.findChild<QTimer*>(QStringLiteral("Clk")); }
 
 }  // namespace
 
-void clockTick(QWidget& bar, ClockText& clockText) { setTitle(bar, clockText.build()); }
+void clockTick(QMenu& options, ClockText& clockText) { setTitle(options, clockText.build()); }
 
-void switchClockOn(QWidget& bar, editor_link::EditorLink& editor, const ClockText& clockText) {
-    setTitle(bar, clockText.last());
-    setItem(bar, "Clktog(0)", "&Clock Is On", true);
-    setItem(bar, "Clktogf(1)", "&Turn Clock Off", false);
-    if (QTimer* timer = clk(bar)) timer->start(kClockOnAgainInterval);
+void switchClockOn(const ClockControls& c, editor_link::EditorLink& editor,
+                   const ClockText& clockText) {
+    setTitle(c.options, clockText.last());
+    mark(c, kClockShown, true);
+    c.clk.start(kClockOnAgainInterval);
     editor.run();
 }
 
-void switchClockOff(QWidget& bar, editor_link::EditorLink& editor) {
-    if (QTimer* timer = clk(bar)) timer->stop();
-    setItem(bar, "Clktog(0)", "&Turn Clock On", false);
-    setItem(bar, "Clktogf(1)", "Clock Is Off", true);
-    setTitle(bar, kClockOffTitle);
+void switchClockOff(const ClockControls& c, editor_link::EditorLink& editor) {
+    c.clk.stop();
+    mark(c, kClockHidden, false);
+    setTitle(c.options, kClockOffTitle);
     editor.run();
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
 #include "editor_link/editor_link.h"
+#include "platform/cp1252.h"
 #include "timed/autosave.h"
 #include "timed/clock.h"
 #include "timed/clock_text.h"
@@ -11,48 +13,43 @@
 
 namespace ks::timed {
 
-namespace {
-
-QString itemName(const char* array, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(index);
-}
-
-}  // namespace
-
-editor_link::Wiring install(QWidget& bar, editor_link::EditorLink& editor,
+editor_link::Wiring install(QWidget& bar, const Controls& controls,
+                            editor_link::EditorLink& editor,
                             const std::shared_ptr<ClockText>& clockText) {
     editor_link::Wiring wired;
-    auto* autoSave = new AutoSave(bar, editor);  // owned by the bar
-    for (int i = 0; i <= kOffItem; ++i)
-        if (auto* item = bar.findChild<QAction*>(itemName("SvTime", i))) {
-            QObject::connect(item, &QAction::triggered, autoSave,
-                             [autoSave, i] { autoSave->choose(i); });
-            wired.add(item);
-        }
-    for (int i = 0; i < 4; ++i)
-        if (auto* timer = bar.findChild<QTimer*>(itemName("Savetimer", i))) {
-            QObject::connect(timer, &QTimer::timeout, autoSave,
-                             [autoSave, i] { autoSave->tick(i); });
-            wired.add(timer);
-        }
+    auto* autoSave = new AutoSave(bar, *controls.autoSave, controls.intervals,
+                                  controls.saveTimers, editor);  // owned by the bar
+    for (int i = 0; i <= kOffItem; ++i) {
+        QObject::connect(controls.intervals[i], &QAction::triggered, autoSave,
+                         [autoSave, i] { autoSave->choose(i); });
+        wired.add(controls.intervals[i]);
+    }
+    for (int i = 0; i < kSaveTimers; ++i) {
+        QObject::connect(controls.saveTimers[i], &QTimer::timeout, autoSave,
+                         [autoSave, i] { autoSave->tick(i); });
+        wired.add(controls.saveTimers[i]);
+    }
 
     if (!clockText) return wired;
-    if (auto* clk = bar.findChild<QTimer*>(QStringLiteral("Clk"))) {
-        QObject::connect(clk, &QTimer::timeout, &bar,
-                         [&bar, clockText] { clockTick(bar, *clockText); });
-        wired.add(clk);
-    }
-    if (auto* on = bar.findChild<QAction*>(QStringLiteral("Clktog(0)"))) {
-        QObject::connect(on, &QAction::triggered, &bar,
-                         [&bar, &editor, clockText] { switchClockOn(bar, editor, *clockText); });
-        wired.add(on);
-    }
-    if (auto* off = bar.findChild<QAction*>(QStringLiteral("Clktogf(1)"))) {
-        QObject::connect(off, &QAction::triggered, &bar,
-                         [&bar, &editor] { switchClockOff(bar, editor); });
-        wired.add(off);
-    }
+    const ClockControls clock{*controls.options, *controls.clock, *controls.clockOn,
+                              *controls.clockOff};
+    QObject::connect(controls.clock, &QTimer::timeout, &bar,
+                     [clock, clockText] { clockTick(clock.options, *clockText); });
+    QObject::connect(controls.clockOn, &QAction::triggered, &bar,
+                     [clock, &editor, clockText] { switchClockOn(clock, editor, *clockText); });
+    QObject::connect(controls.clockOff, &QAction::triggered, &bar,
+                     [clock, &editor] { switchClockOff(clock, editor); });
+    wired.add(controls.clock);
+    wired.add(controls.clockOn);
+    wired.add(controls.clockOff);
     return wired;
+}
+
+void start(const Controls& controls, ClockText& clockText) {
+    for (int i = 0; i < kSaveTimers; ++i)
+        if (controls.intervals[i]->isChecked()) controls.saveTimers[i]->start();
+    controls.options->setTitle(cp1252::toQString(clockText.build()));
+    controls.clock->start();
 }
 
 }  // namespace ks::timed

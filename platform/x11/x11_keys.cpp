@@ -134,12 +134,13 @@ void XKeys::emitChunk() {
     slots_.used(now);
 }
 
-bool XKeys::Send(const KeyEvents& events) {
+Delivery XKeys::Send(const KeyEvents& events) {
     focusLost_ = false;
-    if (!x_.ok()) return false;
+    if (!x_.ok()) return Delivery::ReceiverGone;
     x_.drain();
     if (!loaded_) load();
-    if (!x_.ok() || !typeable(events)) return false;
+    if (!x_.ok()) return Delivery::ReceiverGone;
+    if (!typeable(events)) return Delivery::NoKeycode;
     target_ = x_.activated != 0 ? x_.activated : x_.focusedTopLevel();
     if (!events.empty()) awaitReceiver();
 
@@ -220,7 +221,10 @@ bool XKeys::Send(const KeyEvents& events) {
     }
     if (locksAtom_ != 0) xcb_delete_property(x_.c, x_.root, locksAtom_);
     xcb_flush(x_.c);
-    return x_.ok() && !focusLost_;
+    if (!x_.ok()) return Delivery::ReceiverGone;
+    if (!focusLost_) return Delivery::Typed;
+    // Only on the way out: the question costs a round trip.
+    return target_ != 0 && !x_.exists(target_) ? Delivery::ReceiverGone : Delivery::FocusLost;
 }
 
 }  // namespace ks::platform::x11

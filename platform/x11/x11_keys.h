@@ -30,8 +30,7 @@ struct KeyOp {
 class XKeys final : public KeystrokeSender {
 public:
     explicit XKeys(Conn& x);
-    bool Send(const KeyEvents& events) override;
-    bool FocusLost() const override { return focusLost_; }
+    Delivery Send(const KeyEvents& events) override;
     // Lets go what a copy of the bar that died mid-send left down, and puts back the locks it
     // let go while the keyboard is still as it left it.
     void recover();

@@ -99,14 +99,15 @@ void FakeUser::setWindowPos(platform::Hwnd window, int insertAfter, int x, int y
             std::to_string(cy) + " " + std::to_string(flags));
 }
 
-bool FakeKeys::Send(const platform::KeyEvents& events) {
-    if (!deliver) {
+platform::Delivery FakeKeys::Send(const platform::KeyEvents& events) {
+    if (delivery != platform::Delivery::Typed) {
         log.add("Send refused " + render(events));
-        return false;
+        return delivery;
     }
     sent.push_back(render(events));
     log.add("Send " + sent.back());
-    return true;
+    if (auto hook = onSend) hook();
+    return platform::Delivery::Typed;
 }
 
 int FakeKernel::WinExec(const std::string& commandLine, int showCode) {

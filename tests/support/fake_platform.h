@@ -52,8 +52,12 @@ struct FakeKeys : platform::KeystrokeSender {
     explicit FakeKeys(CallLog& l) : log(l) {}
     CallLog& log;
     std::vector<std::string> sent;  // one rendered line per delivered Send
-    bool deliver = true;            // false: every Send reports that nothing was typed
-    bool Send(const platform::KeyEvents& events) override;
+    // Anything but Typed: every Send types nothing and reports this.
+    platform::Delivery delivery = platform::Delivery::Typed;
+    // Runs after each Send that typed, as the receiver would take its keys (and may move
+    // the focus).
+    std::function<void()> onSend;
+    platform::Delivery Send(const platform::KeyEvents& events) override;
 };
 
 struct FakeKernel : platform::Kernel {

@@ -18,11 +18,11 @@ const test::ShownBox kNoStart{kCantStart, 48, "Keystrip/Write 4.2"};
 struct EditorLinkTest : ::testing::Test {
     test::FakePlatform fake;
     std::string className = "MSWRITE_MENU";
-    EditorLink link{fake.os, [this] { return className; }};
+    EditorLink link{{fake.user, fake.keys, fake.kernel, fake.msg}, [this] { return className; }};
 };
 
 TEST_F(EditorLinkTest, RunActivatesTheEditorBeforeTyping) {
-    EXPECT_TRUE(link.run({"%(FS)"}));
+    EXPECT_EQ(link.run({"%(FS)"}), Outcome::Typed);
     const auto& log = fake.log;
     const int find = log.find("FindWindow MSWRITE_MENU 0");
     const int activate = log.find("SetActiveWindow 42");
@@ -50,8 +50,8 @@ TEST_F(EditorLinkTest, ClassNameIsReadAfreshEveryCommand) {
 // refusing it): whatever the handler would type would reach another window, so nothing is.
 TEST_F(EditorLinkTest, RefusedActivationTypesNothing) {
     fake.user.refuseFocus = true;
-    EXPECT_TRUE(link.run({"%(FS)", "{F3}"}));
-    link.run([this] { link.sendText("x"); });
+    EXPECT_EQ(link.run({"%(FS)", "{F3}"}), Outcome::NotActive);
+    EXPECT_EQ(link.run([this] { return link.send(Piece::text(U"x")); }), Outcome::NotActive);
     onNewFile(link);
     onOpenFile(link);
     onCommand1(link, 2);
@@ -79,29 +79,55 @@ TEST_F(EditorLinkTest, HandingOnUsesAltTabOnlyWhereAWindowManagerTakesIt) {
 }
 
 TEST_F(EditorLinkTest, MalformedScriptTypesNothing) {
-    EXPECT_FALSE(link.send("%(FS"));
+    EXPECT_EQ(link.send("%(FS"), Outcome::Malformed);
+    // Not the good pieces before it either: a command is typed whole or not at all.
+    EXPECT_EQ(link.run({"%(FO)", "{PGUP}", "x"}), Outcome::Malformed);
+    EXPECT_EQ(link.send(Piece::around("%(FO", U"x", "~")), Outcome::Malformed);
     EXPECT_TRUE(fake.keys.sent.empty());
 }
 
-TEST_F(EditorLinkTest, SendsSayWhetherTheSenderTypedThem) {
-    EXPECT_TRUE(link.send("%(FS)"));
-    EXPECT_TRUE(link.sendText("C:\\a~b"));
-    fake.keys.deliver = false;
-    EXPECT_FALSE(link.send("%(FS)"));
-    EXPECT_FALSE(link.sendText("C:\\a~b"));
+// What the sender reports is what the caller learns, whatever the reason.
+TEST_F(EditorLinkTest, SendsSayWhatTheSenderDid) {
+    EXPECT_EQ(link.send("%(FS)"), Outcome::Typed);
+    EXPECT_EQ(link.send(Piece::text(U"C:\\a~b")), Outcome::Typed);
+    const std::pair<platform::Delivery, Outcome> reasons[] = {
+        {platform::Delivery::NoKeycode, Outcome::NoKeycode},
+        {platform::Delivery::ReceiverGone, Outcome::ReceiverGone},
+        {platform::Delivery::FocusLost, Outcome::FocusLost},
+    };
+    for (const auto& [delivery, outcome] : reasons) {
+        fake.keys.delivery = delivery;
+        EXPECT_EQ(link.send("%(FS)"), outcome) << describe(outcome);
+        EXPECT_EQ(link.run({"%(FS)"}), outcome) << describe(outcome);
+    }
     EXPECT_EQ(fake.keys.sent.size(), 2u);
 }
 
-TEST_F(EditorLinkTest, AScriptNotTypedStopsTheScriptsAfterIt) {
-    fake.keys.deliver = false;
-    EXPECT_TRUE(link.run({"%(FO)", "%(TN)", "x~"}));
+TEST_F(EditorLinkTest, APieceNotTypedStopsThePiecesAfterIt) {
+    fake.keys.delivery = platform::Delivery::NoKeycode;
+    EXPECT_EQ(link.run({"%(FO)", "%(TN)", "x~"}), Outcome::NoKeycode);
     EXPECT_EQ(fake.log.find("Send refused"), fake.log.find("Send"));
     EXPECT_EQ(fake.log.find("Send", fake.log.find("Send refused") + 1), -1);
 }
 
+// The focus moves away after the first piece (the user clicks elsewhere): the sender types
+// nothing more, and nothing more is tried.
+TEST_F(EditorLinkTest, FocusLostAfterAPieceEndsTheCommand) {
+    fake.keys.onSend = [this] { fake.keys.delivery = platform::Delivery::FocusLost; };
+    EXPECT_EQ(link.run({"{F10}", "{LEFT}", "{DOWN}", "X"}), Outcome::FocusLost);
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{keys("{F10}")});
+    EXPECT_EQ(fake.log.find("Send", fake.log.find("Send refused") + 1), -1);
+}
+
+TEST_F(EditorLinkTest, TextAroundScriptsIsOneHandOver) {
+    EXPECT_EQ(link.run({Piece::around("%(FO)", U"a~{Ω}", "~")}), Outcome::Typed);
+    // The text's ~ and braces are characters; only the script's ~ is Enter.
+    EXPECT_EQ(fake.keys.sent, std::vector<std::string>{"<Alt F O >Alt a ~ { U+03A9 } {ENTER}"});
+}
+
 TEST_F(EditorLinkTest, MissingEditorNoMeansNothingHappens) {
     fake.editorRunning(false);
-    EXPECT_FALSE(link.run({"%(FS)"}));
+    EXPECT_EQ(link.run({"%(FS)"}), Outcome::NotRunning);
     EXPECT_EQ(fake.msg.shown, (Boxes{kOffer}));
     EXPECT_TRUE(fake.keys.sent.empty());
     EXPECT_TRUE(fake.kernel.launched.empty());
@@ -160,7 +186,8 @@ class Command1Click : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(Command1Click, TypesExactlyItsScript) {
     test::FakePlatform fake;
-    EditorLink link(fake.os, [] { return std::string("MSWRITE_MENU"); });
+    EditorLink link({fake.user, fake.keys, fake.kernel, fake.msg},
+                    [] { return std::string("MSWRITE_MENU"); });
     onCommand1(link, GetParam().index);
     EXPECT_EQ(fake.keys.sent, std::vector<std::string>{GetParam().typed});
     EXPECT_EQ(fake.user.active, test::FakePlatform::kEditor);
@@ -189,7 +216,8 @@ TEST(Command1Missing, OfferAndNothingTypedEvenOnYes) {
     test::FakePlatform fake;
     fake.editorRunning(false);
     fake.msg.answers = {platform::IDYES};
-    EditorLink link(fake.os, [] { return std::string("MSWRITE_MENU"); });
+    EditorLink link({fake.user, fake.keys, fake.kernel, fake.msg},
+                    [] { return std::string("MSWRITE_MENU"); });
     onCommand1(link, 2);
     EXPECT_EQ(fake.msg.shown.size(), 1u);
     EXPECT_EQ(fake.kernel.launched.size(), 1u);

@@ -28,14 +28,15 @@ TEST(TextInsertionTables, BindingBytes) {
 
 TEST(TextInsertionTables, IndexesOutsideAnArrayOrOnASeparatorDoNothing) {
     test::FakePlatform fake;
-    editor_link::EditorLink editor(fake.os, [] { return std::string("MSWRITE_MENU"); });
+    editor_link::EditorLink editor({fake.user, fake.keys, fake.kernel, fake.msg},
+                                   [] { return std::string("MSWRITE_MENU"); });
     onAnsy(editor, 12);
     onAnsya(editor, 10);
     onAnsyb(editor, 41);
-    onSmartQ(editor, 4);
-    onSmartQ(editor, 7);
-    onSmartQ(editor, -1);
-    for (int i : {2, 6, 9, 12, 16}) onTd(editor, i);
+    onSmartQ(editor, fake.msg, 4);
+    onSmartQ(editor, fake.msg, 7);
+    onSmartQ(editor, fake.msg, -1);
+    for (int i : {2, 6, 9, 12, 16}) onTd(editor, fake.clock, i);
     EXPECT_TRUE(fake.log.calls.empty());
 }
 

@@ -98,6 +98,26 @@ TEST_F(CommandsTest, SizeItemsMarkTheChoiceThenWalkTheSystemMenuOfTheActiveEdito
     }
 }
 
+// A walk whose first key cannot be typed stops there: the letter after it would land in the
+// editor's text, not in a menu.
+TEST_F(CommandsTest, SizeItemsStopAtTheFirstPieceNotTyped) {
+    for (const platform::Delivery refusal :
+         {platform::Delivery::NoKeycode, platform::Delivery::ReceiverGone,
+          platform::Delivery::FocusLost}) {
+        fake.keys.delivery = refusal;
+        for (const char* item : {"Maximize", "Minimize", "Restorewrite", "Minboth"}) {
+            fake.log.clear();
+            bar.item(item)->trigger();
+            int sends = 0;
+            for (const std::string& call : fake.log.calls)
+                if (call.starts_with("Send")) ++sends;
+            EXPECT_EQ(sends, 1) << item << " " << static_cast<int>(refusal);
+            EXPECT_GE(fake.log.find("Send refused " + keys("{F10}")), 0) << item;
+        }
+    }
+    EXPECT_TRUE(fake.keys.sent.empty());
+}
+
 TEST_F(CommandsTest, MinimizeBothIconizesTheBarBeforeTheEditorIsLookedUp) {
     bool minimizedAtLookUp = false;
     user.onLookUp = [&] { minimizedAtLookUp = bar.isMinimized(); };

@@ -315,7 +315,7 @@ TEST_F(FilefindTest, InsideALargeDirectoryEventsRunButOnlyClosingStopsIt) {
 }
 
 TEST_F(FilefindTest, DestroyedInsideThePumpTheSearchTouchesNothingMore) {
-    auto* b = new Filefind(bar.editor(), &bar);
+    auto* b = new Filefind(bar.editor(), {fake.files, fake.msg, fake.pump, fake.screen}, &bar);
     fake.pump.onDoEvents = [&] {
         fake.pump.onDoEvents = nullptr;
         delete b;
@@ -405,6 +405,23 @@ TEST_F(FilefindTest, LoadWithoutTheEditorMakesTheOfferSendsNothingAndCloses) {
               (std::vector<test::ShownBox>{
                   {"Write is not running. Do you want to run it?", 52, "Keystrip/Write"}}));
     EXPECT_TRUE(fake.keys.sent.empty());
+}
+
+// The open keys were not typed (the focus moved, or a key has no keycode): an Alt+Tab after
+// them would hand the keyboard to some other window.
+TEST_F(FilefindTest, LoadNotTypedHandsNothingOn) {
+    fake.files.addFile("C:\\DOCS\\A.WRI");
+    fake.keys.delivery = platform::Delivery::FocusLost;
+    whileOpen([&](Filefind& b) {
+        list(b)->selectionModel()->setCurrentIndex(list(b)->model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+        fake.log.clear();
+        button(b, "Command2")->click();
+        EXPECT_FALSE(b.isVisible());
+    });
+    const int refused = fake.log.find("Send refused " + keys("%(FO)N%(TN){DEL}"));
+    EXPECT_GE(refused, 0);
+    EXPECT_EQ(fake.log.find("Send", refused + 1), -1);
 }
 
 TEST_F(FilefindTest, ExitActivatesTheEditorOrOffersAndAltTabsEitherWay) {
@@ -540,8 +557,8 @@ struct FilefindOnDisk : ::testing::Test {
     test::FakePlatform fake;
     std::string root, savedCwd;
     std::unique_ptr<platform::posix::PosixFileSystem> files;
-    std::unique_ptr<platform::Platform> os;
     std::unique_ptr<editor_link::EditorLink> editor;
+    Services services() { return {*files, fake.msg, fake.pump, fake.screen}; }
 
     FilefindOnDisk() {
         char tmpl[] = "/tmp/ks_finder_XXXXXX";
@@ -553,11 +570,9 @@ struct FilefindOnDisk : ::testing::Test {
         EXPECT_EQ(::chdir(root.c_str()), 0);
         files = std::make_unique<platform::posix::PosixFileSystem>(
             platform::DriveMap::parse("c=" + root));
-        os = std::make_unique<platform::Platform>(platform::Platform{
-            fake.user, fake.keys, fake.kernel, fake.shell, fake.session, fake.msg, fake.clock,
-            fake.clipboard, fake.pump, fake.screen, fake.program, *files});
         editor = std::make_unique<editor_link::EditorLink>(
-            *os, [] { return std::string("MSWRITE_MENU"); });
+            editor_link::EditorLink::Services{fake.user, fake.keys, fake.kernel, fake.msg},
+            [] { return std::string("MSWRITE_MENU"); });
     }
     ~FilefindOnDisk() override {
         EXPECT_EQ(::chdir(savedCwd.c_str()), 0);
@@ -622,7 +637,7 @@ TEST_F(FilefindOnDisk, DeleteAndLoadActOnThePlantedFileNotTheOneItsTextNames) {
     plant({"F", "sub", "victim.wri"});
     plant({"G", "..\\up.wri"});
     plant({"up.wri"});
-    Filefind box(*editor);
+    Filefind box(*editor, services());
     box.load();
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
@@ -715,7 +730,7 @@ TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) 
     };
     plant({"keep.wri"});
     for (const Kind& k : kinds) plant(k.names);
-    Filefind box(*editor);
+    Filefind box(*editor, services());
     box.load();
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
@@ -750,7 +765,7 @@ TEST_F(FilefindOnDisk, EveryNameKindShowsIsRefusedByLoadAndIsDeletedByItsBytes) 
 TEST_F(FilefindOnDisk, TheDeleteQuestionNamesTheFileAsTheListShowsIt) {
     plant({"Письмо.wri"});
     plant({"Brief-Ω.wri"});
-    Filefind box(*editor);
+    Filefind box(*editor, services());
     box.load();
     const struct {
         std::string dos;
@@ -784,7 +799,7 @@ TEST_F(FilefindOnDisk, TheDeleteQuestionNamesTheFileAsTheListShowsIt) {
 TEST_F(FilefindOnDisk, AReadOnlyFileIsNotDeleted) {
     plant({"locked.wri"});
     ASSERT_EQ(::chmod((root + "/locked.wri").c_str(), 0444), 0);
-    Filefind box(*editor);
+    Filefind box(*editor, services());
     box.load();
     ASSERT_EQ(rowsOf(box, "C:\\locked.wri"), std::vector<int>{0});
     fake.msg.answers = {platform::IDYES};

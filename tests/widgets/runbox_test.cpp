@@ -268,7 +268,7 @@ TEST_F(RunBoxTest, PaintsItsFramesOnEveryRepaint) {
 
 TEST_F(RunBoxTest, DepthZeroBeforeLoadDrawsNoFrame) {
     dialogs::frameDepth = 0;
-    RunBox b(bar.editor());
+    RunBox b(bar.editor(), {fake.msg, fake.screen});
     const QImage img = b.grab().toImage();
     for (const QPoint p : {QPoint(3, 33), QPoint(294, 62), QPoint(101, 7), QPoint(392, 30)})
         EXPECT_EQ(img.pixel(p), qRgb(192, 192, 192)) << p.x() << "," << p.y();

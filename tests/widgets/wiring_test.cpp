@@ -50,10 +50,28 @@ struct WiringTest : ::testing::Test {
     ButtonBar bar{fake.os, std::make_shared<timed::ClockText>(fake.clock)};
 };
 
+// Submenus without an item: a subsystem that was to fill one did not, so its items cannot
+// be checked for a receiver either.
+QStringList emptyMenus(const QMenu& menu) {
+    QStringList empty;
+    bool hasItem = false;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator()) continue;
+        hasItem = true;
+        if (a->menu()) empty << emptyMenus(*a->menu());
+    }
+    if (!hasItem) empty << menu.objectName();
+    return empty;
+}
+
 TEST_F(WiringTest, EveryMenuItemAndControlHasItsReceiver) {
-    QList<const QAction*> items;
-    collectItems(*bar.menu(QStringLiteral("Options")), items);
-    ASSERT_GT(items.size(), 90);  // the whole tree, palettes, quotes and stamps included
+    const QMenu* options = bar.menu(QStringLiteral("Options"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(emptyMenus(*options).join(QLatin1Char(' ')).toStdString(), "");
+    // A few items each subsystem made or was handed, so the tree is the whole one.
+    for (const char* name : {"Ansy(0)", "Ansya(11)", "Ansyb(40)", "SmartQ(9)", "Td(15)", "SvTime(4)",
+                             "Dossession", "Clktogf(1)", "Land", "Aboutdialog", "mkdirectory"})
+        EXPECT_NE(bar.item(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(unwired(bar).join(QLatin1Char(' ')).toStdString(), "");
 }
 

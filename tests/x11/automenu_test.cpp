@@ -43,7 +43,7 @@ struct XdotoolUser : test::FakeUser {
 
 struct XdotoolKeys : test::FakeKeys {
     using FakeKeys::FakeKeys;
-    bool Send(const platform::KeyEvents& events) override {
+    platform::Delivery Send(const platform::KeyEvents& events) override {
         FakeKeys::Send(events);
         QStringList names;
         for (const auto& e : events) {
@@ -53,7 +53,7 @@ struct XdotoolKeys : test::FakeKeys {
                 names << QStringLiteral("Down");
         }
         xdotoolKeys(names);
-        return true;
+        return platform::Delivery::Typed;
     }
 };
 

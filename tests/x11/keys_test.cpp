@@ -24,6 +24,7 @@ namespace {
 
 using ks::editor_link::literalEvents;
 using ks::editor_link::parseScript;
+using ks::platform::Delivery;
 using ks::platform::x11::X11;
 using ks::test::LoggedKey;
 using ks::test::XServer;
@@ -292,7 +293,7 @@ TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
     ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(busy); }));
     ASSERT_TRUE(x_->user().SetActiveWindow(window_));
     seen_ = ks::test::readKeyLog(log_).size();
-    ASSERT_TRUE(x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
     ASSERT_TRUE(x_->user().SetActiveWindow(busy));
     bool asked = false;
     std::thread dies([&] {
@@ -303,14 +304,13 @@ TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
         xcb_set_input_focus(editor.c, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(editor.c, xcb_get_input_focus(editor.c), nullptr));
     });
-    const bool typed = x_->keys().Send(parseScript("b{F3}").events);
+    const Delivery delivery = x_->keys().Send(parseScript("b{F3}").events);
     dies.join();
     ASSERT_TRUE(asked) << "the sender did not wait for the busy window";
-    EXPECT_FALSE(typed);
-    EXPECT_TRUE(x_->keys().FocusLost());
+    EXPECT_EQ(delivery, Delivery::ReceiverGone);
     ASSERT_TRUE(x_->user().SetActiveWindow(window_));
-    ASSERT_TRUE(x_->keys().Send(literalEvents("Z")));
-    EXPECT_TRUE(x_->keys().Send(literalEvents("Z")) && !x_->keys().FocusLost());
+    ASSERT_EQ(x_->keys().Send(literalEvents("Z")), Delivery::Typed);
+    EXPECT_EQ(x_->keys().Send(literalEvents("Z")), Delivery::Typed);
     const std::vector<LoggedKey> keys = arrived(3);
     EXPECT_EQ(ks::test::describe(ks::test::typedText(keys)), ks::test::describe(U"xZZ"));
     for (const auto& k : keys) EXPECT_NE(k.key, "F3");
@@ -343,7 +343,7 @@ TEST_P(LockTest, CharactersArriveAsWrittenAndTheLockStays) {
     // Letters of both cases, digits and punctuation (Shift Lock shifts them too), accented
     // capitals and sharp s, a script character typed literally.
     const std::string text = "Mon. January 5, 2004 12:30 PM \xC0\xE0\xDF\xC9\xE9\xA9\x80 C:\\a~b";
-    ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(text)));
     EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
     EXPECT_EQ(server_->locks(), before);
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
@@ -369,10 +369,10 @@ TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
     ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us"}), 0);
     ASSERT_GT(server_->fillSpareKeycodes(), 0);
     seen_ = ks::test::readKeyLog(log_).size();
-    EXPECT_FALSE(x_->keys().Send(literalEvents("abc \xE9 def")));
-    EXPECT_FALSE(x_->keys().Send(parseScript("%(FS)\xA9").events));
+    EXPECT_EQ(x_->keys().Send(literalEvents("abc \xE9 def")), Delivery::NoKeycode);
+    EXPECT_EQ(x_->keys().Send(parseScript("%(FS)\xA9").events), Delivery::NoKeycode);
     // What the keymap has is still typed, and it is the first thing that arrives.
-    ASSERT_TRUE(x_->keys().Send(literalEvents("Mixed 12")));
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("Mixed 12")));
     EXPECT_EQ(ks::test::describe(typed(8)), ks::test::describe(U"Mixed 12"));
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
@@ -403,7 +403,7 @@ TEST_F(KeyboardTest, ASenderEndedMidScriptLeavesTheLockAndNoKeyDown) {
     auto next = X11::open(&error, server_->display().c_str());
     ASSERT_NE(next, nullptr) << error;
     seen_ = ks::test::readKeyLog(log_).size();
-    ASSERT_TRUE(next->keys().Send(literalEvents("Ok")));
+    ASSERT_EQ(Delivery::Typed, next->keys().Send(literalEvents("Ok")));
     EXPECT_TRUE(ks::test::waitFor([&] {
         const std::u32string t = ks::test::typedText(ks::test::readKeyLog(log_));
         return t.size() >= 2 && t.substr(t.size() - 2) == U"Ok";
@@ -436,7 +436,7 @@ TEST_F(KeyboardTest, AKeyLeftDownByAKilledSenderIsLetGoByTheNext) {
     ASSERT_NE(next, nullptr) << error;
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
     seen_ = ks::test::readKeyLog(log_).size();
-    ASSERT_TRUE(next->keys().Send(literalEvents("Ok")));
+    ASSERT_EQ(Delivery::Typed, next->keys().Send(literalEvents("Ok")));
     EXPECT_TRUE(ks::test::waitFor([&] {
         const std::u32string t = ks::test::typedText(ks::test::readKeyLog(log_));
         return t.size() >= 2 && t.substr(t.size() - 2) == U"Ok";
@@ -484,7 +484,7 @@ TEST_P(NoteTest, OnlyANoteThisProgramWritesPutsLocksBackWhileTheyAreStillLetGo) 
     // A live copy's note stays for it; any other is gone.
     EXPECT_EQ(other.rootHas("_KSWRITE_USER_LOCKS"), c.tagged && c.writerAlive);
     ASSERT_TRUE(next->user().SetActiveWindow(window_));
-    ASSERT_TRUE(next->keys().Send(literalEvents("ab")));
+    ASSERT_EQ(Delivery::Typed, next->keys().Send(literalEvents("ab")));
     EXPECT_TRUE(ks::test::waitFor([&] {
         const std::vector<LoggedKey> keys = arrived(2);
         return ks::test::typedText(keys) == U"ab";
@@ -528,7 +528,7 @@ TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
 
     // The cp1252 upper half, then text cp1252 cannot carry.
     const std::string text = ks::test::cp1252UpperHalf();
-    ASSERT_TRUE(x_->keys().Send(literalEvents(text)));
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(text)));
     ks::platform::KeyEvents wide;
     const std::u32string name = U"Brief-\u00fc-\u00e9-\u20ac-\u65e5\u672c";
     for (char32_t c : name) {
@@ -537,7 +537,7 @@ TEST_F(KeyboardTest, BindingTouchesOnlySpareKeycodesOnceAChunk) {
         e.code = c;
         wide.push_back(e);
     }
-    ASSERT_TRUE(x_->keys().Send(wide));
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(wide));
     EXPECT_EQ(ks::test::describe(typed(text.size() + name.size())),
               ks::test::describe(unicode(text) + name));
 
@@ -587,7 +587,7 @@ TEST_F(KeyboardTest, AChunkHoldsTwoCharactersASpareKeycode) {
         // The first key after a new keyboard makes the server hand the whole map to the XTest
         // device once, itself a mapping change: spent here, outside the count.
         seen_ = ks::test::readKeyLog(log_).size();
-        ASSERT_TRUE(x_->keys().Send(literalEvents("a")));
+        ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("a")));
         typed(1);
         const std::u32string text = row.text(spare);
         ks::platform::KeyEvents events;
@@ -600,7 +600,7 @@ TEST_F(KeyboardTest, AChunkHoldsTwoCharactersASpareKeycode) {
         ks::test::MappingChanges changes(server_->display());
         changes.count();
         seen_ = ks::test::readKeyLog(log_).size();
-        ASSERT_TRUE(x_->keys().Send(events));
+        ASSERT_EQ(Delivery::Typed, x_->keys().Send(events));
         EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(text));
         EXPECT_EQ(changes.count(), 1);
     }
@@ -622,7 +622,7 @@ TEST(KeysAlone, TheDesktopsWindowEventsAreWatchedOnlyWhileAReceiverIsAsked) {
     const std::uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     ASSERT_EQ(server.rootEventMask() & watch, 0u);
     // A character to bind: the sender asks the receiver whether it has seen the new map.
-    ASSERT_TRUE(x->keys().Send(literalEvents("\xE9\xA9")));
+    ASSERT_EQ(Delivery::Typed, x->keys().Send(literalEvents("\xE9\xA9")));
     EXPECT_TRUE(ks::test::waitFor(
         [&] { return ks::test::typedText(ks::test::readKeyLog(log)) == unicode("\xE9\xA9"); }));
     EXPECT_EQ(server.rootEventMask() & watch, 0u);
