@@ -358,13 +358,13 @@ void ButtonBar::buildMenu() {
         c.restore = z.add("Restorewrite", commands::kMaximized.restore, Mark::Off);
         c.minimizeBoth = z.add("Minboth", "Minimi&ze Write and KS/W");
         z.separator("fourhyph");
-        placement_.floating = z.add("Float", bar::kFloating.floating, Mark::On,
-                                    QKeySequence(Qt::CTRL | Qt::Key_F));
+        placement_.floating =
+            z.add("Float", bar::kFloating.floating, Mark::On, QKeySequence(Qt::CTRL | Qt::Key_F));
         // Until the first Float or Sink, Sink's access key is its k.
         placement_.sink = z.add("Sink", "Sin&k Bar", Mark::Off, QKeySequence(Qt::CTRL | Qt::Key_S));
         z.separator("hy");
-        placement_.home = z.add("Op", "To &Original Position", Mark::None,
-                                QKeySequence(Qt::Key_F12));
+        placement_.home =
+            z.add("Op", "To &Original Position", Mark::None, QKeySequence(Qt::Key_F12));
         z.separator(arrayName("twohyphen", 2));
         timed_.clockOn = z.add(arrayName("Clktog", 0), timed::kClockShown.on, Mark::On,
                                QKeySequence(Qt::CTRL | Qt::Key_C));

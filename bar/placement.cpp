@@ -33,17 +33,18 @@ QPoint homeInPixels(const QWidget& bar, int screenWidthTwips) {
 
 void moveHome(QWidget& bar, int screenWidthTwips) { bar.move(homeInPixels(bar, screenWidthTwips)); }
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor, Services services) {
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                            Services services) {
     editor_link::Wiring wired;
     platform::User& user = services.user;
     platform::Screen& screen = services.screen;
-    QObject::connect(controls.floating, &QAction::triggered, &bar, [&bar, &editor, &user, controls] {
-        mark(controls, kFloating, true);
-        user.setWindowPos(ownWindow(bar), platform::HWND_TOPMOST, 0, 0, 0, 0,
-                          platform::SWP_NOMOVE | platform::SWP_NOSIZE);
-        editor.run();
-    });
+    QObject::connect(controls.floating, &QAction::triggered, &bar,
+                     [&bar, &editor, &user, controls] {
+                         mark(controls, kFloating, true);
+                         user.setWindowPos(ownWindow(bar), platform::HWND_TOPMOST, 0, 0, 0, 0,
+                                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
+                         editor.run();
+                     });
     QObject::connect(controls.sink, &QAction::triggered, &bar, [&bar, &editor, &user, controls] {
         mark(controls, kSunk, false);
         user.setWindowPos(ownWindow(bar), platform::HWND_BOTTOM, 0, 0, 0, 0,
@@ -51,8 +52,7 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls,
         editor.run();
     });
     QAction* op = controls.home;
-    QObject::connect(op, &QAction::triggered, &bar, [&bar, &editor, &screen, op] {
-        op->setChecked(false);  // every item is checkable; this one carries no state
+    QObject::connect(op, &QAction::triggered, &bar, [&bar, &editor, &screen] {
         moveHome(bar, screen.WidthTwips());
         editor.run();
     });

@@ -40,21 +40,20 @@ inline constexpr SizeCaptions kMaximized{"Ico&nize Write", "Write Is Ma&ximized"
                                          "&Restore Write (Window)"};
 inline constexpr SizeCaptions kIconized{"Write Is Ico&nized", "Ma&ximize Write",
                                         "&Restore Write (Window)"};
-inline constexpr SizeCaptions kWindowed{"Ico&nize Write", "Ma&ximize Write",
-                                        "W&rite Is &Windowed"};
+inline constexpr SizeCaptions kWindowed{"Ico&nize Write", "Ma&ximize Write", "W&rite Is &Windowed"};
 
 // The bar's controls this subsystem serves.
 struct Controls {
-    QAction* maximize;      // Maximize
-    QAction* minimize;      // Minimize
-    QAction* restore;       // Restorewrite
-    QAction* minimizeBoth;  // Minboth
-    QAction* portrait;      // Port
-    QAction* landscape;     // Land
-    QAction* exitBoth;      // Exitboth
-    QAction* exitWindows;   // Exwin
-    QAction* clearClipboard;  // ClrClp
-    QAction* about;           // Aboutdialog
+    QAction* maximize;            // Maximize
+    QAction* minimize;            // Minimize
+    QAction* restore;             // Restorewrite
+    QAction* minimizeBoth;        // Minboth
+    QAction* portrait;            // Port
+    QAction* landscape;           // Land
+    QAction* exitBoth;            // Exitboth
+    QAction* exitWindows;         // Exwin
+    QAction* clearClipboard;      // ClrClp
+    QAction* about;               // Aboutdialog
     QPushButton* exitBar;         // Command2 (Xpb)
     QPushButton* exitBothButton;  // Xboth
 };
@@ -67,7 +66,7 @@ struct Services {
 };
 
 // Returns the items and buttons it wired. bar is the window Minboth minimizes.
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor, Services services);
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                            Services services);
 
 }  // namespace ks::commands

@@ -48,8 +48,8 @@ void on(QWidget& bar, editor_link::Wiring& wired, Control* control, Signal signa
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor, Services services) {
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                            Services services) {
     editor_link::Wiring wired;
     const Controls& c = controls;
     const auto item = &QAction::triggered;

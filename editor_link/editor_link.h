@@ -44,8 +44,9 @@ const char* describe(Outcome outcome);
 // text, or of a script, text and a script together.
 class Piece {
 public:
-    Piece(const char* script);  // NOLINT(google-explicit-constructor): a script is a piece
-    Piece(const KeystrokeScript& script);  // NOLINT(google-explicit-constructor)
+    // Not explicit: a script stands for the piece it types, as in run({"%(FS)"}).
+    Piece(const char* script);
+    Piece(const KeystrokeScript& script);
     // Every character of the text typed as itself; those cp1252 lacks go as Unicode keys.
     static Piece text(std::u32string_view literal);
     // Sent one by one, the text could wait for keycodes to be bound while the editor's dialogs

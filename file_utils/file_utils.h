@@ -21,7 +21,7 @@ struct Controls {
 };
 
 // Returns the items it wired. The boxes open over bar.
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor, Services services);
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                            Services services);
 
 }  // namespace ks::file_utils

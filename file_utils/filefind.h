@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dialogs/life_cycle.h"
-#include "platform/file_system.h"
 #include "file_utils/services.h"
+#include "platform/file_system.h"
 
 class QLabel;
 class QLineEdit;

@@ -35,16 +35,31 @@ constexpr std::array<Runner, 10> kRunners{{
     // Beside the bar, so always found.
     {&Controls::write, "write.exe", platform::SW_SHOWNORMAL, {}},
     {&Controls::notepad, "notepad.exe", platform::SW_SHOWNORMAL, {"text/plain", {}, "TextEditor"}},
-    {&Controls::cardfile, "cardfile.exe", platform::SW_SHOWNORMAL, {nullptr, {}, "ContactManagement"}},
-    {&Controls::characterMap, "charmap.exe", platform::SW_SHOWNORMAL, {nullptr, kCharacterMaps, nullptr}},
+    {&Controls::cardfile,
+     "cardfile.exe",
+     platform::SW_SHOWNORMAL,
+     {nullptr, {}, "ContactManagement"}},
+    {&Controls::characterMap,
+     "charmap.exe",
+     platform::SW_SHOWNORMAL,
+     {nullptr, kCharacterMaps, nullptr}},
     // Embedding files as objects in documents has no counterpart on this desktop.
     {&Controls::packager, "packager.exe", platform::SW_SHOWNORMAL, {}},
     {&Controls::calculator, "calc.exe", platform::SW_SHOWNORMAL, {nullptr, {}, "Calculator"}},
     // Nor has recording keyboard and mouse macros.
     {&Controls::recorder, "recorder.exe", platform::SW_SHOWNORMAL, {}},
-    {&Controls::clipboard, "clipbrd.exe", platform::SW_SHOWNORMAL, {nullptr, kClipboardViewers, nullptr}},
-    {&Controls::fileManager, "winfile.exe", platform::SW_SHOWMAXIMIZED, {"inode/directory", {}, "FileManager"}},
-    {&Controls::programManager, "progman.exe", platform::SW_SHOWNORMAL, {nullptr, kProgramManagers, nullptr}},
+    {&Controls::clipboard,
+     "clipbrd.exe",
+     platform::SW_SHOWNORMAL,
+     {nullptr, kClipboardViewers, nullptr}},
+    {&Controls::fileManager,
+     "winfile.exe",
+     platform::SW_SHOWMAXIMIZED,
+     {"inode/directory", {}, "FileManager"}},
+    {&Controls::programManager,
+     "progman.exe",
+     platform::SW_SHOWNORMAL,
+     {nullptr, kProgramManagers, nullptr}},
 }};
 
 bool hasEquivalent(const platform::DesktopProgram& p) {
@@ -74,8 +89,8 @@ void dosSession(editor_link::EditorLink& editor, platform::ShellService& shell) 
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor, Services services) {
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                            Services services) {
     editor_link::Wiring wired;
     platform::Desktop& desktop = services.desktop;
     for (const Runner& r : kRunners) {

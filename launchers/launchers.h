@@ -44,7 +44,7 @@ struct Services {
 };
 
 // Returns the items it wired. The Run box opens over bar.
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor, Services services);
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                            Services services);
 
 }  // namespace ks::launchers

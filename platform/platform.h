@@ -158,7 +158,8 @@ public:
     virtual void End() = 0;
 };
 
-// Everything a subsystem may reach, handed down from the composition root.
+// Every service, as the composition root hands them to the bar form; the form passes each
+// subsystem only the ones it calls.
 struct Platform {
     User& user;
     KeystrokeSender& keys;

@@ -69,14 +69,16 @@ editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor,
     platform::MessageBoxes& msg = services.msg;
     if (menus.smartQuotes)
         for (const QuoteItem& item : smartQTable())
-            addItem(*menus.smartQuotes, "SmartQ", item.index, item.caption,
-                    [&editor, &msg](int i) { onSmartQ(editor, msg, i); }, wired);
+            addItem(
+                *menus.smartQuotes, "SmartQ", item.index, item.caption,
+                [&editor, &msg](int i) { onSmartQ(editor, msg, i); }, wired);
 
     platform::Clock& clock = services.clock;
     if (menus.stamps)
         for (const StampItem& item : tdTable())
-            addItem(*menus.stamps, "Td", item.index, item.caption,
-                    [&editor, &clock](int i) { onTd(editor, clock, i); }, wired);
+            addItem(
+                *menus.stamps, "Td", item.index, item.caption,
+                [&editor, &clock](int i) { onTd(editor, clock, i); }, wired);
     return wired;
 }
 

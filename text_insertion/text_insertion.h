@@ -33,7 +33,6 @@ struct Services {
 };
 
 // Returns the items it made and wired.
-editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor,
-                            Services services);
+editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor, Services services);
 
 }  // namespace ks::text_insertion

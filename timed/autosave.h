@@ -24,8 +24,8 @@ inline constexpr int kDefaultInterval = 1;    // 5 minutes, chosen when the bar 
 inline constexpr int kSaveTickMs = 60000;
 inline constexpr const char* kSaveScript = "%(FS)";
 // The SvTime items, then the submenu's title for each.
-inline constexpr std::array<const char*, kSaveTimers + 1> kIntervalCaptions{"&3", "&5", "&8",
-                                                                             "&12", "&Off"};
+inline constexpr std::array<const char*, kSaveTimers + 1> kIntervalCaptions{"&3", "&5", "&8", "&12",
+                                                                            "&Off"};
 inline constexpr std::array<const char*, kSaveTimers + 1> kAutoSaveTitles{
     "AutoSa&ve 3 Minutes", "AutoSa&ve 5 Minutes", "AutoSa&ve 8 Minutes", "AutoSa&ve 12 Minutes",
     "AutoSa&ve Is Off"};

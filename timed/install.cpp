@@ -13,12 +13,11 @@
 
 namespace ks::timed {
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls,
-                            editor_link::EditorLink& editor,
+editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
                             const std::shared_ptr<ClockText>& clockText) {
     editor_link::Wiring wired;
-    auto* autoSave = new AutoSave(bar, *controls.autoSave, controls.intervals,
-                                  controls.saveTimers, editor);  // owned by the bar
+    auto* autoSave = new AutoSave(bar, *controls.autoSave, controls.intervals, controls.saveTimers,
+                                  editor);  // owned by the bar
     for (int i = 0; i <= kOffItem; ++i) {
         QObject::connect(controls.intervals[i], &QAction::triggered, autoSave,
                          [autoSave, i] { autoSave->choose(i); });

@@ -69,8 +69,9 @@ TEST_F(WiringTest, EveryMenuItemAndControlHasItsReceiver) {
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(emptyMenus(*options).join(QLatin1Char(' ')).toStdString(), "");
     // A few items each subsystem made or was handed, so the tree is the whole one.
-    for (const char* name : {"Ansy(0)", "Ansya(11)", "Ansyb(40)", "SmartQ(9)", "Td(15)", "SvTime(4)",
-                             "Dossession", "Clktogf(1)", "Land", "Aboutdialog", "mkdirectory"})
+    for (const char* name :
+         {"Ansy(0)", "Ansya(11)", "Ansyb(40)", "SmartQ(9)", "Td(15)", "SvTime(4)", "Dossession",
+          "Clktogf(1)", "Land", "Aboutdialog", "mkdirectory"})
         EXPECT_NE(bar.item(QLatin1String(name)), nullptr) << name;
     EXPECT_EQ(unwired(bar).join(QLatin1Char(' ')).toStdString(), "");
 }

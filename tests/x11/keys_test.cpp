@@ -293,7 +293,8 @@ TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
     ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(busy); }));
     ASSERT_TRUE(x_->user().SetActiveWindow(window_));
     seen_ = ks::test::readKeyLog(log_).size();
-    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
+    ASSERT_EQ(Delivery::Typed,
+              x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
     ASSERT_TRUE(x_->user().SetActiveWindow(busy));
     bool asked = false;
     std::thread dies([&] {
