@@ -314,6 +314,60 @@ class Desktop:
         self.run(["xdotool", "key", "ctrl+b"], check=True)
         return self.wait_mark(start, before)
 
+    def ping(self, wid, timeout=10.0):
+        """Ask the window's client for _NET_WM_PING's answer and wait for it, twice. A Qt
+        client answers while it reads its events and acts on the keys of that read just after,
+        so the second answer comes once it has acted on every event that reached it before
+        the first question."""
+        import ctypes
+        ul = ctypes.c_ulong
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ul), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ul), ("message_type", ul),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("type", ctypes.c_int), ("xclient", ClientMessage),
+                        ("pad", ctypes.c_long * 24)]
+
+        client_message = 33
+        with _open_display(self.display) as (x11, dpy):
+            x11.XInternAtom.restype = ul
+            x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+            x11.XSelectInput.argtypes = [ctypes.c_void_p, ul, ctypes.c_long]
+            x11.XSendEvent.argtypes = [ctypes.c_void_p, ul, ctypes.c_int, ctypes.c_long,
+                                       ctypes.POINTER(Event)]
+            x11.XPending.argtypes = [ctypes.c_void_p]
+            x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
+            protocols = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            ping = x11.XInternAtom(dpy, b"_NET_WM_PING", 0)
+            # The answer goes to the root window, for the window manager: Qt sends it to those
+            # who select StructureNotify there, others to SubstructureNotify.
+            x11.XSelectInput(dpy, x11.XDefaultRootWindow(dpy), (1 << 17) | (1 << 19))
+            for serial in (1, 2):
+                ev = Event()
+                ev.xclient.type = client_message
+                ev.xclient.window = wid
+                ev.xclient.message_type = protocols
+                ev.xclient.format = 32
+                ev.xclient.data[0] = ping
+                ev.xclient.data[1] = serial
+                ev.xclient.data[2] = wid
+                x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
+                x11.XFlush(dpy)
+
+                def answered(serial=serial):
+                    while x11.XPending(dpy):
+                        got = Event()
+                        x11.XNextEvent(dpy, ctypes.byref(got))
+                        c = got.xclient
+                        if (got.type == client_message and c.message_type == protocols and
+                                c.data[0] == ping and c.data[1] == serial):
+                            return True
+                    return False
+                wait_until(answered, timeout=timeout, what=f"window {wid} answering a ping")
+
     def stacking(self):
         """The managed windows, bottom to top, as the window manager stacks them."""
         out = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])

@@ -97,9 +97,12 @@ class Desktops(E2ETest):
         # open its menu.
         bar.choose("o", "n")
         wait_until(lambda: not bar.popups(), what="the menu closed")
-        with self.assertRaises(AssertionError):
-            wait_until(lambda: bar.popups() or presses(d.log()[start:]), timeout=2 / SLACK * 2,
-                       what="keys typed somewhere")
+        # The sentinel: the bar answers a ping once the item's handler has returned and it has
+        # acted on every key that reached it before, so a key of the item's that landed in the
+        # bar has opened its menu again by then. The editor never holds the focus, so no key
+        # can reach it but through the bar's window.
+        d.ping(bar.wid)
+        self.assertEqual(bar.popups(), [])
         self.assertEqual(presses(d.log()[start:]), [])
         self.assertNotEqual(d.active_window(), editor)
         wait_until(lambda: d.keys_down() == [], what="no key held")
