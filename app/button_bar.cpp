@@ -363,6 +363,8 @@ void ButtonBar::buildMenu() {
         // Until the first Float or Sink, Sink's access key is its k.
         placement_.sink = z.add("Sink", "Sin&k Bar", Mark::Off, QKeySequence(Qt::CTRL | Qt::Key_S));
         z.separator("hy");
+        // Op puts the bar back home, at the top right of the screen where it stands after the
+        // load, wherever it was dragged since.
         placement_.home =
             z.add("Op", "To &Original Position", Mark::None, QKeySequence(Qt::Key_F12));
         z.separator(arrayName("twohyphen", 2));
