@@ -6,8 +6,8 @@
 
 #include "bar/automenu.h"
 #include "dialogs/placement.h"
+#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
-#include "platform/cp1252.h"
 #include "platform/platform.h"
 #include "platform/units.h"
 
@@ -17,10 +17,8 @@ namespace {
 
 // The float/sink state lives only in these two items' marks and captions.
 void mark(const Controls& c, const StackCaptions& captions, bool floating) {
-    c.floating->setText(cp1252::toQString(captions.floating));
-    c.floating->setChecked(floating);
-    c.sink->setText(cp1252::toQString(captions.sink));
-    c.sink->setChecked(!floating);
+    editor_link::showState({{c.floating, captions.floating}, {c.sink, captions.sink}},
+                           floating ? c.floating : c.sink);
 }
 
 }  // namespace

@@ -7,20 +7,18 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
-#include "platform/cp1252.h"
 
 namespace ks::commands {
 
 namespace {
 
 void mark(const Controls& c, const SizeCaptions& captions, const QAction* checked) {
-    c.minimize->setChecked(checked == c.minimize);
-    c.maximize->setChecked(checked == c.maximize);
-    c.restore->setChecked(checked == c.restore);
-    c.minimize->setText(cp1252::toQString(captions.minimize));
-    c.maximize->setText(cp1252::toQString(captions.maximize));
-    c.restore->setText(cp1252::toQString(captions.restore));
+    editor_link::showState({{c.minimize, captions.minimize},
+                            {c.maximize, captions.maximize},
+                            {c.restore, captions.restore}},
+                           checked);
 }
 
 // F10 enters the editor's menu bar, Left moves to its system menu, Down opens it; the letter

@@ -16,19 +16,6 @@ Outcome outcomeOf(platform::Delivery delivery) {
     return Outcome::ReceiverGone;
 }
 
-const char* describe(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Typed: return "typed";
-        case Outcome::NotRunning: return "editor not running";
-        case Outcome::NotActive: return "editor not activated";
-        case Outcome::Malformed: return "malformed script";
-        case Outcome::NoKeycode: return "no keycode";
-        case Outcome::ReceiverGone: return "receiver gone";
-        case Outcome::FocusLost: return "focus lost";
-    }
-    return "?";
-}
-
 Piece::Piece(const char* script) : Piece(KeystrokeScript(script)) {}
 
 Piece::Piece(const KeystrokeScript& script) {

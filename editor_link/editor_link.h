@@ -37,8 +37,6 @@ enum class Outcome : std::uint8_t {
 };
 
 Outcome outcomeOf(platform::Delivery delivery);
-// For messages and logs: "focus lost".
-const char* describe(Outcome outcome);
 
 // One piece of a command, handed to the sender on its own: the keys of a script, of literal
 // text, or of a script, text and a script together.

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
 #include "platform/cp1252.h"
 #include "timed/clock_text.h"
@@ -19,10 +20,7 @@ void setTitle(QMenu& options, const std::string& title) {
 
 // Which of the two items carries the mark, with the captions of that state.
 void mark(const ClockControls& c, const ClockCaptions& captions, bool on) {
-    c.on.setText(cp1252::toQString(captions.on));
-    c.on.setChecked(on);
-    c.off.setText(cp1252::toQString(captions.off));
-    c.off.setChecked(!on);
+    editor_link::showState({{&c.on, captions.on}, {&c.off, captions.off}}, on ? &c.on : &c.off);
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_F(EditorLinkTest, SendsSayWhatTheSenderDid) {
     };
     for (const auto& [delivery, outcome] : reasons) {
         fake.keys.delivery = delivery;
-        EXPECT_EQ(link.send("%(FS)"), outcome) << describe(outcome);
-        EXPECT_EQ(link.run({"%(FS)"}), outcome) << describe(outcome);
+        EXPECT_EQ(link.send("%(FS)"), outcome);
+        EXPECT_EQ(link.run({"%(FS)"}), outcome);
     }
     EXPECT_EQ(fake.keys.sent.size(), 2u);
 }

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor_link/controls.h"
+
+#include <QAction>
+
+#include "platform/cp1252.h"
+
+namespace ks::editor_link {
+
+void showState(std::initializer_list<StateCaption> items, const QAction* marked) {
+    for (const StateCaption& s : items) {
+        s.item->setText(cp1252::toQString(s.caption));
+        s.item->setChecked(s.item == marked);
+    }
+}
+
+}  // namespace ks::editor_link
