@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that open a dialog of their own: find and replace, go to page, fonts, indents,
 // tabs, page layout and print; and the ruler, which follows the page and the caret.
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -158,10 +157,9 @@ void EditorWindow::goToPage() {
 void EditorWindow::fonts() {
     command(QStringLiteral("fonts"));
     const QFont now = text_->currentCharFormat().font().resolve(text_->document()->defaultFont());
-    QFontDialog dlg(now, this);
+    FontsDialog dlg(now, this);
     dlg.setObjectName(QStringLiteral("fontDialog"));
     dlg.setWindowTitle(QStringLiteral("Fonts"));
-    dlg.setOption(QFontDialog::DontUseNativeDialog);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const QFont font = dlg.selectedFont();
     QTextCharFormat f;

@@ -3,17 +3,21 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "standin/dialogs.h"
 
@@ -61,6 +65,50 @@ std::optional<int> readLength(const QString& text, LengthUnit unit) {
     const double value = QLocale::c().toDouble(m.captured(1));
     if (std::abs(value) > 100) return std::nullopt;
     return static_cast<int>(std::lround(value * twipsPer(given)));
+}
+
+// ---- FontsDialog
+
+FontsDialog::FontsDialog(const QFont& now, QWidget* parent)
+    : QFontDialog(parent), weight_(now.weight()), italic_(now.italic()) {
+    setOption(QFontDialog::DontUseNativeDialog);  // the lists below are this dialog's own
+    connect(this, &QFontDialog::currentFontChanged, this, &FontsDialog::fontChanged);
+    setCurrentFont(now);
+}
+
+void FontsDialog::fontChanged(const QFont& font) {
+    if (font.family() != family_) {
+        family_ = font.family();
+        selectStyle();  // changes the font again, now in the family just set
+        return;
+    }
+    weight_ = font.weight();
+    italic_ = font.italic();
+}
+
+// Selects in the style list the family's style nearest the one kept: the same slant, the
+// nearest weight, and of equals the plainest (shortest) name, "Book" before "Condensed".
+void FontsDialog::selectStyle() {
+    const QStringList styles = QFontDatabase::styles(family_);
+    QListView* list = nullptr;
+    for (QListView* v : findChildren<QListView*>()) {
+        auto* model = qobject_cast<QStringListModel*>(v->model());
+        if (model && !styles.isEmpty() && model->stringList() == styles) list = v;
+    }
+    if (!list) return;
+    int best = -1;
+    long bestScore = std::numeric_limits<long>::max();
+    for (int i = 0; i < styles.size(); ++i) {
+        const QFont f = QFontDatabase::font(family_, styles[i], 10);
+        const long score = (f.italic() != italic_ ? 1'000'000L : 0L) +
+                           100L * std::abs(f.weight() - weight_) + styles[i].size();
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    if (best >= 0 && list->currentIndex().row() != best)
+        list->setCurrentIndex(list->model()->index(best, 0));
 }
 
 // ---- LengthDialog
