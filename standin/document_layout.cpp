@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <algorithm>
+#include <cmath>
 
 namespace ks::standin {
 
@@ -43,8 +45,8 @@ QString metaContent(const QString& html, const QString& name) {
 }
 
 // A style attribute's declarations with Qt's own last and its zero block indent, written on
-// every paragraph, left out: a reader that gives up on a property it does not know (LibreOffice
-// does) still has every standard one. A span's raise or lowering is taken out into *shift.
+// every paragraph, left out: a reader that gives up at a property it does not know still has
+// every standard one. A span's raise or lowering is taken out into *shift.
 QString standardFirst(const QString& style, QString* shift) {
     QStringList standard;
     QStringList own;
@@ -65,11 +67,23 @@ QString standardFirst(const QString& style, QString* shift) {
     return standard.isEmpty() ? QString() : standard.join(QStringLiteral("; ")) + QLatin1Char(';');
 }
 
-// Qt's HTML as browsers and LibreOffice read it too: standard declarations first, and a raised
-// or lowered run in <sup> or <sub>, which LibreOffice reads where it ignores vertical-align (a
-// browser reads both; <sup> also makes the run smaller, as the editor shows it). Qt reads all
-// of it back the same.
-QString forOtherReaders(const QString& html) {
+// Evenly spaced tab stops as CSS has them, for a browser: "tab-size:96px" for stops every inch.
+// CSS has nothing for other stops; the editor keeps them all in the head.
+QString tabSize(const QTextBlock& b) {
+    const QList<QTextOption::Tab> tabs = b.blockFormat().tabPositions();
+    if (tabs.isEmpty() || tabs[0].position <= 0) return {};
+    const qreal step = tabs[0].position;
+    for (qsizetype i = 0; i < tabs.size(); ++i)
+        if (tabs[i].type != QTextOption::LeftTab || std::abs(tabs[i].position - step * double(i + 1)) > 0.01)
+            return {};
+    return QStringLiteral(";tab-size:%1px").arg(QLocale::c().toString(step, 'g', 6));
+}
+
+// Qt's HTML as browsers and LibreOffice read it too: standard declarations first, a raised or
+// lowered run in <sup> or <sub>, which every HTML reader knows (vertical-align is CSS that
+// some skip; <sup> also makes the run smaller, as the editor shows it), and even tab stops as
+// tab-size. Qt reads all of it back the same.
+QString forOtherReaders(const QString& html, const QTextDocument& doc) {
     static const QRegularExpression span(QStringLiteral(R"re(<span style="([^"]*)">(.*?)</span>)re"),
                                          QRegularExpression::DotMatchesEverythingOption);
     QString spans;
@@ -92,12 +106,23 @@ QString forOtherReaders(const QString& html) {
     spans += QStringView(html).mid(last);
 
     static const QRegularExpression attribute(QStringLiteral(R"re(<(p|li|body|table|td|th|tr)( [^>]*)? style="([^"]*)")re"));
+    QList<QRegularExpressionMatch> styled;
+    for (auto it = attribute.globalMatch(spans); it.hasNext();) styled << it.next();
+    // Qt writes each paragraph as one <p>: the n-th is block n.
+    const auto paragraphs = std::count_if(styled.begin(), styled.end(), [](const auto& m) {
+        return m.captured(1) == QLatin1String("p");
+    });
+    QTextBlock block = paragraphs == doc.blockCount() ? doc.begin() : QTextBlock();
     QString out;
     last = 0;
-    for (auto it = attribute.globalMatch(spans); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
+    for (const QRegularExpressionMatch& m : styled) {
         out += QStringView(spans).mid(last, m.capturedStart(3) - last);
-        out += standardFirst(m.captured(3), nullptr);
+        QString style = m.captured(3);
+        if (m.captured(1) == QLatin1String("p") && block.isValid()) {
+            style += tabSize(block);
+            block = block.next();
+        }
+        out += standardFirst(style, nullptr);
         last = m.capturedEnd(3);
     }
     out += QStringView(spans).mid(last);
@@ -107,7 +132,7 @@ QString forOtherReaders(const QString& html) {
 }  // namespace
 
 QByteArray htmlWithLayout(const QTextDocument& doc, const PageLayout& layout) {
-    QString html = forOtherReaders(doc.toHtml());
+    QString html = forOtherReaders(doc.toHtml(), doc);
     const QString page =
         QStringLiteral(
             "<meta name=\"page-layout\" content=\"width=%1; height=%2; left=%3; right=%4; "

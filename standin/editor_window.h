@@ -142,6 +142,7 @@ private:
     void tabs();
     void pageLayoutDialog();
     void print();
+    void printPreview();
     void toggleRuler();
     void updateRuler();
 

@@ -200,3 +200,35 @@ TEST_F(StandinEditing, FontsDialogStartsOnTheStyleOfTheText) {
         EXPECT_EQ(shown.styleName(), style);
     }
 }
+
+TEST_F(StandinEditing, PrintPreviewShowsThePagesAsTheyWillPrint) {
+    struct Case {
+        const char* setup;
+        QPageLayout::Orientation orientation;
+    } cases[] = {{"", QPageLayout::Portrait}, {"%(FRL)~", QPageLayout::Landscape}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        openWindow(drivesWith({}));
+        typist.type(std::string(c.setup) + "first^~second^~third");
+        int pages = 0;
+        QPageLayout::Orientation shown = QPageLayout::Portrait;
+        typist.keys("%(FV)")
+            .then([&] {
+                auto* dlg = qobject_cast<QPrintPreviewDialog*>(currentDialog());
+                ASSERT_NE(dlg, nullptr);
+                auto* preview = dlg->findChild<QPrintPreviewWidget*>();
+                ASSERT_NE(preview, nullptr);
+                pages = preview->pageCount();
+                shown = preview->orientation();
+                QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Escape);
+            })
+            .run();
+        EXPECT_EQ(currentDialog(), nullptr);
+        EXPECT_EQ(pages, 3);
+        EXPECT_EQ(shown, c.orientation);
+        EXPECT_EQ(window->pageStarts().size(), 3);
+        EXPECT_TRUE(logged(QStringLiteral("cmd print-preview")));
+        // Nothing typed into the text on the way.
+        EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("first\nsecond\nthird"));
+    }
+}

@@ -58,6 +58,12 @@ void letter(QTextDocument& doc) {
     c.insertText(QStringLiteral("2"), lowered);
     c.insertText(QStringLiteral("O"), {});
     QTextBlockFormat page;
+    // Stops every inch, which CSS can say; the paragraph after has stops it cannot.
+    first.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab),
+                           QTextOption::Tab(192, QTextOption::LeftTab)});
+    c.mergeBlockFormat(first);
+    page.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab),
+                          QTextOption::Tab(120, QTextOption::LeftTab)});
     page.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.insertBlock(page);
     c.insertText(QStringLiteral("Yours"));
@@ -109,9 +115,10 @@ print(json.dumps(p.paragraphs))
     EXPECT_EQ(css[QStringLiteral("line-height")].toString(), QStringLiteral("150%"));
     EXPECT_EQ(first[QStringLiteral("sup")].toString(), QStringLiteral("1"));
     EXPECT_EQ(first[QStringLiteral("sub")].toString(), QStringLiteral("2"));
-    EXPECT_EQ(paragraphs[1].toObject()[QStringLiteral("css")].toObject()[QStringLiteral(
-                  "page-break-before")],
-              QStringLiteral("always"));
+    EXPECT_EQ(css[QStringLiteral("tab-size")].toString(), QStringLiteral("96px"));
+    const QJsonObject second = paragraphs[1].toObject()[QStringLiteral("css")].toObject();
+    EXPECT_EQ(second[QStringLiteral("page-break-before")].toString(), QStringLiteral("always"));
+    EXPECT_FALSE(second.contains(QStringLiteral("tab-size")));
     // Every standard declaration comes before the first of Qt's own.
     for (const QJsonValue& p : paragraphs) {
         bool own = false;
@@ -132,8 +139,10 @@ print(json.dumps(p.paragraphs))
     EXPECT_EQ(f.textIndent(), 24);
     EXPECT_EQ(f.lineHeight(), 150);
     EXPECT_EQ(f.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_EQ(f.tabPositions().size(), 2);
     EXPECT_TRUE(back.findBlockByNumber(1).blockFormat().pageBreakPolicy() &
                 QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(back.findBlockByNumber(1).blockFormat().tabPositions().size(), 2);
     QTextCursor at(&back);
     at.setPosition(9);  // the "1"
     EXPECT_EQ(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
