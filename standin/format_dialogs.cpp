@@ -77,6 +77,7 @@ FontsDialog::FontsDialog(const QFont& now, QWidget* parent)
 }
 
 void FontsDialog::fontChanged(const QFont& font) {
+    if (selecting_) return;  // the nearest style is not the one asked for
     if (font.family() != family_) {
         family_ = font.family();
         selectStyle();  // changes the font again, now in the family just set
@@ -107,8 +108,10 @@ void FontsDialog::selectStyle() {
             best = i;
         }
     }
-    if (best >= 0 && list->currentIndex().row() != best)
-        list->setCurrentIndex(list->model()->index(best, 0));
+    if (best < 0 || list->currentIndex().row() == best) return;
+    selecting_ = true;
+    list->setCurrentIndex(list->model()->index(best, 0));
+    selecting_ = false;
 }
 
 // ---- LengthDialog

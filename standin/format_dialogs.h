@@ -53,6 +53,7 @@ private:
     QString family_;
     int weight_;
     bool italic_;
+    bool selecting_ = false;
 };
 
 // The dialogs' common OK: every box must read; the first that does not gets a message and
