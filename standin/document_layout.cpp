@@ -61,7 +61,8 @@ QString standardFirst(const QString& style, QString* shift) {
             *shift = value;
             continue;
         }
-        (name.startsWith(QLatin1String("-qt-")) ? own : standard) << name + QLatin1Char(':') + value;
+        (name.startsWith(QLatin1String("-qt-")) ? own : standard)
+            << name + QLatin1Char(':') + value;
     }
     standard += own;
     return standard.isEmpty() ? QString() : standard.join(QStringLiteral("; ")) + QLatin1Char(';');
@@ -74,7 +75,8 @@ QString tabSize(const QTextBlock& b) {
     if (tabs.isEmpty() || tabs[0].position <= 0) return {};
     const qreal step = tabs[0].position;
     for (qsizetype i = 0; i < tabs.size(); ++i)
-        if (tabs[i].type != QTextOption::LeftTab || std::abs(tabs[i].position - step * double(i + 1)) > 0.01)
+        if (tabs[i].type != QTextOption::LeftTab ||
+            std::abs(tabs[i].position - step * double(i + 1)) > 0.01)
             return {};
     return QStringLiteral(";tab-size:%1px").arg(QLocale::c().toString(step, 'g', 6));
 }
@@ -84,8 +86,9 @@ QString tabSize(const QTextBlock& b) {
 // some skip; <sup> also makes the run smaller, as the editor shows it), and even tab stops as
 // tab-size. Qt reads all of it back the same.
 QString forOtherReaders(const QString& html, const QTextDocument& doc) {
-    static const QRegularExpression span(QStringLiteral(R"re(<span style="([^"]*)">(.*?)</span>)re"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression span(
+        QStringLiteral(R"re(<span style="([^"]*)">(.*?)</span>)re"),
+        QRegularExpression::DotMatchesEverythingOption);
     QString spans;
     qsizetype last = 0;
     for (auto it = span.globalMatch(html); it.hasNext();) {
@@ -95,8 +98,8 @@ QString forOtherReaders(const QString& html, const QTextDocument& doc) {
         const QString style = standardFirst(m.captured(1), &shift);
         QString inner = m.captured(2);
         if (!shift.isEmpty()) {
-            const QString tag = shift == QLatin1String("super") ? QStringLiteral("sup")
-                                                                : QStringLiteral("sub");
+            const QString tag =
+                shift == QLatin1String("super") ? QStringLiteral("sup") : QStringLiteral("sub");
             inner = QStringLiteral("<%1>%2</%1>").arg(tag, inner);
         }
         spans += style.isEmpty() ? inner
@@ -105,7 +108,8 @@ QString forOtherReaders(const QString& html, const QTextDocument& doc) {
     }
     spans += QStringView(html).mid(last);
 
-    static const QRegularExpression attribute(QStringLiteral(R"re(<(p|li|body|table|td|th|tr)( [^>]*)? style="([^"]*)")re"));
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re(<(p|li|body|table|td|th|tr)( [^>]*)? style="([^"]*)")re"));
     QList<QRegularExpressionMatch> styled;
     for (auto it = attribute.globalMatch(spans); it.hasNext();) styled << it.next();
     // Qt writes each paragraph as one <p>: the n-th is block n.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Fonts dialog, and the Indents, Tabs and Page Layout dialogs. Lengths are shown and typed in the page's unit
-// (inch or cm) and kept in twips; a length that does not read keeps the dialog open.
+// The Fonts dialog, and the Indents, Tabs and Page Layout dialogs. Lengths are shown and typed in
+// the page's unit (inch or cm) and kept in twips; a length that does not read keeps the dialog
+// open.
 
 #include <QDialog>
 #include <QFontDialog>

@@ -198,9 +198,8 @@ bool firstPageNumber(QByteArray& content, int firstPage) {
     if (!old.isEmpty()) {
         const qsizetype at = content.indexOf("<style:style style:name=\"" + old + '"');
         const qsizetype open = at < 0 ? -1 : content.indexOf('>', at);
-        const qsizetype end = open < 0 || content[open - 1] == '/'
-                                  ? -1
-                                  : content.indexOf("</style:style>", open);
+        const qsizetype end =
+            open < 0 || content[open - 1] == '/' ? -1 : content.indexOf("</style:style>", open);
         if (end >= 0) style = content.mid(at, end + 14 - at);
     }
     if (style.isEmpty()) {

@@ -116,8 +116,8 @@ TEST_F(StandinEditing, TypingALetterKeepsWhatWasChosen) {
          }},
         {"blank lines after Justified", [](Typist& t) { t.type("%(PJ)~~x"); },
          QStringLiteral("\n\nx"), nullptr},
-        {"blank lines after Left", [](Typist& t) { t.type("%(PL)~~x"); },
-         QStringLiteral("\n\nx"), nullptr},
+        {"blank lines after Left", [](Typist& t) { t.type("%(PL)~~x"); }, QStringLiteral("\n\nx"),
+         nullptr},
         {"blank lines after Double Space", [](Typist& t) { t.type("one~%(PD)~~x"); },
          QStringLiteral("one\n\n\nx"),
          [](const QTextDocument& d) {
@@ -129,10 +129,7 @@ TEST_F(StandinEditing, TypingALetterKeepsWhatWasChosen) {
          QStringLiteral("\n\nx"), nullptr},
         {"a family picked alone keeps the upright style",
          [](Typist& t) {
-             t.keys("%(CF)")
-                 .then(pickInFonts(QStringLiteral("Liberation Serif")))
-                 .keys("~x")
-                 .run();
+             t.keys("%(CF)").then(pickInFonts(QStringLiteral("Liberation Serif"))).keys("~x").run();
          },
          QStringLiteral("x"),
          [](const QTextDocument& d) {
@@ -143,7 +140,9 @@ TEST_F(StandinEditing, TypingALetterKeepsWhatWasChosen) {
              EXPECT_EQ(f.fontWeight(), QFont::Normal);
          }},
         {"Bold picked in the Fonts dialog is bold alone",
-         [](Typist& t) { t.keys("%(CF)").then(pickInFonts(QStringLiteral("Bold"))).keys("~x").run(); },
+         [](Typist& t) {
+             t.keys("%(CF)").then(pickInFonts(QStringLiteral("Bold"))).keys("~x").run();
+         },
          QStringLiteral("x"),
          [](const QTextDocument& d) {
              const QTextCharFormat f = formatAt(d, QStringLiteral("x"));

@@ -59,11 +59,11 @@ void letter(QTextDocument& doc) {
     c.insertText(QStringLiteral("O"), {});
     QTextBlockFormat page;
     // Stops every inch, which CSS can say; the paragraph after has stops it cannot.
-    first.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab),
-                           QTextOption::Tab(192, QTextOption::LeftTab)});
+    first.setTabPositions(
+        {QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(192, QTextOption::LeftTab)});
     c.mergeBlockFormat(first);
-    page.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab),
-                          QTextOption::Tab(120, QTextOption::LeftTab)});
+    page.setTabPositions(
+        {QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(120, QTextOption::LeftTab)});
     page.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.insertBlock(page);
     c.insertText(QStringLiteral("Yours"));
