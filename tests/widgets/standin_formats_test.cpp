@@ -120,9 +120,9 @@ print(json.dumps(p.paragraphs))
     EXPECT_EQ(second[QStringLiteral("page-break-before")].toString(), QStringLiteral("always"));
     EXPECT_FALSE(second.contains(QStringLiteral("tab-size")));
     // Every standard declaration comes before the first of Qt's own.
-    for (const QJsonValue& p : paragraphs) {
+    for (const auto& p : paragraphs) {
         bool own = false;
-        for (const QJsonValue& name : p.toObject()[QStringLiteral("names")].toArray()) {
+        for (const auto& name : p.toObject()[QStringLiteral("names")].toArray()) {
             const bool qt = name.toString().startsWith(QStringLiteral("-qt-"));
             EXPECT_FALSE(own && !qt) << name.toString().toStdString() << " after Qt's own";
             own = own || qt;
