@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QListView;
 class QRadioButton;
 
 namespace ks::standin {

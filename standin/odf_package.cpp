@@ -168,26 +168,33 @@ QByteArray styleNameOf(const QByteArray& element) {
     return to < 0 ? QByteArray() : element.mid(from, to - from);
 }
 
-// Qt's writer names line spacing style:line-height, which no reader takes; the attribute of
-// the format is fo:line-height.
+// Qt's writer names line spacing style:line-height, an attribute the format does not have
+// (LibreOffice passes over it); the format's own is fo:line-height.
 void lineHeightAsRead(QByteArray& content) {
     content.replace(" style:line-height=\"", " fo:line-height=\"");
 }
 
 // The first page number as LibreOffice reads it: the first paragraph opens the master page and
 // sets the number. It gets a paragraph style of its own for that, a copy of the style it had,
-// since that style may be shared with paragraphs further on.
-bool firstPageNumber(QByteArray& content, int firstPage) {
+// since that style may be shared with paragraphs further on. Content of another shape is left
+// as it is.
+void firstPageNumber(QByteArray& content, int firstPage) {
     const qsizetype text = content.indexOf("<office:text");
-    if (text < 0) return false;
+    if (text < 0) return;
     qsizetype para = -1;
     for (const char* tag : {"<text:p", "<text:h"}) {
-        const qsizetype at = content.indexOf(tag, text);
-        if (at >= 0 && (para < 0 || at < para)) para = at;
+        // The element itself, not <text:page-...> or <text:hidden-...>.
+        for (qsizetype at = content.indexOf(tag, text); at >= 0;
+             at = content.indexOf(tag, at + 1)) {
+            const char after = at + 7 < content.size() ? content[at + 7] : '\0';
+            if (after != ' ' && after != '>' && after != '/') continue;
+            if (para < 0 || at < para) para = at;
+            break;
+        }
     }
-    if (para < 0) return false;
+    if (para < 0) return;
     const qsizetype paraEnd = content.indexOf('>', para);
-    if (paraEnd < 0) return false;
+    if (paraEnd < 0) return;
     const QByteArray element = content.mid(para, paraEnd - para);
     const QByteArray old = styleNameOf(element);
 
@@ -220,15 +227,14 @@ bool firstPageNumber(QByteArray& content, int firstPage) {
         renamed.insert(7, " text:style-name=\"" + name + '"');
     else
         renamed.replace("text:style-name=\"" + old + '"', "text:style-name=\"" + name + '"');
-    content.replace(para, element.size(), renamed);
-    if (const qsizetype close = content.indexOf("</office:automatic-styles>"); close >= 0) {
+    const qsizetype close = content.indexOf("</office:automatic-styles>");
+    const qsizetype body = content.indexOf("<office:body");
+    if (close < 0 && body < 0) return;
+    content.replace(para, element.size(), renamed);  // after both places: it comes later
+    if (close >= 0)
         content.insert(close, style);
-    } else if (const qsizetype body = content.indexOf("<office:body"); body >= 0) {
+    else
         content.insert(body, "<office:automatic-styles>" + style + "</office:automatic-styles>");
-    } else {
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -241,7 +247,7 @@ QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout) {
         if (e.name == "styles.xml") return {};  // a package that has styles of its own
         if (e.name == "content.xml") {
             lineHeightAsRead(e.data);
-            if (layout.firstPage != 1 && !firstPageNumber(e.data, layout.firstPage)) return {};
+            if (layout.firstPage != 1) firstPageNumber(e.data, layout.firstPage);
             continue;
         }
         if (e.name != "META-INF/manifest.xml") continue;
