@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QListView;
 class QRadioButton;
 
 namespace ks::standin {
@@ -40,16 +41,21 @@ struct TabStop {
 // the name, and a family without it gets its first style, often an italic one: DejaVu Sans has
 // no "Normal" to start on, Liberation Serif no "Oblique" to change to. Here the style starts
 // as the text's own and, when another family is picked, becomes that family's nearest style;
-// a style picked in the list is the one kept from then on.
+// a style picked in the list is the one kept from then on. The styles are listed in a fixed
+// order, upright before slanted, rather than the font database's.
 class FontsDialog : public QFontDialog {
     Q_OBJECT
 public:
     FontsDialog(const QFont& now, QWidget* parent);
 
 private:
+    QFont styleFont(const QString& style) const;  // of the family the list shows
+    void sortStyles();
     void fontChanged(const QFont& font);
     void selectStyle();
 
+    QListView* families_ = nullptr;
+    QListView* styles_ = nullptr;
     QString family_;
     int weight_;
     bool italic_;

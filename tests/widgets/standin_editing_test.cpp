@@ -149,6 +149,21 @@ TEST_F(StandinEditing, TypingALetterKeepsWhatWasChosen) {
              EXPECT_FALSE(f.fontItalic());
              EXPECT_EQ(f.fontWeight(), QFont::Bold);
          }},
+        {"Bold typed in the style list is bold alone",
+         [](Typist& t) {
+             t.keys("%(CF)")
+                 .then(pickInFonts(QStringLiteral("Liberation Serif")))
+                 .keys("%(Y)B~x")
+                 .run();
+         },
+         QStringLiteral("x"),
+         [](const QTextDocument& d) {
+             const QTextCharFormat f = formatAt(d, QStringLiteral("x"));
+             EXPECT_EQ(f.fontFamilies().toStringList(),
+                       QStringList{QStringLiteral("Liberation Serif")});
+             EXPECT_FALSE(f.fontItalic());
+             EXPECT_EQ(f.fontWeight(), QFont::Bold);
+         }},
         {"Bold, then another family, stays bold alone",
          [](Typist& t) {
              t.keys("%(CF)")
