@@ -60,7 +60,6 @@ public:
 
     QLineEdit* nameBox() const { return name_; }
     QComboBox* typeList() const { return type_; }
-    QListWidget* fileList() const { return files_; }
     QString typedName() const;
     QString extension() const;      // ".TXT" of the chosen type, empty for "*.*"
     DocumentFormat format() const;  // of the chosen type

@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <algorithm>
+#include <cmath>
 
 namespace ks::standin {
 
@@ -42,10 +44,99 @@ QString metaContent(const QString& html, const QString& name) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// A style attribute's declarations with Qt's own last and its zero block indent, written on
+// every paragraph, left out: a reader that gives up at a property it does not know still has
+// every standard one. A span's raise or lowering is taken out into *shift.
+QString standardFirst(const QString& style, QString* shift) {
+    QStringList standard;
+    QStringList own;
+    for (const QString& d : style.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString declaration = d.trimmed();
+        const QString name = declaration.section(QLatin1Char(':'), 0, 0).trimmed();
+        const QString value = declaration.section(QLatin1Char(':'), 1).trimmed();
+        if (declaration.isEmpty()) continue;
+        if (name == QLatin1String("-qt-block-indent") && value == QLatin1String("0")) continue;
+        if (shift && name == QLatin1String("vertical-align") &&
+            (value == QLatin1String("super") || value == QLatin1String("sub"))) {
+            *shift = value;
+            continue;
+        }
+        (name.startsWith(QLatin1String("-qt-")) ? own : standard)
+            << name + QLatin1Char(':') + value;
+    }
+    standard += own;
+    return standard.isEmpty() ? QString() : standard.join(QStringLiteral("; ")) + QLatin1Char(';');
+}
+
+// Evenly spaced tab stops as CSS has them, for a browser: "tab-size:96px" for stops every inch.
+// CSS has nothing for other stops; the editor keeps them all in the head.
+QString tabSize(const QTextBlock& b) {
+    const QList<QTextOption::Tab> tabs = b.blockFormat().tabPositions();
+    if (tabs.isEmpty() || tabs[0].position <= 0) return {};
+    const qreal step = tabs[0].position;
+    for (qsizetype i = 0; i < tabs.size(); ++i)
+        if (tabs[i].type != QTextOption::LeftTab ||
+            std::abs(tabs[i].position - step * double(i + 1)) > 0.01)
+            return {};
+    return QStringLiteral(";tab-size:%1px").arg(QLocale::c().toString(step, 'g', 6));
+}
+
+// Qt's HTML as browsers and LibreOffice read it too: standard declarations first, a raised or
+// lowered run in <sup> or <sub>, which every HTML reader knows (vertical-align is CSS that
+// some skip; <sup> also makes the run smaller, as the editor shows it), and even tab stops as
+// tab-size. Qt reads all of it back the same.
+QString forOtherReaders(const QString& html, const QTextDocument& doc) {
+    static const QRegularExpression span(
+        QStringLiteral(R"re(<span style="([^"]*)">(.*?)</span>)re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString spans;
+    qsizetype last = 0;
+    for (auto it = span.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        spans += QStringView(html).mid(last, m.capturedStart() - last);
+        QString shift;
+        const QString style = standardFirst(m.captured(1), &shift);
+        QString inner = m.captured(2);
+        if (!shift.isEmpty()) {
+            const QString tag =
+                shift == QLatin1String("super") ? QStringLiteral("sup") : QStringLiteral("sub");
+            inner = QStringLiteral("<%1>%2</%1>").arg(tag, inner);
+        }
+        spans += style.isEmpty() ? inner
+                                 : QStringLiteral("<span style=\"%1\">%2</span>").arg(style, inner);
+        last = m.capturedEnd();
+    }
+    spans += QStringView(html).mid(last);
+
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re(<(p|li|body|table|td|th|tr)( [^>]*)? style="([^"]*)")re"));
+    QList<QRegularExpressionMatch> styled;
+    for (auto it = attribute.globalMatch(spans); it.hasNext();) styled << it.next();
+    // Qt writes each paragraph as one <p>: the n-th is block n.
+    const auto paragraphs = std::count_if(styled.begin(), styled.end(), [](const auto& m) {
+        return m.captured(1) == QLatin1String("p");
+    });
+    QTextBlock block = paragraphs == doc.blockCount() ? doc.begin() : QTextBlock();
+    QString out;
+    last = 0;
+    for (const QRegularExpressionMatch& m : styled) {
+        out += QStringView(spans).mid(last, m.capturedStart(3) - last);
+        QString style = m.captured(3);
+        if (m.captured(1) == QLatin1String("p") && block.isValid()) {
+            style += tabSize(block);
+            block = block.next();
+        }
+        out += standardFirst(style, nullptr);
+        last = m.capturedEnd(3);
+    }
+    out += QStringView(spans).mid(last);
+    return out;
+}
+
 }  // namespace
 
 QByteArray htmlWithLayout(const QTextDocument& doc, const PageLayout& layout) {
-    QString html = doc.toHtml();
+    QString html = forOtherReaders(doc.toHtml(), doc);
     const QString page =
         QStringLiteral(
             "<meta name=\"page-layout\" content=\"width=%1; height=%2; left=%3; right=%4; "

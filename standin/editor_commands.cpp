@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that open a dialog of their own: find and replace, go to page, fonts, indents,
-// tabs, page layout and print; and the ruler, which follows the page and the caret.
-#include <QFontDialog>
+// tabs, page layout, print and print preview; and the ruler, which follows the page and the caret.
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -158,10 +158,9 @@ void EditorWindow::goToPage() {
 void EditorWindow::fonts() {
     command(QStringLiteral("fonts"));
     const QFont now = text_->currentCharFormat().font().resolve(text_->document()->defaultFont());
-    QFontDialog dlg(now, this);
+    FontsDialog dlg(now, this);
     dlg.setObjectName(QStringLiteral("fontDialog"));
     dlg.setWindowTitle(QStringLiteral("Fonts"));
-    dlg.setOption(QFontDialog::DontUseNativeDialog);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const QFont font = dlg.selectedFont();
     QTextCharFormat f;
@@ -253,6 +252,22 @@ void EditorWindow::print() {
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     command(QStringLiteral("printed"), QStringLiteral("%1 %2").arg(printed).arg(to));
     status(QStringLiteral("Printed %1 page(s) to %2").arg(printed).arg(to));
+}
+
+// The pages drawn as print() puts them on paper: the same paper, orientation and page breaks.
+void EditorWindow::printPreview() {
+    command(QStringLiteral("print-preview"));
+    QPrinter printer;
+    printer.setDocName(windowTitle());
+    printer.setFullPage(true);
+    printer.setPageLayout(paperOf(oriented(layout_, landscape_)));
+    QPrintPreviewDialog dlg(&printer, this);
+    dlg.setObjectName(QStringLiteral("printPreview"));
+    dlg.setWindowTitle(QStringLiteral("Print Preview"));
+    dlg.resize(size());
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* to) { printTo(*to); });
+    runDialog(dlg);
 }
 
 // ---- ruler

@@ -83,6 +83,8 @@ void EditorWindow::buildMenus() {
           {"Save &As...", "fileSaveAs", nullptr, [](EditorWindow& w) { w.saveAs(); }},
           kSeparator,
           {"&Print...", "filePrint", nullptr, [](EditorWindow& w) { w.print(); }},
+          {"Print Pre&view...", "filePrintPreview", nullptr,
+           [](EditorWindow& w) { w.printPreview(); }},
           {"P&rint Setup...", "filePrintSetup", nullptr,
            [](EditorWindow& w) {
                PageSetup dlg(w.landscape_, &w);

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QStyleOptionMenuItem>
 #include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,12 +40,31 @@ void MenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* actio
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
     const int before = document()->revision();
-    QTextEdit::keyPressEvent(e);
+    if (e->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+        newParagraph();
+    } else {
+        QTextEdit::keyPressEvent(e);
+    }
     if (document()->revision() == before || e->text().isEmpty()) return;
     QString shown;
     for (QChar c : e->text())
         if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\r')) shown += c;
     if (!shown.isEmpty()) emit typed(shown);
+}
+
+// Qt's own Enter drops the formats in an empty paragraph, and there even swallows the key when
+// the paragraph had a format of its own. Here the new paragraph takes the paragraph's format and
+// the character format at the caret, all but a page break: that stays with the paragraph it
+// opens, so one break stays one.
+void TextArea::newParagraph() {
+    QTextCursor c = textCursor();
+    QTextBlockFormat block = c.blockFormat();
+    block.setPageBreakPolicy(block.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    if (block.pageBreakPolicy() == QTextFormat::PageBreak_Auto)
+        block.clearProperty(QTextFormat::PageBreakPolicy);
+    c.insertBlock(block, c.charFormat());
+    setTextCursor(c);
+    ensureCursorVisible();
 }
 
 void TextArea::paintEvent(QPaintEvent* e) {

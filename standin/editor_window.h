@@ -54,6 +54,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void newParagraph();
 };
 
 class EditorWindow : public QMainWindow {
@@ -139,6 +142,7 @@ private:
     void tabs();
     void pageLayoutDialog();
     void print();
+    void printPreview();
     void toggleRuler();
     void updateRuler();
 

@@ -3,17 +3,22 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "standin/dialogs.h"
 
@@ -61,6 +66,76 @@ std::optional<int> readLength(const QString& text, LengthUnit unit) {
     const double value = QLocale::c().toDouble(m.captured(1));
     if (std::abs(value) > 100) return std::nullopt;
     return static_cast<int>(std::lround(value * twipsPer(given)));
+}
+
+// ---- FontsDialog
+
+FontsDialog::FontsDialog(const QFont& now, QWidget* parent)
+    : QFontDialog(parent), weight_(now.weight()), italic_(now.italic()) {
+    setOption(QFontDialog::DontUseNativeDialog);  // the lists below are this dialog's own
+    // Qt's dialog holds three lists, of families, styles and sizes, in that order.
+    const QList<QListView*> lists = findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    if (lists.size() == 3 && qobject_cast<QStringListModel*>(lists[1]->model())) {
+        families_ = lists[0];
+        styles_ = lists[1];
+        connect(styles_->model(), &QAbstractItemModel::modelReset, this, &FontsDialog::sortStyles);
+    }
+    connect(this, &QFontDialog::currentFontChanged, this, &FontsDialog::fontChanged);
+    setCurrentFont(now);
+}
+
+QFont FontsDialog::styleFont(const QString& style) const {
+    return QFontDatabase::font(families_->currentIndex().data().toString(), style, 10);
+}
+
+// Upright before slanted, light before heavy and plain names first: "Regular, Italic, Bold,
+// Bold Italic", so a style typed in the list ("B") finds Bold before Bold Italic. Runs as the
+// dialog fills the list, before it chooses a row there.
+void FontsDialog::sortStyles() {
+    auto* model = static_cast<QStringListModel*>(styles_->model());
+    const QStringList styles = model->stringList();
+    QStringList sorted = styles;
+    const auto key = [this](const QString& style) {
+        const QFont f = styleFont(style);
+        return std::tuple(f.weight(), f.italic(), style.size(), style);
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const QString& a, const QString& b) { return key(a) < key(b); });
+    if (sorted != styles) model->setStringList(sorted);  // resets it again, sorted this time
+}
+
+void FontsDialog::fontChanged(const QFont& font) {
+    if (selecting_) return;  // the nearest style is not the one asked for
+    if (font.family() != family_) {
+        family_ = font.family();
+        selectStyle();  // changes the font again, now in the family just set
+        return;
+    }
+    weight_ = font.weight();
+    italic_ = font.italic();
+}
+
+// Selects in the style list the family's style nearest the one kept: the same slant, the
+// nearest weight, and of equals the plainest (shortest) name, "Book" before "Condensed".
+void FontsDialog::selectStyle() {
+    if (!styles_) return;
+    const QAbstractItemModel* model = styles_->model();
+    int best = -1;
+    long bestScore = std::numeric_limits<long>::max();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QString style = model->index(i, 0).data().toString();
+        const QFont f = styleFont(style);
+        const long score = (f.italic() != italic_ ? 1'000'000L : 0L) +
+                           100L * std::abs(f.weight() - weight_) + style.size();
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    if (best < 0 || styles_->currentIndex().row() == best) return;
+    selecting_ = true;
+    styles_->setCurrentIndex(model->index(best, 0));
+    selecting_ = false;
 }
 
 // ---- LengthDialog

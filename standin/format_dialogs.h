@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Indents, Tabs and Page Layout dialogs. Lengths are shown and typed in the page's unit
-// (inch or cm) and kept in twips; a length that does not read keeps the dialog open.
+// The Fonts dialog, and the Indents, Tabs and Page Layout dialogs. Lengths are shown and typed in
+// the page's unit (inch or cm) and kept in twips; a length that does not read keeps the dialog
+// open.
 
 #include <QDialog>
+#include <QFontDialog>
 #include <QList>
 #include <optional>
 
@@ -11,6 +13,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QListView;
 class QRadioButton;
 
 namespace ks::standin {
@@ -32,6 +35,31 @@ struct TabStop {
     int position = 0;  // twips from the left margin
     bool decimal = false;
     bool operator==(const TabStop&) const = default;
+};
+
+// Qt's font dialog, with the style kept by its weight and slant rather than its name. Qt's keeps
+// the name, and a family without it gets its first style, often an italic one: DejaVu Sans has
+// no "Normal" to start on, Liberation Serif no "Oblique" to change to. Here the style starts
+// as the text's own and, when another family is picked, becomes that family's nearest style;
+// a style picked in the list is the one kept from then on. The styles are listed in a fixed
+// order, upright before slanted, rather than the font database's.
+class FontsDialog : public QFontDialog {
+    Q_OBJECT
+public:
+    FontsDialog(const QFont& now, QWidget* parent);
+
+private:
+    QFont styleFont(const QString& style) const;  // of the family the list shows
+    void sortStyles();
+    void fontChanged(const QFont& font);
+    void selectStyle();
+
+    QListView* families_ = nullptr;
+    QListView* styles_ = nullptr;
+    QString family_;
+    int weight_;
+    bool italic_;
+    bool selecting_ = false;
 };
 
 // The dialogs' common OK: every box must read; the first that does not gets a message and

@@ -158,6 +158,85 @@ QByteArray stylesXml(const PageLayout& l) {
         .toUtf8();
 }
 
+// The style a paragraph names in text:style-name, empty when it names none.
+QByteArray styleNameOf(const QByteArray& element) {
+    static const QByteArray attribute = "text:style-name=\"";
+    const qsizetype at = element.indexOf(attribute);
+    if (at < 0) return {};
+    const qsizetype from = at + attribute.size();
+    const qsizetype to = element.indexOf('"', from);
+    return to < 0 ? QByteArray() : element.mid(from, to - from);
+}
+
+// Qt's writer names line spacing style:line-height, an attribute the format does not have
+// (LibreOffice passes over it); the format's own is fo:line-height.
+void lineHeightAsRead(QByteArray& content) {
+    content.replace(" style:line-height=\"", " fo:line-height=\"");
+}
+
+// The first page number as LibreOffice reads it: the first paragraph opens the master page and
+// sets the number. It gets a paragraph style of its own for that, a copy of the style it had,
+// since that style may be shared with paragraphs further on. Content of another shape is left
+// as it is.
+void firstPageNumber(QByteArray& content, int firstPage) {
+    const qsizetype text = content.indexOf("<office:text");
+    if (text < 0) return;
+    qsizetype para = -1;
+    for (const char* tag : {"<text:p", "<text:h"}) {
+        // The element itself, not <text:page-...> or <text:hidden-...>.
+        for (qsizetype at = content.indexOf(tag, text); at >= 0;
+             at = content.indexOf(tag, at + 1)) {
+            const char after = at + 7 < content.size() ? content[at + 7] : '\0';
+            if (after != ' ' && after != '>' && after != '/') continue;
+            if (para < 0 || at < para) para = at;
+            break;
+        }
+    }
+    if (para < 0) return;
+    const qsizetype paraEnd = content.indexOf('>', para);
+    if (paraEnd < 0) return;
+    const QByteArray element = content.mid(para, paraEnd - para);
+    const QByteArray old = styleNameOf(element);
+
+    QByteArray name = "first-page";
+    while (content.contains("style:name=\"" + name + '"')) name += '_';
+    const QByteArray number = "style:page-number=\"" + QByteArray::number(firstPage) + '"';
+    QByteArray style;
+    if (!old.isEmpty()) {
+        const qsizetype at = content.indexOf("<style:style style:name=\"" + old + '"');
+        const qsizetype open = at < 0 ? -1 : content.indexOf('>', at);
+        const qsizetype end =
+            open < 0 || content[open - 1] == '/' ? -1 : content.indexOf("</style:style>", open);
+        if (end >= 0) style = content.mid(at, end + 14 - at);
+    }
+    if (style.isEmpty()) {
+        style = "<style:style style:name=\"" + name +
+                "\" style:family=\"paragraph\"><style:paragraph-properties " + number +
+                "/></style:style>";
+    } else {
+        style.replace("style:name=\"" + old + '"', "style:name=\"" + name + '"');
+        if (const qsizetype props = style.indexOf("<style:paragraph-properties"); props >= 0)
+            style.insert(props + 27, ' ' + number);
+        else
+            style.insert(style.indexOf('>') + 1, "<style:paragraph-properties " + number + "/>");
+    }
+    style.insert(style.indexOf('>'), " style:master-page-name=\"Standard\"");
+
+    QByteArray renamed = element;
+    if (old.isEmpty())
+        renamed.insert(7, " text:style-name=\"" + name + '"');
+    else
+        renamed.replace("text:style-name=\"" + old + '"', "text:style-name=\"" + name + '"');
+    const qsizetype close = content.indexOf("</office:automatic-styles>");
+    const qsizetype body = content.indexOf("<office:body");
+    if (close < 0 && body < 0) return;
+    content.replace(para, element.size(), renamed);  // after both places: it comes later
+    if (close >= 0)
+        content.insert(close, style);
+    else
+        content.insert(body, "<office:automatic-styles>" + style + "</office:automatic-styles>");
+}
+
 }  // namespace
 
 QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout) {
@@ -166,6 +245,11 @@ QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout) {
     bool listed = false;
     for (Entry& e : entries) {
         if (e.name == "styles.xml") return {};  // a package that has styles of its own
+        if (e.name == "content.xml") {
+            lineHeightAsRead(e.data);
+            if (layout.firstPage != 1) firstPageNumber(e.data, layout.firstPage);
+            continue;
+        }
         if (e.name != "META-INF/manifest.xml") continue;
         const qsizetype close = e.data.lastIndexOf("</manifest:manifest>");
         if (close < 0) return {};

@@ -11,7 +11,9 @@
 namespace ks::standin {
 
 // The package odt (a zip archive as Qt's writer makes it) with styles.xml added and listed in
-// its manifest; every entry stored uncompressed. Empty when odt is not a package it can read.
+// its manifest, and its content put as other readers take it: line spacing in the attribute the
+// format names, a first page number other than 1 on the first paragraph as well. Every entry is
+// stored uncompressed. Empty when odt is not a package it can read.
 QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout);
 
 }  // namespace ks::standin

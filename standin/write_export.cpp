@@ -31,7 +31,8 @@ void put32(QByteArray& b, qsizetype at, quint32 v) {
 void padToPage(QByteArray& b) { b.append(QByteArray((kPage - b.size() % kPage) % kPage, '\0')); }
 
 int alignmentCode(Qt::Alignment a) {
-    switch (a & Qt::AlignHorizontal_Mask) {
+    // HTML's align="right" reads as AlignRight|AlignAbsolute: the direction does not matter here.
+    switch (a & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) {
         case Qt::AlignHCenter: return 1;
         case Qt::AlignRight: return 2;
         case Qt::AlignJustify: return 3;
