@@ -394,6 +394,9 @@ bool ButtonBar::load(const std::string& commandLine) {
         editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
         return false;
     }
+    // Home is reckoned with the bar's width, which it takes from its layout only at the first
+    // show otherwise.
+    layout()->activate();
     bar::moveHome(*this, os_.screen.WidthTwips());
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
@@ -412,8 +415,9 @@ void ButtonBar::showEvent(QShowEvent* event) {
     if (!loaded_ || homeSettled_) return;
     homeSettled_ = true;
     // The load placed the bar by its client width; home is reckoned with the outer width.
-    dialogs::whenFramed(*this,
-                        [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); });
+    dialogs::whenFramed(
+        *this, [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); },
+        [this] { return os_.user.Framed(static_cast<platform::Hwnd>(winId())); });
 }
 
 }  // namespace ks::app
