@@ -45,6 +45,18 @@ struct AutoSaveTest : ::testing::Test {
     }
 };
 
+// The saves are counted in minutes of these timers: a tick of any other length would save at
+// another interval than the menu says.
+TEST_F(AutoSaveTest, EverySaveTimerTicksOnceAMinuteWhicheverIsChosen) {
+    for (int choice : {1, 0, 3, 2, 4, 1}) {
+        choose(choice);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(timer(i)->interval(), 60000) << "Savetimer " << i << ", choice " << choice;
+            EXPECT_FALSE(timer(i)->isSingleShot()) << i;
+        }
+    }
+}
+
 TEST_F(AutoSaveTest, DefaultSavesAtEveryFifthTick) {
     EXPECT_EQ(savesOver(1, 16), (std::vector<int>{5, 10, 15}));
     EXPECT_EQ(fake.keys.sent.size(), 3u);  // nothing but the saves
