@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <iostream>
 
+#include "bar/notice.h"
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "dialogs/form.h"
@@ -194,9 +196,11 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     buildControls();
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // the client area and the menu bar
+    // What a command did not do is told beside the bar, never in a box to every click.
+    auto* notice = new bar::Notice(*this, std::cerr);
     editor_ = std::make_unique<editor_link::EditorLink>(
         editor_link::EditorLink::Services{os_.user, os_.keys, os_.kernel, os_.msg},
-        [this] { return cp1252::fromQString(label1_->text()); });
+        [this] { return cp1252::fromQString(label1_->text()); }, notice);
 
     // Each subsystem is handed its own controls and the services it uses, and says what it
     // wired.
