@@ -37,7 +37,6 @@ Notice::Notice(QWidget& bar, std::ostream& err)
     p.setColor(QPalette::Window, QColor(255, 255, 225));
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
-    expiry_->setObjectName(QStringLiteral("NoticeExpiry"));
     expiry_->setSingleShot(true);
     expiry_->setInterval(kNoticeMs);
     connect(expiry_, &QTimer::timeout, this, &QWidget::hide);

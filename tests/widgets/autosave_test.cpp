@@ -74,6 +74,25 @@ TEST_F(AutoSaveTest, SaveIsKeptForTheNextTickWhileTheEditorCannotBeActivated) {
     EXPECT_EQ(savesOver(1, 1), std::vector<int>{1});
 }
 
+// A save the editor did not get whole (the focus went elsewhere, a key it could not type, the
+// window gone) is tried again a minute later, and at every minute until it is typed.
+TEST_F(AutoSaveTest, ASaveNotTypedWholeIsTriedAgainAtTheNextMinute) {
+    for (const auto delivery : {platform::Delivery::FocusLost, platform::Delivery::NoKeycode,
+                                platform::Delivery::ReceiverGone}) {
+        choose(1);
+        fake.keys.delivery = delivery;
+        fake.log.clear();
+        EXPECT_EQ(savesOver(1, 7), std::vector<int>{});
+        int tries = 0;
+        for (int at = fake.log.find("Send refused"); at >= 0;
+             at = fake.log.find("Send refused", at + 1))
+            ++tries;
+        EXPECT_EQ(tries, 3);  // at the 5th, 6th and 7th minute
+        fake.keys.delivery = platform::Delivery::Typed;
+        EXPECT_EQ(savesOver(1, 6), (std::vector<int>{1, 6}));
+    }
+}
+
 TEST_F(AutoSaveTest, EachChoiceSetsTimerTitleAndMarkAndHandsTheKeyboardBack) {
     const char* titles[] = {"AutoSa&ve 3 Minutes", "AutoSa&ve 5 Minutes", "AutoSa&ve 8 Minutes",
                             "AutoSa&ve 12 Minutes", "AutoSa&ve Is Off"};
