@@ -49,7 +49,7 @@ private:
         if (label6_.text() != QLatin1String(kAutomenuOn)) return;
         if (!inHotZone(x, y)) return;
         // The menu keys are meant for the bar itself, and only once it holds the focus.
-        editor_.typeInto(ownWindow(bar_), "The automatic menu", {"{F10}{DOWN}"}, "The bar");
+        editor_.typeInto(ownWindow(bar_), "The automatic menu", {"{F10}{DOWN}"}, "the bar");
     }
 
     QWidget& bar_;

@@ -38,29 +38,6 @@ enum class Outcome : std::uint8_t {
 
 Outcome outcomeOf(platform::Delivery delivery);
 
-inline constexpr const char* kEditorName = "Write";
-
-// What the user is told of a command that was not carried out: what was not done and why,
-// in words (cp1252), as "Save was not carried out: Write did not come to the front." what
-// names the command as the user knows it (empty: "The command"); receiver is the window the
-// keys were meant for. Empty for Typed.
-std::string notCarriedOut(std::string_view what, Outcome why,
-                          std::string_view receiver = kEditorName);
-
-// A menu item's caption as the name of its command: "\x93Left/Start Double Quotes\x94" for
-// "\"Left/&Start Double Quotes"; without its mnemonic marks and outer blanks, in quotes.
-std::string itemName(std::string_view caption);
-
-// Where the bar tells the user of a command that was not carried out.
-class Notices {
-public:
-    virtual ~Notices() = default;
-    // text: the words of notCarriedOut.
-    virtual void notCarriedOut(const std::string& text) = 0;
-    // A later command was carried out: what was told before is over.
-    virtual void carriedOut() = 0;
-};
-
 // One piece of a command, handed to the sender on its own: the keys of a script, of literal
 // text, or of a script, text and a script together.
 class Piece {
@@ -84,6 +61,29 @@ private:
     bool wellFormed_ = true;
 };
 
+inline constexpr const char* kEditorName = "Write";
+
+// What the user is told of a command that was not carried out: what was not done and why,
+// in words (cp1252), as "Save was not carried out: Write did not come to the front." what
+// names the command as the user knows it (empty: "The command"); receiver is the window the
+// keys were meant for. Empty for Typed.
+std::string notCarriedOut(std::string_view what, Outcome why,
+                          std::string_view receiver = kEditorName);
+
+// A menu item's caption as the name of its command: "\x93Left/Start Double Quotes\x94" for
+// "\"Left/&Start Double Quotes"; without its mnemonic marks and outer blanks, in quotes.
+std::string itemName(std::string_view caption);
+
+// Where the bar tells the user of a command that was not carried out.
+class Notices {
+public:
+    virtual ~Notices() = default;
+    // text: the words of notCarriedOut.
+    virtual void notCarriedOut(const std::string& text) = 0;
+    // A later command was carried out: what was told before is over.
+    virtual void carriedOut() = 0;
+};
+
 class EditorLink {
 public:
     // The services the link works through.
@@ -100,10 +100,9 @@ public:
                Notices* notices = nullptr);
 
     platform::Hwnd lookUp();
-    // True when the editor holds the focus afterwards; nothing may be typed otherwise.
-    bool activate(platform::Hwnd window);
     // Types one piece into whatever holds the focus: a malformed script, or one the keystroke
-    // sender cannot type whole, is not typed at all.
+    // sender cannot type whole, is not typed at all. A command calls it only inside the
+    // action of a run, once the editor holds the focus.
     Outcome send(const Piece& piece);
     void offerToStart();
     // Hands the keyboard on with Alt+Tab where a window manager takes that key; without one
@@ -135,6 +134,8 @@ public:
                      std::initializer_list<Piece> pieces, std::string_view receiver = kEditorName);
 
 private:
+    // True when the window holds the focus afterwards; nothing may be typed otherwise.
+    bool activate(platform::Hwnd window);
     // Activates, then types the pieces in order.
     Outcome carryOut(platform::Hwnd window, std::span<const Piece> pieces);
     // Tells the notices what became of a command; returns what it was given.

@@ -305,8 +305,8 @@ TEST(NotCarriedOut, SaysWhatWasNotDoneAndWhyInWords) {
     for (const auto& c : cases) EXPECT_EQ(notCarriedOut("Save", c.why), c.text);
     EXPECT_EQ(notCarriedOut("", Outcome::NotActive),
               "The command was not carried out: Write did not come to the front.");
-    EXPECT_EQ(notCarriedOut("The automatic menu", Outcome::NotActive, "The bar"),
-              "The automatic menu was not carried out: The bar did not come to the front.");
+    EXPECT_EQ(notCarriedOut("The automatic menu", Outcome::NotActive, "the bar"),
+              "The automatic menu was not carried out: the bar did not come to the front.");
 }
 
 TEST(ItemName, IsTheCaptionWithoutMnemonicsInQuotes) {
@@ -391,11 +391,11 @@ TEST_F(NoticeTest, HandingTheKeyboardBackIsNeverTold) {
 
 TEST_F(NoticeTest, TypingIntoAWindowLookedUpAlreadyIsToldByItsReceiver) {
     fake.user.refuseFocus = true;
-    link.typeInto(7, "The automatic menu", {"{F10}{DOWN}"}, "The bar");
+    link.typeInto(7, "The automatic menu", {"{F10}{DOWN}"}, "the bar");
     onNewFile(link);
     onOpenFile(link);
     EXPECT_EQ(notices.told,
-              (Told{"not: The automatic menu was not carried out: The bar did not come to the "
+              (Told{"not: The automatic menu was not carried out: the bar did not come to the "
                     "front.",
                     "not: New was not carried out: Write did not come to the front.",
                     "not: Open was not carried out: Write did not come to the front."}));

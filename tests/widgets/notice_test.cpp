@@ -125,7 +125,7 @@ TEST_F(NoticeTest, TheAutomaticMenuTellsOfTheBarItself) {
     QTest::mousePress(label5, Qt::LeftButton, {}, QPoint(20, 4));
     QTest::mouseRelease(label5, Qt::LeftButton, {}, QPoint(20, 4));
     EXPECT_EQ(shown(),
-              "The automatic menu was not carried out: The bar did not come to the front.");
+              "The automatic menu was not carried out: the bar did not come to the front.");
 }
 
 // A box on every click would be worse than the silence: the notice asks for nothing, takes no
