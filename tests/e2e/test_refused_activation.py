@@ -38,7 +38,6 @@ class RefusedActivation(E2ETest):
         self.bar = d.start_bar()
         self.err = Lines(self.bar.proc.stderr)
         self.editor = wait_until(d.editor_window, what="the editor window")
-        d.adopt_windows_of_class("MSWRITE_MENU")
 
     def focus(self, wid):
         """Give a window the keyboard straight from the X server, as a click to focus does;
