@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <iostream>
 
+#include "bar/notice.h"
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "dialogs/form.h"
@@ -194,9 +196,11 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
     buildControls();
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // the client area and the menu bar
+    // What a command did not do is told beside the bar, never in a box to every click.
+    auto* notice = new bar::Notice(*this, std::cerr);
     editor_ = std::make_unique<editor_link::EditorLink>(
         editor_link::EditorLink::Services{os_.user, os_.keys, os_.kernel, os_.msg},
-        [this] { return cp1252::fromQString(label1_->text()); });
+        [this] { return cp1252::fromQString(label1_->text()); }, notice);
 
     // Each subsystem is handed its own controls and the services it uses, and says what it
     // wired.
@@ -394,6 +398,9 @@ bool ButtonBar::load(const std::string& commandLine) {
         editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
         return false;
     }
+    // Home is reckoned with the bar's width, which it takes from its layout only at the first
+    // show otherwise.
+    layout()->activate();
     bar::moveHome(*this, os_.screen.WidthTwips());
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
@@ -412,8 +419,9 @@ void ButtonBar::showEvent(QShowEvent* event) {
     if (!loaded_ || homeSettled_) return;
     homeSettled_ = true;
     // The load placed the bar by its client width; home is reckoned with the outer width.
-    dialogs::whenFramed(*this,
-                        [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); });
+    dialogs::whenFramed(
+        *this, [this] { return bar::homeInPixels(*this, os_.screen.WidthTwips()); },
+        [this] { return os_.user.Framed(static_cast<platform::Hwnd>(winId())); });
 }
 
 }  // namespace ks::app

@@ -32,9 +32,8 @@ public:
 
 class TitleLabelPress : public QObject {
 public:
-    TitleLabelPress(QWidget& bar, editor_link::EditorLink& editor, platform::User& user,
-                    QLabel& label6)
-        : QObject(&bar), bar_(bar), editor_(editor), user_(user), label6_(label6) {}
+    TitleLabelPress(QWidget& bar, editor_link::EditorLink& editor, QLabel& label6)
+        : QObject(&bar), bar_(bar), editor_(editor), label6_(label6) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -50,12 +49,11 @@ private:
         if (label6_.text() != QLatin1String(kAutomenuOn)) return;
         if (!inHotZone(x, y)) return;
         // The menu keys are meant for the bar itself, and only once it holds the focus.
-        if (user_.SetActiveWindow(ownWindow(bar_))) editor_.send("{F10}{DOWN}");
+        editor_.typeInto(ownWindow(bar_), "The automatic menu", {"{F10}{DOWN}"}, "the bar");
     }
 
     QWidget& bar_;
     editor_link::EditorLink& editor_;
-    platform::User& user_;
     QLabel& label6_;
 };
 
@@ -74,7 +72,7 @@ void selectMenuBar(QWidget& bar, QMenuBar& menuBar) {
 }
 
 editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
-                                    editor_link::EditorLink& editor, platform::User& user) {
+                                    editor_link::EditorLink& editor) {
     editor_link::Wiring wired;
     QLabel* label6 = controls.state;
     QPushButton* tog = controls.toggle;
@@ -88,7 +86,7 @@ editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& contro
             tog->setText(QLatin1String(kTogOn));
         }
     });
-    controls.title->installEventFilter(new TitleLabelPress(bar, editor, user, *label6));
+    controls.title->installEventFilter(new TitleLabelPress(bar, editor, *label6));
     wired.add(controls.title);
 
     QMenuBar* menuBar = controls.menuBar;

@@ -39,9 +39,10 @@ struct AutomenuControls {
     QMenuBar* menuBar;
 };
 
-// Wires Tog, Label5's mouse press, and F10 on the bar. The press activates the bar through
-// user. Returns what it wired (Tog, and Label5).
+// Wires Tog, Label5's mouse press, and F10 on the bar. The press activates the bar and types
+// its menu keys through editor, as a command of its own. Returns what it wired (Tog, and
+// Label5).
 editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
-                                    editor_link::EditorLink& editor, platform::User& user);
+                                    editor_link::EditorLink& editor);
 
 }  // namespace ks::bar

@@ -57,7 +57,7 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
     wired.add(controls.floating);
     wired.add(controls.sink);
     wired.add(op);
-    wired.add(installAutomenu(bar, controls.automenu, editor, user));
+    wired.add(installAutomenu(bar, controls.automenu, editor));
     return wired;
 }
 

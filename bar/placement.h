@@ -49,7 +49,7 @@ struct Controls {
 };
 
 struct Services {
-    platform::User& user;      // the bar's stacking and activation
+    platform::User& user;      // the bar's stacking
     platform::Screen& screen;  // where home is
 };
 

@@ -28,11 +28,13 @@ std::array<editor_link::Piece, 4> systemMenu(const char* letter) {
     return {"{F10}", "{LEFT}", "{DOWN}", letter};
 }
 
+constexpr const char* kExitWrite = "Exit Write";
+
 void endBoth(editor_link::EditorLink& editor, platform::Program& program, bool offer) {
     if (offer) {
-        editor.run({"%(FX)"});
+        editor.run(kExitWrite, {"%(FX)"});
     } else if (const platform::Hwnd window = editor.lookUp()) {
-        if (editor.activate(window)) editor.send("%(FX)");
+        editor.typeInto(window, kExitWrite, {"%(FX)"});
     }
     // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
     program.End();
@@ -55,16 +57,16 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
 
     on(bar, wired, c.maximize, item, [&editor, c] {
         mark(c, kMaximized, c.maximize);
-        editor.run(systemMenu("X"));
+        editor.run(editor_link::itemName(kIconized.maximize), systemMenu("X"));
     });
     on(bar, wired, c.minimize, item, [&editor, c] {
         mark(c, kIconized, c.minimize);
-        editor.run(systemMenu("N"));
+        editor.run(editor_link::itemName(kMaximized.minimize), systemMenu("N"));
     });
     on(bar, wired, c.minimizeBoth, item, [&bar, &editor, c] {
         mark(c, kIconized, c.minimize);
         bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
-        editor.run(systemMenu("N"));
+        editor.run(editor_link::itemName(kMaximized.minimize), systemMenu("N"));
     });
     on(bar, wired, c.restore, item, [&editor, c] {
         mark(c, kWindowed, c.restore);
@@ -72,18 +74,18 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
         std::vector<editor_link::Piece> walks;
         for (const char* letter : {"x", "r"})
             for (editor_link::Piece& piece : systemMenu(letter)) walks.push_back(std::move(piece));
-        editor.run(walks);
+        editor.run(editor_link::itemName(kMaximized.restore), walks);
     });
 
     on(bar, wired, c.portrait, item, [&editor, c] {
         c.portrait->setChecked(true);
         c.landscape->setChecked(false);
-        editor.run({"%(FRR){ENTER}"});
+        editor.run(editor_link::itemName("Portrait"), {"%(FRR){ENTER}"});
     });
     on(bar, wired, c.landscape, item, [&editor, c] {
         c.portrait->setChecked(false);
         c.landscape->setChecked(true);
-        editor.run({"%(FRL){ENTER}"});
+        editor.run(editor_link::itemName("Landscape"), {"%(FRL){ENTER}"});
     });
 
     platform::Program& program = services.program;

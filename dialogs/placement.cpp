@@ -20,7 +20,8 @@ QMargins frameOf(const QWidget& window) {
 }
 }  // namespace
 
-void whenFramed(QWidget& window, std::function<QPoint()> framePosition) {
+void whenFramed(QWidget& window, std::function<QPoint()> framePosition,
+                std::function<bool()> framed) {
     // The frame may show late on a busy desktop, and a move sent while the window manager is
     // still taking the window on can land as a position of the window itself: check where it
     // stands and move it again until it has stood where it should for a moment.
@@ -30,10 +31,12 @@ void whenFramed(QWidget& window, std::function<QPoint()> framePosition) {
     auto settled = std::make_shared<int>(0);
     QObject::connect(
         poll, &QTimer::timeout, &window,
-        [&window, poll, ticks, settled, framePosition = std::move(framePosition)] {
+        [&window, poll, ticks, settled, framePosition = std::move(framePosition),
+         framed = std::move(framed)] {
             if (++*ticks >= 250) poll->deleteLater();
+            if (!window.isVisible()) return;
             const QMargins frame = frameOf(window);
-            if (frame.isNull() || !window.isVisible()) return;
+            if (framed ? !framed() : frame.isNull()) return;
             const QPoint want = framePosition();
             if (window.geometry().topLeft() == want + QPoint(frame.left(), frame.top())) {
                 // Where it belongs: from now on only the user moves it.

@@ -13,8 +13,10 @@ namespace ks::dialogs {
 // The outer size of a window is known only once the window manager has framed it. A window
 // placed by its outer size before it was shown is moved to framePosition() (its frame's top
 // left, in pixels) until it stands there (for at most five seconds). Call it from the first
-// show.
-void whenFramed(QWidget& window, std::function<QPoint()> framePosition);
+// show. framed() says whether the window manager has taken the window on, which a frame of no
+// width does not show; without it a window counts as framed once it has a frame.
+void whenFramed(QWidget& window, std::function<QPoint()> framePosition,
+                std::function<bool()> framed = {});
 
 // A window's size with the window manager's frame (just its size until it is framed).
 QSize outerSize(const QWidget& window);

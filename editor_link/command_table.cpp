@@ -15,46 +15,46 @@ constexpr FontSpec kNormal{"MS Sans Serif", 8.25};
 constexpr FontSpec kStar{"System", 9.75, true};
 
 const std::array<CommandButton, 40> kTable{{
-    {2, " Save ", 0, 870, 525, 255, "%(FS)", {}},
-    {3, " As", 495, 870, 330, 255, "%(FA)", {}},
-    {4, " Print", 0, 1590, 825, 255, "%(FP)", {}},
-    {5, " Margins", 0, 1830, 825, 255, "%(DP)", {}},
-    {6, "Cut", 0, 2070, 360, 255, "^X", {}},
-    {7, "Copy", 330, 2070, 495, 255, "^C", {}},
-    {8, "Paste", 0, 2310, 825, 255, "^V", {}},
-    {9, "Undo", 0, 2550, 825, 255, "^Z", {}},
-    {10, "Fnd", 0, 3270, 408, 252, "%(NF)", {}},
-    {11, "Nxt", 384, 3270, 432, 252, "{F3}", {}},
-    {13, "Replace", 0, 3510, 828, 252, "%(NE)", {}},
-    {14, "Go to...", 0, 3750, 825, 255, "{F4}", {}},
-    {15, "Fonts", 0, 3990, 828, 252, "%(CF)", {}},
-    {16, " B ", 0, 4230, 288, 252, "^B", kBold},
-    {17, "I", 264, 4230, 285, 252, "^I", kItalic},
-    {18, "U", 540, 4230, 285, 255, "^U", kUnderline},
-    {19, "N", 0, 4470, 288, 252, "{F5}", kNormal},
-    {20, "+2", 264, 4470, 288, 252, "%(CE)", {}},
-    {21, "-2", 540, 4470, 288, 252, "%(CR)", {}},
-    {22, "L", 0, 4710, 285, 255, "%(PL)", {}},
-    {23, "C", 264, 4710, 288, 252, "%(PC)", {}},
-    {24, "R", 540, 4710, 288, 252, "%(PR)", {}},
-    {25, "J", 0, 4950, 288, 252, "%(PJ)", {}},
-    {26, "Norm", 264, 4950, 552, 252, "%(Pn)", {}},
-    {27, "Ind", 0, 5190, 432, 252, "%(PI)", {}},
-    {28, "Tab", 420, 5190, 408, 252, "%(DT)", {}},
-    {29, " 1", 0, 5430, 252, 252, "%(PS)", {}},
-    {30, " 1.5 ", 240, 5430, 360, 252, "%(P1)", {}},
-    {31, " 2", 576, 5430, 252, 252, "%(PD)", {}},
-    {32, "PgBreak", 0, 5670, 828, 252, "^{ENTER}", {}},
-    {33, "Ruler", 0, 5910, 828, 252, "%(DR)", {}},
-    {34, ".txt", 0, 630, 405, 255, "%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", {}},
-    {35, ".doc", 390, 630, 435, 255, "%(FO)%(T){DOWN}{DOWN}%(N){HOME}{DEL}", {}},
-    {36, ".txt", 0, 1110, 405, 255, "%(FA)%(T){DOWN}{DOWN}{DOWN}{DOWN}%(N)", {}},
-    {37, ".doc", 390, 1110, 435, 255, "%(FA)%(T){DOWN}{DOWN}%(N)", {}},
-    {38, " A:", 0, 1350, 405, 255, "%(FA)%(N){HOME}A:~", {}},
-    {39, " B:", 390, 1350, 435, 255, "%(FA)%(N){HOME}B:~", {}},
-    {40, " Sel All", 0, 2790, 828, 252, "^{END}^+{HOME}", {}},
-    {41, " Copy All", 0, 3030, 828, 252, "^{END}^+{HOME}%(EC)", {}},
-    {42, "*", 600, 390, 225, 252, "%(FO)%(T){DOWN}{END}%(N){HOME}", kStar},
+    {2, " Save ", 0, 870, 525, 255, "%(FS)", {}, "Save"},
+    {3, " As", 495, 870, 330, 255, "%(FA)", {}, "Save As"},
+    {4, " Print", 0, 1590, 825, 255, "%(FP)", {}, "Print"},
+    {5, " Margins", 0, 1830, 825, 255, "%(DP)", {}, "Margins"},
+    {6, "Cut", 0, 2070, 360, 255, "^X", {}, "Cut"},
+    {7, "Copy", 330, 2070, 495, 255, "^C", {}, "Copy"},
+    {8, "Paste", 0, 2310, 825, 255, "^V", {}, "Paste"},
+    {9, "Undo", 0, 2550, 825, 255, "^Z", {}, "Undo"},
+    {10, "Fnd", 0, 3270, 408, 252, "%(NF)", {}, "Find"},
+    {11, "Nxt", 384, 3270, 432, 252, "{F3}", {}, "Find Next"},
+    {13, "Replace", 0, 3510, 828, 252, "%(NE)", {}, "Replace"},
+    {14, "Go to...", 0, 3750, 825, 255, "{F4}", {}, "Go To Page"},
+    {15, "Fonts", 0, 3990, 828, 252, "%(CF)", {}, "Fonts"},
+    {16, " B ", 0, 4230, 288, 252, "^B", kBold, "Bold"},
+    {17, "I", 264, 4230, 285, 252, "^I", kItalic, "Italic"},
+    {18, "U", 540, 4230, 285, 255, "^U", kUnderline, "Underline"},
+    {19, "N", 0, 4470, 288, 252, "{F5}", kNormal, "Normal characters"},
+    {20, "+2", 264, 4470, 288, 252, "%(CE)", {}, "Enlarge Font"},
+    {21, "-2", 540, 4470, 288, 252, "%(CR)", {}, "Reduce Font"},
+    {22, "L", 0, 4710, 285, 255, "%(PL)", {}, "Align Left"},
+    {23, "C", 264, 4710, 288, 252, "%(PC)", {}, "Centre"},
+    {24, "R", 540, 4710, 288, 252, "%(PR)", {}, "Align Right"},
+    {25, "J", 0, 4950, 288, 252, "%(PJ)", {}, "Justify"},
+    {26, "Norm", 264, 4950, 552, 252, "%(Pn)", {}, "Normal paragraph"},
+    {27, "Ind", 0, 5190, 432, 252, "%(PI)", {}, "Indents"},
+    {28, "Tab", 420, 5190, 408, 252, "%(DT)", {}, "Tabs"},
+    {29, " 1", 0, 5430, 252, 252, "%(PS)", {}, "Single Space"},
+    {30, " 1.5 ", 240, 5430, 360, 252, "%(P1)", {}, "1.5 Space"},
+    {31, " 2", 576, 5430, 252, 252, "%(PD)", {}, "Double Space"},
+    {32, "PgBreak", 0, 5670, 828, 252, "^{ENTER}", {}, "Page Break"},
+    {33, "Ruler", 0, 5910, 828, 252, "%(DR)", {}, "Ruler"},
+    {34, ".txt", 0, 630, 405, 255, "%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", {}, "Open .txt"},
+    {35, ".doc", 390, 630, 435, 255, "%(FO)%(T){DOWN}{DOWN}%(N){HOME}{DEL}", {}, "Open .doc"},
+    {36, ".txt", 0, 1110, 405, 255, "%(FA)%(T){DOWN}{DOWN}{DOWN}{DOWN}%(N)", {}, "Save As .txt"},
+    {37, ".doc", 390, 1110, 435, 255, "%(FA)%(T){DOWN}{DOWN}%(N)", {}, "Save As .doc"},
+    {38, " A:", 0, 1350, 405, 255, "%(FA)%(N){HOME}A:~", {}, "Save on A:"},
+    {39, " B:", 390, 1350, 435, 255, "%(FA)%(N){HOME}B:~", {}, "Save on B:"},
+    {40, " Sel All", 0, 2790, 828, 252, "^{END}^+{HOME}", {}, "Select All"},
+    {41, " Copy All", 0, 3030, 828, 252, "^{END}^+{HOME}%(EC)", {}, "Copy All"},
+    {42, "*", 600, 390, 225, 252, "%(FO)%(T){DOWN}{END}%(N){HOME}", kStar, "Open any file"},
 }};
 
 }  // namespace
@@ -70,12 +70,12 @@ const CommandButton* command1(int index) {
 void onCommand1(EditorLink& editor, int index) {
     const CommandButton* button = command1(index);
     if (button == nullptr) return;
-    editor.run({button->script});
+    editor.run(button->name, {button->script});
 }
 
 void onNewFile(EditorLink& editor) {
     if (const auto hwnd = editor.lookUp(); hwnd != 0) {
-        if (editor.activate(hwnd)) editor.send(kNewFile.script);
+        editor.typeInto(hwnd, kNewFile.name, {kNewFile.script});
         return;
     }
     if (!started(editor.launch(kEditorProgram, platform::SW_SHOWMAXIMIZED)))
@@ -84,7 +84,7 @@ void onNewFile(EditorLink& editor) {
 
 void onOpenFile(EditorLink& editor) {
     if (const auto hwnd = editor.lookUp(); hwnd != 0) {
-        if (editor.activate(hwnd)) editor.send(kOpenFile.script);
+        editor.typeInto(hwnd, kOpenFile.name, {kOpenFile.script});
         return;
     }
     if (!started(editor.launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) {
@@ -94,8 +94,8 @@ void onOpenFile(EditorLink& editor) {
     // Straight away, but only into an editor window that holds the focus: typed blind, the
     // keys would reach whichever window is active, usually the bar, before the new editor
     // has come up.
-    if (const auto hwnd = editor.lookUp(); hwnd != 0 && editor.activate(hwnd))
-        editor.send(kOpenFile.script);
+    if (const auto hwnd = editor.lookUp(); hwnd != 0)
+        editor.typeInto(hwnd, kOpenFile.name, {kOpenFile.script});
 }
 
 }  // namespace ks::editor_link

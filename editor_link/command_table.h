@@ -23,13 +23,14 @@ struct CommandButton {
     int left, top, width, height;  // twips
     const char* script;
     std::optional<FontSpec> font;  // none: the bar's standard button font
+    const char* name = "";         // the command, as a notice names it
 };
 
 std::span<const CommandButton> command1Table();
 const CommandButton* command1(int index);
 
-inline constexpr CommandButton kNewFile{-1, "New", 0, 150, 825, 255, "%(FN)", {}};
-inline constexpr CommandButton kOpenFile{-1, "Open", 0, 390, 615, 255, "%(FO)", {}};
+inline constexpr CommandButton kNewFile{-1, "New", 0, 150, 825, 255, "%(FN)", {}, "New"};
+inline constexpr CommandButton kOpenFile{-1, "Open", 0, 390, 615, 255, "%(FO)", {}, "Open"};
 
 // Click of Command1(index): the table's script through the standard sequence.
 void onCommand1(EditorLink& editor, int index);

@@ -16,6 +16,39 @@ Outcome outcomeOf(platform::Delivery delivery) {
     return Outcome::ReceiverGone;
 }
 
+std::string notCarriedOut(std::string_view what, Outcome why, std::string_view receiver) {
+    std::string reason;
+    const std::string who(receiver);
+    switch (why) {
+        case Outcome::Typed: return {};
+        case Outcome::NotRunning: reason = who + " is not running"; break;
+        case Outcome::NotActive: reason = who + " did not come to the front"; break;
+        case Outcome::Malformed: reason = "its keys are not written right"; break;
+        case Outcome::NoKeycode:
+            reason = "the keyboard has no key for one of its characters";
+            break;
+        case Outcome::ReceiverGone: reason = who + "'s window went away"; break;
+        case Outcome::FocusLost:
+            reason = "another window took the keyboard before all of it was typed";
+            break;
+    }
+    std::string text = what.empty() ? std::string("The command") : std::string(what);
+    return text + " was not carried out: " + reason + ".";
+}
+
+std::string itemName(std::string_view caption) {
+    std::string name;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        // "&&" is an ampersand, a lone "&" marks the mnemonic.
+        if (caption[i] == '&' && ++i == caption.size()) break;
+        name += caption[i];
+    }
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return "\x93\x94";
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return "\x93" + name + "\x94";
+}
+
 Piece::Piece(const char* script) : Piece(KeystrokeScript(script)) {}
 
 Piece::Piece(const KeystrokeScript& script) {
@@ -45,8 +78,8 @@ Piece Piece::around(const KeystrokeScript& before, std::u32string_view literal,
     return p;
 }
 
-EditorLink::EditorLink(Services services, std::function<std::string()> className)
-    : os_(services), className_(std::move(className)) {}
+EditorLink::EditorLink(Services services, std::function<std::string()> className, Notices* notices)
+    : os_(services), className_(std::move(className)), notices_(notices) {}
 
 platform::Hwnd EditorLink::lookUp() { return os_.user.FindWindow(className_(), 0); }
 
@@ -75,24 +108,20 @@ Outcome EditorLink::handOn() {
 
 void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
 
-Outcome EditorLink::reach() {
-    const platform::Hwnd editor = lookUp();
-    if (editor == 0) {
-        offerToStart();
-        return Outcome::NotRunning;
-    }
-    // Keys typed without the editor holding the focus would land in the bar or elsewhere.
-    return activate(editor) ? Outcome::Typed : Outcome::NotActive;
+Outcome EditorLink::told(std::string_view what, Outcome outcome, std::string_view receiver) {
+    if (notices_ == nullptr) return outcome;
+    if (outcome == Outcome::Typed)
+        notices_->carriedOut();
+    else if (outcome != Outcome::NotRunning)  // the offer has said so
+        notices_->notCarriedOut(notCarriedOut(what, outcome, receiver));
+    return outcome;
 }
 
-Outcome EditorLink::run(std::initializer_list<Piece> pieces) {
-    return run(std::span<const Piece>(pieces.begin(), pieces.size()));
-}
-
-Outcome EditorLink::run(std::span<const Piece> pieces) {
+Outcome EditorLink::carryOut(platform::Hwnd window, std::span<const Piece> pieces) {
     const bool wellFormed =
         std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.wellFormed(); });
-    if (const Outcome reached = reach(); reached != Outcome::Typed) return reached;
+    // Keys typed without the window holding the focus would land in the bar or elsewhere.
+    if (!activate(window)) return Outcome::NotActive;
     if (!wellFormed) return Outcome::Malformed;
     for (const Piece& piece : pieces) {
         // The sender checks the focus before each piece, after the editor has read the one
@@ -102,9 +131,44 @@ Outcome EditorLink::run(std::span<const Piece> pieces) {
     return Outcome::Typed;
 }
 
-Outcome EditorLink::run(const std::function<Outcome()>& action) {
-    const Outcome reached = reach();
-    return reached == Outcome::Typed ? action() : reached;
+Outcome EditorLink::typeInto(platform::Hwnd window, std::string_view what,
+                             std::span<const Piece> pieces, std::string_view receiver) {
+    const Outcome outcome = carryOut(window, pieces);
+    return pieces.empty() ? outcome : told(what, outcome, receiver);
 }
+
+Outcome EditorLink::typeInto(platform::Hwnd window, std::string_view what,
+                             std::initializer_list<Piece> pieces, std::string_view receiver) {
+    return typeInto(window, what, std::span<const Piece>(pieces.begin(), pieces.size()), receiver);
+}
+
+Outcome EditorLink::run(std::string_view what, std::span<const Piece> pieces) {
+    const platform::Hwnd editor = lookUp();
+    if (editor == 0) {
+        offerToStart();
+        return Outcome::NotRunning;
+    }
+    return typeInto(editor, what, pieces);
+}
+
+Outcome EditorLink::run(std::string_view what, std::initializer_list<Piece> pieces) {
+    return run(what, std::span<const Piece>(pieces.begin(), pieces.size()));
+}
+
+Outcome EditorLink::run(std::initializer_list<Piece> pieces) { return run({}, pieces); }
+
+Outcome EditorLink::run(std::span<const Piece> pieces) { return run({}, pieces); }
+
+Outcome EditorLink::run(std::string_view what, const std::function<Outcome()>& action) {
+    const platform::Hwnd editor = lookUp();
+    if (editor == 0) {
+        offerToStart();
+        return Outcome::NotRunning;
+    }
+    if (!activate(editor)) return told(what, Outcome::NotActive, kEditorName);
+    return told(what, action(), kEditorName);
+}
+
+Outcome EditorLink::run(const std::function<Outcome()>& action) { return run({}, action); }
 
 }  // namespace ks::editor_link

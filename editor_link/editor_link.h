@@ -61,6 +61,29 @@ private:
     bool wellFormed_ = true;
 };
 
+inline constexpr const char* kEditorName = "Write";
+
+// What the user is told of a command that was not carried out: what was not done and why,
+// in words (cp1252), as "Save was not carried out: Write did not come to the front." what
+// names the command as the user knows it (empty: "The command"); receiver is the window the
+// keys were meant for. Empty for Typed.
+std::string notCarriedOut(std::string_view what, Outcome why,
+                          std::string_view receiver = kEditorName);
+
+// A menu item's caption as the name of its command: "\x93Left/Start Double Quotes\x94" for
+// "\"Left/&Start Double Quotes"; without its mnemonic marks and outer blanks, in quotes.
+std::string itemName(std::string_view caption);
+
+// Where the bar tells the user of a command that was not carried out.
+class Notices {
+public:
+    virtual ~Notices() = default;
+    // text: the words of notCarriedOut.
+    virtual void notCarriedOut(const std::string& text) = 0;
+    // A later command was carried out: what was told before is over.
+    virtual void carriedOut() = 0;
+};
+
 class EditorLink {
 public:
     // The services the link works through.
@@ -71,14 +94,15 @@ public:
         platform::MessageBoxes& msg;
     };
 
-    // className reads the caption of the bar's Label1.
-    EditorLink(Services services, std::function<std::string()> className);
+    // className reads the caption of the bar's Label1. notices hears of every command that
+    // had keys to type: whether they were typed, and if not, what and why.
+    EditorLink(Services services, std::function<std::string()> className,
+               Notices* notices = nullptr);
 
     platform::Hwnd lookUp();
-    // True when the editor holds the focus afterwards; nothing may be typed otherwise.
-    bool activate(platform::Hwnd window);
     // Types one piece into whatever holds the focus: a malformed script, or one the keystroke
-    // sender cannot type whole, is not typed at all.
+    // sender cannot type whole, is not typed at all. A command calls it only inside the
+    // action of a run, once the editor holds the focus.
     Outcome send(const Piece& piece);
     void offerToStart();
     // Hands the keyboard on with Alt+Tab where a window manager takes that key; without one
@@ -87,22 +111,39 @@ public:
     int launch(const std::string& commandLine, int showCode);
     void cantStartMessage();
 
-    // Runs an editor command: look up, then activate and type the pieces in order, or make the
-    // offer. Each piece is one Send, and the sender types it only while the editor still holds
-    // the focus, checked once the editor has read the piece before. The first piece not typed
-    // ends the command, for the pieces after it were written to follow it (a menu opened, a
-    // dialog filled). Nothing is typed when a piece is malformed.
+    // Runs an editor command, the one sequence every command of the bar goes through: look
+    // up, then activate and type the pieces in order, or make the offer. Each piece is one
+    // Send, and the sender types it only while the editor still holds the focus, checked once
+    // the editor has read the piece before. The first piece not typed ends the command, for
+    // the pieces after it were written to follow it (a menu opened, a dialog filled). Nothing
+    // is typed when a piece is malformed. A command with pieces that were not all typed is
+    // told to the notices as what (see notCarriedOut), unless the offer was made; with no
+    // pieces it only hands the keyboard back, and nothing is told.
+    Outcome run(std::string_view what, std::span<const Piece> pieces);
+    Outcome run(std::string_view what, std::initializer_list<Piece> pieces);
     Outcome run(std::initializer_list<Piece> pieces = {});
     Outcome run(std::span<const Piece> pieces);
     // The same with what to type decided once the editor holds the focus (a time stamp).
+    Outcome run(std::string_view what, const std::function<Outcome()>& action);
     Outcome run(const std::function<Outcome()>& action);
+    // The same sequence into a window already looked up, for the commands that do something
+    // else of their own when the editor is missing; receiver names the window in a notice.
+    Outcome typeInto(platform::Hwnd window, std::string_view what, std::span<const Piece> pieces,
+                     std::string_view receiver = kEditorName);
+    Outcome typeInto(platform::Hwnd window, std::string_view what,
+                     std::initializer_list<Piece> pieces, std::string_view receiver = kEditorName);
 
 private:
-    // Looks up and activates; Typed when the editor holds the focus.
-    Outcome reach();
+    // True when the window holds the focus afterwards; nothing may be typed otherwise.
+    bool activate(platform::Hwnd window);
+    // Activates, then types the pieces in order.
+    Outcome carryOut(platform::Hwnd window, std::span<const Piece> pieces);
+    // Tells the notices what became of a command; returns what it was given.
+    Outcome told(std::string_view what, Outcome outcome, std::string_view receiver);
 
     Services os_;
     std::function<std::string()> className_;
+    Notices* notices_;
 };
 
 }  // namespace ks::editor_link

@@ -317,7 +317,8 @@ void Filefind::load(bool save) {
     // would make of it. All of it or none: no Enter into a name typed in part.
     const editor_link::Piece open =
         editor_link::Piece::around(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}", path, "~");
-    if (editor_.run({open}) == editor_link::Outcome::Typed) editor_.handOn();
+    if (editor_.run("Loading the found document", {open}) == editor_link::Outcome::Typed)
+        editor_.handOn();
     accept();
 }
 

@@ -46,6 +46,9 @@ public:
     // Only insert-after (topmost / bottom) and the flags are honoured; the window is not moved.
     virtual void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                               int flags) = 0;
+    // Whether the window manager has taken the window on, so that its frame is known, a frame
+    // of no width too; true where no window manager runs, for no frame will come.
+    virtual bool Framed(Hwnd window) = 0;
 };
 
 // Types key events into the window they are meant for: the one last activated, else the one

@@ -97,7 +97,7 @@ void typePaletteItem(editor_link::EditorLink& editor, std::span<const PaletteIte
                      int index) {
     const PaletteItem* item = find(table, index);
     if (!item) return;
-    editor.run({item->script});
+    editor.run(editor_link::itemName(item->caption), {item->script});
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void onSmartQ(editor_link::EditorLink& editor, platform::MessageBoxes& msg, int 
     const QuoteItem* item = find(smartQTable(), index);
     if (!item || !item->caption) return;
     if (item->script) {
-        editor.run({item->script});
+        editor.run(editor_link::itemName(item->caption), {item->script});
     } else if (editor.run() == editor_link::Outcome::Typed) {
         msg.MsgBox(item->message, kHelpStyle, item->title);
     }
@@ -128,7 +128,8 @@ void onTd(editor_link::EditorLink& editor, platform::Clock& clock, int index) {
     const StampItem* item = find(tdTable(), index);
     if (!item || !item->picture) return;
     // The time as it is once the editor is there to take it.
-    editor.run([&] { return editor.send(formatPicture(clock.Now(), item->picture)); });
+    editor.run(editor_link::itemName(item->caption),
+               [&] { return editor.send(formatPicture(clock.Now(), item->picture)); });
 }
 
 }  // namespace ks::text_insertion

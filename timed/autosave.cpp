@@ -79,10 +79,10 @@ void AutoSave::tick(int index) {
 
 void AutoSave::save() {
     const platform::Hwnd window = editor_.lookUp();
-    if (window == 0) return;                // no offer: the user did not ask for anything
-    if (!editor_.activate(window)) return;  // tried again at the next tick
-    editor_.send(kSaveScript);
-    counter_ = 0;
+    if (window == 0) return;  // no offer: the user did not ask for anything
+    // A save not typed whole is tried again at the next tick: the counter stays where it is.
+    if (editor_.typeInto(window, "AutoSave", {kSaveScript}) == editor_link::Outcome::Typed)
+        counter_ = 0;
 }
 
 }  // namespace ks::timed

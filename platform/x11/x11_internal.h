@@ -86,6 +86,7 @@ public:
     void ShowOnEveryDesktop(Hwnd window) override;
     void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
+    bool Framed(Hwnd window) override;
     void maximizeWindowOf(int pid);
     // Whether a watch (a maximize, a stacking request) is still running.
     bool watching() const;

@@ -168,6 +168,19 @@ void XUser::requestStacking(xcb_window_t w, bool above) {
                                      XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
 }
 
+bool XUser::Framed(Hwnd window) {
+    if (!x_.ok() || window == 0 || x_.wmCheck() == 0) return true;
+    // The frame's extents, once set, even all four zero: a theme without borders, a window
+    // without decorations.
+    xcb_ewmh_get_extents_reply_t extents;
+    if (xcb_ewmh_get_frame_extents_reply(&x_.ewmh, xcb_ewmh_get_frame_extents(&x_.ewmh, window),
+                                         &extents, nullptr))
+        return true;
+    // A window manager that does not tell its frame has framed a window it manages and shows.
+    const auto clients = x_.clientList();
+    return std::find(clients.begin(), clients.end(), window) != clients.end() && x_.mapped(window);
+}
+
 void XUser::setWindowPos(Hwnd window, int insertAfter, int, int, int, int, int) {
     if (!x_.ok() || window == 0) return;
     if (insertAfter != HWND_TOPMOST && insertAfter != HWND_BOTTOM) return;

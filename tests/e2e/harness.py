@@ -80,9 +80,11 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
 
 
 class Desktop:
-    def __init__(self, wm=True, size=(1024, 768)):
+    def __init__(self, wm=True, size=(1024, 768), wm_args=(), wm_env=None):
         self.wm = wm
         self.size = size
+        self.wm_args = list(wm_args)  # openbox's own options (--config-file ...)
+        self.wm_env = wm_env          # and its environment beside the desktop's
         self.procs = []          # (Popen, name) started by this desktop, in order
         self.tmp = tempfile.mkdtemp(prefix="ks-e2e-")
         self.editor_log = os.path.join(self.tmp, "editor.log")
@@ -107,7 +109,7 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + num
         if self.wm:
-            self.spawn(["openbox"], name="openbox")
+            self.spawn(["openbox", *self.wm_args], name="openbox", env=self.wm_env)
             wait_until(lambda: "window id" in self.run(["xprop", "-root",
                                                         "_NET_SUPPORTING_WM_CHECK"]),
                        what="openbox")

@@ -2,7 +2,10 @@
 """The bar's stacking, its home position and the automatic menu on a real window manager."""
 
 import os
+import re
+import shutil
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import TWIPS, E2ETest, main, wait_until  # noqa: E402
@@ -133,6 +136,52 @@ class Placement(E2ETest):
         quiet("the Tog click itself opened something")
         press_title()
         quiet("the menu opened after the automenu went off")
+
+
+def frameless_openbox(test):
+    """openbox's own configuration with a theme of no border and the bar undecorated, so the
+    window manager gives the bar no frame at all. Returns (args, env) for the desktop."""
+    root = tempfile.mkdtemp(prefix="ks-frameless-")
+    test.addCleanup(shutil.rmtree, root, ignore_errors=True)
+    theme = os.path.join(root, "themes", "Frameless", "openbox-3")
+    os.makedirs(theme)
+    with open(os.path.join(theme, "themerc"), "w", encoding="utf-8") as f:
+        f.write("border.width: 0\npadding.width: 0\nwindow.handle.width: 0\n")
+    with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
+        rc = f.read()
+    rc, themes = re.subn(r"(<theme>\s*<name>)[^<]*(</name>)", r"\1Frameless\2", rc, count=1)
+    rc, apps = re.subn(r"<applications>.*</applications>",
+                       "<applications><application class=\"kswrite\"><decor>no</decor>"
+                       "</application></applications>", rc, count=1, flags=re.S)
+    if not (themes and apps):
+        test.fail("openbox's rc.xml has no theme name or applications section to replace")
+    config = os.path.join(root, "rc.xml")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(rc)
+    return ["--config-file", config], {"XDG_DATA_HOME": root}
+
+
+class FramelessPlacement(E2ETest):
+    def test_a_bar_the_window_manager_gives_no_frame_starts_at_home(self):
+        args, env = frameless_openbox(self)
+        d = self.desktop(size=(SCREEN_W, 768), wm_args=args, wm_env=env)
+        bar = d.start_bar()
+        wait_until(lambda: "= 0, 0, 0, 0" in d.run(["xprop", "-id", str(bar.wid),
+                                                     "_NET_FRAME_EXTENTS"]),
+                   what="openbox telling the bar's frame of no width")
+        x, y, w, h = d.geometry(bar.wid)
+        self.assertEqual(d.frame_geometry(bar.wid), (x, y, w, h))
+
+        def at_home():
+            x, y, w, _ = d.geometry(bar.wid)
+            return abs(x - home_left(w)) <= 1 and y == -1
+        wait_until(at_home, what="the frameless bar at home, top right")
+        # The editor has the keyboard once the bar has handed it on: the bar's placement is
+        # done by then, and it stays.
+        editor = wait_until(d.editor_window, what="the editor window")
+        wait_until(lambda: d.active_window() == editor, what="the editor active")
+        bar.mark(len(d.log()))
+        self.assertTrue(at_home(), d.geometry(bar.wid))
 
 
 if __name__ == "__main__":

@@ -43,7 +43,9 @@ struct FakeUser : platform::User {
     }
     void setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;
+    bool Framed(platform::Hwnd /*window*/) override { return framed; }
     platform::Hwnd active = 0;
+    bool framed = true;         // the window manager has taken every window on
     bool refuseFocus = false;   // activation never gives the window the focus
     bool windowManager = true;  // one runs and takes Alt+Tab
 };

@@ -266,3 +266,152 @@ TEST_F(NewOpenTest, MissingEditorThatCannotStart) {
 
 }  // namespace
 }  // namespace ks::editor_link
+
+namespace ks::editor_link {
+namespace {
+
+// What the notices were told, in order: "not: <text>" or "carried out".
+struct RecordingNotices : Notices {
+    std::vector<std::string> told;
+    void notCarriedOut(const std::string& text) override { told.push_back("not: " + text); }
+    void carriedOut() override { told.emplace_back("carried out"); }
+};
+
+struct NoticeTest : ::testing::Test {
+    test::FakePlatform fake;
+    RecordingNotices notices;
+    EditorLink link{{fake.user, fake.keys, fake.kernel, fake.msg},
+                    [] { return std::string("MSWRITE_MENU"); },
+                    &notices};
+    using Told = std::vector<std::string>;
+};
+
+TEST(NotCarriedOut, SaysWhatWasNotDoneAndWhyInWords) {
+    const struct {
+        Outcome why;
+        const char* text;
+    } cases[] = {
+        {Outcome::NotActive, "Save was not carried out: Write did not come to the front."},
+        {Outcome::FocusLost,
+         "Save was not carried out: another window took the keyboard before all of it was "
+         "typed."},
+        {Outcome::NoKeycode,
+         "Save was not carried out: the keyboard has no key for one of its characters."},
+        {Outcome::ReceiverGone, "Save was not carried out: Write's window went away."},
+        {Outcome::Malformed, "Save was not carried out: its keys are not written right."},
+        {Outcome::NotRunning, "Save was not carried out: Write is not running."},
+        {Outcome::Typed, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(notCarriedOut("Save", c.why), c.text);
+    EXPECT_EQ(notCarriedOut("", Outcome::NotActive),
+              "The command was not carried out: Write did not come to the front.");
+    EXPECT_EQ(notCarriedOut("The automatic menu", Outcome::NotActive, "the bar"),
+              "The automatic menu was not carried out: the bar did not come to the front.");
+}
+
+TEST(ItemName, IsTheCaptionWithoutMnemonicsInQuotes) {
+    EXPECT_EQ(itemName("Ma&ximize Write"), "\x93Maximize Write\x94");
+    EXPECT_EQ(itemName("E&xit Write && KS/W"),
+              "\x93"
+              "Exit Write & KS/W\x94");
+    EXPECT_EQ(itemName(" \xB7 SmBlt"), "\x93\xB7 SmBlt\x94");
+    EXPECT_EQ(itemName("\xA9"), "\x93\xA9\x94");
+    EXPECT_EQ(itemName("trailing&"), "\x93trailing\x94");
+    EXPECT_EQ(itemName("  "), "\x93\x94");
+}
+
+TEST_F(NoticeTest, EveryOutcomeOfACommandIsToldOnce) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        Told told;
+    } cases[] = {
+        {"typed", [] {}, {"carried out"}},
+        {"refused activation",
+         [this] { fake.user.refuseFocus = true; },
+         {"not: Bold was not carried out: Write did not come to the front."}},
+        {"focus lost",
+         [this] { fake.keys.delivery = platform::Delivery::FocusLost; },
+         {"not: Bold was not carried out: another window took the keyboard before all of it "
+          "was typed."}},
+        {"no keycode",
+         [this] { fake.keys.delivery = platform::Delivery::NoKeycode; },
+         {"not: Bold was not carried out: the keyboard has no key for one of its characters."}},
+        {"receiver gone",
+         [this] { fake.keys.delivery = platform::Delivery::ReceiverGone; },
+         {"not: Bold was not carried out: Write's window went away."}},
+        // The offer is what the user is told then.
+        {"editor missing", [this] { fake.editorRunning(false); }, {}},
+    };
+    for (const auto& c : cases) {
+        fake.user.refuseFocus = false;
+        fake.keys.delivery = platform::Delivery::Typed;
+        fake.editorRunning(true);
+        notices.told.clear();
+        c.arrange();
+        link.run("Bold", {"^B"});
+        EXPECT_EQ(notices.told, c.told) << c.name;
+    }
+}
+
+TEST_F(NoticeTest, AMalformedPieceIsToldAndTypesNothing) {
+    EXPECT_EQ(link.run("Open", {"%(FO)", "{PGUP}"}), Outcome::Malformed);
+    EXPECT_EQ(notices.told, Told{"not: Open was not carried out: its keys are not written right."});
+    EXPECT_TRUE(fake.keys.sent.empty());
+}
+
+TEST_F(NoticeTest, AStampIsToldByWhatItsActionTyped) {
+    fake.keys.delivery = platform::Delivery::NoKeycode;
+    EXPECT_EQ(link.run("The stamp", [this] { return link.send(Piece::text(U"12:00")); }),
+              Outcome::NoKeycode);
+    fake.keys.delivery = platform::Delivery::Typed;
+    fake.user.refuseFocus = true;
+    bool acted = false;
+    link.run("The stamp", [&] {
+        acted = true;
+        return Outcome::Typed;
+    });
+    EXPECT_FALSE(acted);
+    EXPECT_EQ(notices.told,
+              (Told{"not: The stamp was not carried out: the keyboard has no key for one of its "
+                    "characters.",
+                    "not: The stamp was not carried out: Write did not come to the front."}));
+}
+
+// A command with nothing to type only hands the keyboard back: the bar's own change is made
+// whatever the editor does, so there is nothing to tell.
+TEST_F(NoticeTest, HandingTheKeyboardBackIsNeverTold) {
+    fake.user.refuseFocus = true;
+    EXPECT_EQ(link.run(), Outcome::NotActive);
+    fake.user.refuseFocus = false;
+    EXPECT_EQ(link.run(), Outcome::Typed);
+    link.handOn();
+    EXPECT_TRUE(notices.told.empty());
+}
+
+TEST_F(NoticeTest, TypingIntoAWindowLookedUpAlreadyIsToldByItsReceiver) {
+    fake.user.refuseFocus = true;
+    link.typeInto(7, "The automatic menu", {"{F10}{DOWN}"}, "the bar");
+    onNewFile(link);
+    onOpenFile(link);
+    EXPECT_EQ(notices.told,
+              (Told{"not: The automatic menu was not carried out: the bar did not come to the "
+                    "front.",
+                    "not: New was not carried out: Write did not come to the front.",
+                    "not: Open was not carried out: Write did not come to the front."}));
+    EXPECT_EQ(fake.log.find("SetActiveWindow 7"), 0);
+}
+
+TEST_F(NoticeTest, EachCommandButtonIsToldByItsName) {
+    fake.user.refuseFocus = true;
+    for (const auto& [index, name] : std::vector<std::pair<int, std::string>>{
+             {2, "Save"}, {16, "Bold"}, {32, "Page Break"}, {38, "Save on A:"}}) {
+        notices.told.clear();
+        onCommand1(link, index);
+        EXPECT_EQ(notices.told,
+                  Told{"not: " + name + " was not carried out: Write did not come to the front."});
+    }
+}
+
+}  // namespace
+}  // namespace ks::editor_link

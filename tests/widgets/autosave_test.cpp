@@ -45,6 +45,18 @@ struct AutoSaveTest : ::testing::Test {
     }
 };
 
+// The saves are counted in minutes of these timers: a tick of any other length would save at
+// another interval than the menu says.
+TEST_F(AutoSaveTest, EverySaveTimerTicksOnceAMinuteWhicheverIsChosen) {
+    for (int choice : {1, 0, 3, 2, 4, 1}) {
+        choose(choice);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(timer(i)->interval(), 60000) << "Savetimer " << i << ", choice " << choice;
+            EXPECT_FALSE(timer(i)->isSingleShot()) << i;
+        }
+    }
+}
+
 TEST_F(AutoSaveTest, DefaultSavesAtEveryFifthTick) {
     EXPECT_EQ(savesOver(1, 16), (std::vector<int>{5, 10, 15}));
     EXPECT_EQ(fake.keys.sent.size(), 3u);  // nothing but the saves
@@ -60,6 +72,25 @@ TEST_F(AutoSaveTest, SaveIsKeptForTheNextTickWhileTheEditorCannotBeActivated) {
     EXPECT_EQ(savesOver(1, 6), std::vector<int>{});
     fake.user.refuseFocus = false;
     EXPECT_EQ(savesOver(1, 1), std::vector<int>{1});
+}
+
+// A save the editor did not get whole (the focus went elsewhere, a key it could not type, the
+// window gone) is tried again a minute later, and at every minute until it is typed.
+TEST_F(AutoSaveTest, ASaveNotTypedWholeIsTriedAgainAtTheNextMinute) {
+    for (const auto delivery : {platform::Delivery::FocusLost, platform::Delivery::NoKeycode,
+                                platform::Delivery::ReceiverGone}) {
+        choose(1);
+        fake.keys.delivery = delivery;
+        fake.log.clear();
+        EXPECT_EQ(savesOver(1, 7), std::vector<int>{});
+        int tries = 0;
+        for (int at = fake.log.find("Send refused"); at >= 0;
+             at = fake.log.find("Send refused", at + 1))
+            ++tries;
+        EXPECT_EQ(tries, 3);  // at the 5th, 6th and 7th minute
+        fake.keys.delivery = platform::Delivery::Typed;
+        EXPECT_EQ(savesOver(1, 6), (std::vector<int>{1, 6}));
+    }
 }
 
 TEST_F(AutoSaveTest, EachChoiceSetsTimerTitleAndMarkAndHandsTheKeyboardBack) {

@@ -422,6 +422,13 @@ TEST_F(FilefindTest, LoadNotTypedHandsNothingOn) {
     const int refused = fake.log.find("Send refused " + keys("%(FO)N%(TN){DEL}"));
     EXPECT_GE(refused, 0);
     EXPECT_EQ(fake.log.find("Send", refused + 1), -1);
+    // The finder has closed; the bar says what became of the load.
+    const QLabel* notice = bar.findChild<QLabel*>(QStringLiteral("Notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(),
+              "Loading the found document was not carried out: another window took the keyboard "
+              "before all of it was typed.");
 }
 
 TEST_F(FilefindTest, ExitActivatesTheEditorOrOffersAndAltTabsEitherWay) {

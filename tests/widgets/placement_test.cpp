@@ -117,6 +117,16 @@ TEST(MoveHome, ABarOf810TwipsGoesHomeTo8548OnA9600TwipScreen) {
     EXPECT_EQ(bar.size(), QSize(54, 425));
 }
 
+// The load places the bar before its first show, when it has not yet taken the size of its
+// layout: a window manager that gives it no frame leaves it where the load put it.
+TEST_F(PlacementTest, TheLoadPutsTheBarHomeByTheWidthOfItsLayout) {
+    fake.screen.width = 9600;
+    ASSERT_TRUE(bar.load(""));
+    EXPECT_EQ(bar.width(), 54);  // 810 twips, not the size of a window never laid out
+    const int outer = units::twips(bar.frameGeometry().width());
+    EXPECT_EQ(bar.frameGeometry().topLeft(), QPoint(units::px(9600 - outer - 242), -1));
+}
+
 TEST_F(PlacementTest, WithoutTheEditorTheBarChangesFirstAndTheOfferFollows) {
     fake.editorRunning(false);
     fake.screen.width = 9600;

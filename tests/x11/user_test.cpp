@@ -135,6 +135,14 @@ TEST_P(UserTest, SetWindowPosSetsTopmostAndBottom) {
     EXPECT_EQ(x_->user().FindWindow("Bar", 0), w);  // the same window, not a new one
 }
 
+TEST_P(UserTest, FramedOnceTheWindowManagerHasTakenTheWindowOn) {
+    const auto unshown = server_->createWindow("unshown", "Unshown", /*map=*/false);
+    // Without a window manager no frame will ever come, so there is none to wait for.
+    EXPECT_EQ(x_->user().Framed(unshown), !wm());
+    const auto shown = window("shown", "Shown");
+    EXPECT_TRUE(ks::test::waitFor([&] { return x_->user().Framed(shown); }));
+}
+
 TEST(X11Open, FailsWithOneLineReasons) {
     std::string error;
     EXPECT_EQ(X11::open(&error, ""), nullptr);
