@@ -31,7 +31,7 @@ ImportResult importDocument(const QByteArray& bytes, QTextDocument& doc,
                             PageLayout* layout = nullptr);
 
 // Whether bytes hold a Write 3.x document whose header and property pages agree with the
-// file and with each other, without objects, headers or footers; what is amiss otherwise.
+// file and with each other, without pictures or objects; what is amiss otherwise.
 QString writeStructureProblem(const QByteArray& bytes);
 
 }  // namespace ks::standin

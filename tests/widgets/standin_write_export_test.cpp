@@ -326,17 +326,17 @@ TEST(WriteExport, WhatTheFormatCannotHoldIsCountedAndNotWrittenAsIs) {
     EXPECT_EQ(losses.outsideCp1252, 1);
     EXPECT_EQ(losses.pictures, 1);
     EXPECT_EQ(losses.struckOut, 7);
-    EXPECT_EQ(losses.lineBreaks, 1);
     EXPECT_EQ(losses.tabKinds, 2);
     EXPECT_EQ(losses.extraTabs, 2);
-    EXPECT_EQ(losses.describe().size(), 6);
+    EXPECT_EQ(losses.describe().size(), 5);
     EXPECT_FALSE(writeContentOf(Doc().text(QStringLiteral("plain")).doc, {}).losses.any());
 
     // Written all the same, it reads back as what the format kept, and agrees with the
     // document as the format sees it.
     const QByteArray bytes = exportWrite(d.doc, d.layout);
     const Back back(bytes);
-    EXPECT_EQ(back.doc.toPlainText(), QStringLiteral("?mega  struck\nnext line"));
+    // The line break is the format's own soft break, inside the one paragraph.
+    EXPECT_EQ(back.doc.toRawText(), QStringLiteral("?mega  struck\u2028next line"));
     EXPECT_EQ(writeReadBackDifference(bytes, d.doc, d.layout), QString());
 }
 
