@@ -106,7 +106,8 @@ QByteArray chpBytes(const WriteRun& r, int font) {
     b[0] = 1;
     b[1] = static_cast<char>((r.bold ? 1 : 0) | (r.italic ? 2 : 0) | ((font & 0x3F) << 2));
     b[2] = static_cast<char>(r.halfPoints);
-    b[3] = static_cast<char>(r.underline ? 1 : 0);
+    // Bit 6: the run holds fields, the page number among them.
+    b[3] = static_cast<char>((r.underline ? 1 : 0) | (r.pageNumber ? 0x40 : 0));
     b[4] = static_cast<char>((font >> 6) & 0x07);
     b[5] = static_cast<char>(r.position > 0 ? kRaise : r.position < 0 ? 256 - kRaise : 0);
     return b;
