@@ -149,8 +149,8 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     format_ = read.format;
     formatName_ = read.formatName;
     writeNamed_ = format_ != DocumentFormat::Text || !writeName(host) ? WriteNamed::No
-                  : bytes.isEmpty()                                  ? WriteNamed::Empty
-                                                                     : WriteNamed::Text;
+                  : bytes.isEmpty()                                   ? WriteNamed::Empty
+                                                                      : WriteNamed::Text;
     PageLayout page = read.layout;
     if (format_ != DocumentFormat::Text) {
         // A page wider than it is high is an upright one turned, as Print Setup turns it.
@@ -177,7 +177,19 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
         status(QStringLiteral("Opened %1 (%2: Save asks for a new name)")
                    .arg(paths_.dosName(file_), formatName_));
     } else {
-        status(QStringLiteral("Opened ") + paths_.dosName(file_));
+        // The running heads are not on screen: the status line says what they hold.
+        QStringList heads;
+        for (const auto& [kind, name] : {std::pair{HeadKind::Header, QStringLiteral("header")},
+                                         std::pair{HeadKind::Footer, QStringLiteral("footer")}})
+            if (const RunningHead* h = runningHead(*doc, kind); h && h->hasText())
+                heads << QStringLiteral("%1 \u201c%2\u201d")
+                             .arg(name, h->toPlainText()
+                                            .replace(QChar::ObjectReplacementCharacter,
+                                                     QStringLiteral("(page)"))
+                                            .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        status(QStringLiteral("Opened ") + paths_.dosName(file_) +
+               (heads.isEmpty() ? QString()
+                                : QStringLiteral(" (%1)").arg(heads.join(QStringLiteral(", ")))));
     }
     return true;
 }

@@ -29,8 +29,9 @@ void EditorWindow::editHead(HeadKind kind) {
     head.firstPage = dlg.firstPage();
     head.distance = dlg.distance();
     doc.setModified(true);
-    command(QStringLiteral("set-") + name,
-            head.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("(page)")));
+    command(
+        QStringLiteral("set-") + name,
+        head.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("(page)")));
 }
 
 }  // namespace ks::standin

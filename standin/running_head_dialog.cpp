@@ -38,9 +38,8 @@ RunningHeadDialog::RunningHeadDialog(HeadKind kind, const RunningHead* now, cons
         text_->setTextCursor(c);
         text_->setFocus(Qt::OtherFocusReason);
     });
-    auto* clear = new QPushButton(header ? QStringLiteral("&Clear Header")
-                                         : QStringLiteral("&Clear Footer"),
-                                  this);
+    auto* clear = new QPushButton(
+        header ? QStringLiteral("&Clear Header") : QStringLiteral("&Clear Footer"), this);
     clear->setObjectName(QStringLiteral("clearHead"));
     clear->setAutoDefault(false);
     connect(clear, &QPushButton::clicked, this, [this] {

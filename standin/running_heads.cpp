@@ -56,7 +56,8 @@ void copyParagraphs(const QTextDocument& from, QTextDocument& to) {
             c.insertBlock(b.blockFormat(), b.charFormat());
         }
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().isValid()) c.insertText(it.fragment().text(), it.fragment().charFormat());
+            if (it.fragment().isValid())
+                c.insertText(it.fragment().text(), it.fragment().charFormat());
     }
 }
 

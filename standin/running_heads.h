@@ -28,7 +28,7 @@ public:
     // The paragraphs of from, formats and fields included, in place of its own.
     void setContent(const QTextDocument& from);
 
-    bool firstPage = false;                // printed on the first page too
+    bool firstPage = false;               // printed on the first page too
     int distance = kDefaultHeadDistance;  // twips from the paper's top (header) or bottom edge
 
 private:

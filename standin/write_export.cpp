@@ -140,8 +140,8 @@ QByteArray textBytes(const QString& text, bool fields) {
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        const char byte = c == kLineBreak    ? '\x0B'
-                          : c == kSoftHyphen ? '\x1F'
+        const char byte = c == kLineBreak              ? '\x0B'
+                          : c == kSoftHyphen           ? '\x1F'
                           : c == kPageNumber && fields ? '\x01'
                                                        : '\0';
         if (!byte) continue;
@@ -253,8 +253,7 @@ QStringList WriteLosses::describe() const {
     if (tabKinds)
         out << QStringLiteral("%1 centred or right tab stop(s), written as left ones")
                    .arg(tabKinds);
-    if (headBreaks)
-        out << QStringLiteral("%1 page break(s) in a header or footer").arg(headBreaks);
+    if (headBreaks) out << QStringLiteral("%1 page break(s) in a header or footer").arg(headBreaks);
     if (extraTabs)
         out << QStringLiteral("%1 tab stop(s) past the fourteenth of a paragraph").arg(extraTabs);
     return out;
@@ -316,8 +315,8 @@ WriteContent writeContentOf(const QTextDocument& doc, const PageLayout& layout) 
     c.layout.unit = LengthUnit::Inch;  // a preference of the editor, not kept in the file
     const QFont base = doc.defaultFont();
     c.paragraphs = paragraphsOf(doc, base, false, c.losses);
-    for (auto [kind, into] : {std::pair{HeadKind::Header, &c.header},
-                              std::pair{HeadKind::Footer, &c.footer}}) {
+    for (auto [kind, into] :
+         {std::pair{HeadKind::Header, &c.header}, std::pair{HeadKind::Footer, &c.footer}}) {
         const RunningHead* h = runningHead(doc, kind);
         if (!h || !h->hasText()) continue;
         into->paragraphs = paragraphsOf(*h, base, true, c.losses);
@@ -366,8 +365,8 @@ QByteArray encodeWrite(const WriteContent& content) {
             {static_cast<quint32>(kPage + text.size()), papBytes(p, head, content.layout)});
     };
     // The running heads come first, the header before the footer, then the body.
-    for (const auto& [head, code] :
-         {std::pair{&content.header, kHeadCode}, std::pair{&content.footer, kHeadCode | kFooterBit}})
+    for (const auto& [head, code] : {std::pair{&content.header, kHeadCode},
+                                     std::pair{&content.footer, kHeadCode | kFooterBit}})
         for (const WriteParagraph& p : head->paragraphs)
             addParagraph(p, code | (head->firstPage ? kFirstPageBit : 0));
     for (const WriteParagraph& p : content.paragraphs) addParagraph(p, 0);
@@ -470,7 +469,8 @@ QString firstDifference(const WriteContent& expected, const WriteContent& actual
         if (const QString d = paragraphsDifference(p->paragraphs, q->paragraphs, where);
             !d.isEmpty())
             return d;
-        if (!p->paragraphs.isEmpty() && (p->firstPage != q->firstPage || p->distance != q->distance))
+        if (!p->paragraphs.isEmpty() &&
+            (p->firstPage != q->firstPage || p->distance != q->distance))
             return QStringLiteral("the place") + where;
     }
     return paragraphsDifference(expected.paragraphs, actual.paragraphs, {});

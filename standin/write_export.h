@@ -26,7 +26,7 @@ struct WriteRun {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int position = 0;  // > 0 raised, < 0 lowered
+    int position = 0;         // > 0 raised, < 0 lowered
     bool pageNumber = false;  // page-number fields, each a U+0001 of the text
 
     bool sameLook(const WriteRun& o) const {

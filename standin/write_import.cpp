@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/cp1252.h"
-
 #include "standin/running_heads.h"
 
 namespace ks::standin {
@@ -127,8 +126,8 @@ private:
     // page says that the head is not printed there. Heads for other pages are left out.
     void openHead(HeadKind kind, const RVNGPropertyList& p) {
         const QString occurrence = str(p, "librevenge:occurrence");
-        const QString what = kind == HeadKind::Header ? QStringLiteral("a header")
-                                                      : QStringLiteral("a footer");
+        const QString what =
+            kind == HeadKind::Header ? QStringLiteral("a header") : QStringLiteral("a footer");
         RunningHead* known = runningHead(doc_, kind);
         if (occurrence == QLatin1String("first") && known && !hidden_) {
             known->firstPage = false;

@@ -519,7 +519,8 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
         })
         .run();
     EXPECT_TRUE(doc()->isModified());
-    EXPECT_TRUE(logged(QStringLiteral("cmd set-footer Original Issue - Janurary 1997, page (page)")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("cmd set-footer Original Issue - Janurary 1997, page (page)")));
 
     // The header cleared is no header.
     typist.keys("%(DH)")

@@ -468,10 +468,12 @@ TEST(WriteDocuments, RealShapedDocumentsReadWholeAndSaveBackTheSame) {
         {"readme.wri",
          [](const Back& b) {
              EXPECT_EQ(b.doc.blockCount(), 2);
-             EXPECT_EQ(b.blockAt(0).text(), QStringLiteral("Install:\u2028copy the files,\u2028then "
-                                                           "run SETUP."));
-             EXPECT_EQ(b.blockAt(1).text(),
-                       QStringLiteral("The program checks its con\u00ADfiguration at every start."));
+             EXPECT_EQ(b.blockAt(0).text(),
+                       QStringLiteral("Install:\u2028copy the files,\u2028then "
+                                      "run SETUP."));
+             EXPECT_EQ(
+                 b.blockAt(1).text(),
+                 QStringLiteral("The program checks its con\u00ADfiguration at every start."));
              EXPECT_EQ(rawTextOf(runningHead(b.doc, HeadKind::Header)), QStringLiteral("README"));
              EXPECT_EQ(runningHead(b.doc, HeadKind::Footer), nullptr);
          }},
@@ -532,7 +534,8 @@ TEST(WriteDocuments, HeadsPrintOnTheirPagesWithThePageNumber) {
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Contest Rules"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("RULES OF THE CONTEST")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Original Issue - Janurary 1997")));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("Contest Rules - Page 8"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Contest Rules - Page 8")))
+        << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Second page.")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Original Issue - Janurary 1997")));
 }
