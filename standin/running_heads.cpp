@@ -98,14 +98,15 @@ void PageNumberShown::install(QTextDocument& doc) {
 
 QSizeF PageNumberShown::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
     const QFontMetricsF m(format.toCharFormat().font().resolve(doc->defaultFont()));
-    return {m.horizontalAdvance(kFieldText), m.height()};
+    // An inline object stands on the baseline: as high as the text rises above it.
+    return {m.horizontalAdvance(kFieldText), m.ascent()};
 }
 
 void PageNumberShown::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
                                  const QTextFormat& format) {
     painter->save();
     painter->setFont(format.toCharFormat().font().resolve(doc->defaultFont()));
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, kFieldText);
+    painter->drawText(QPointF(rect.left(), rect.bottom()), kFieldText);
     painter->restore();
 }
 

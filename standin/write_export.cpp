@@ -466,8 +466,7 @@ QString firstDifference(const WriteContent& expected, const WriteContent& actual
     for (const auto& [where, p, q] :
          {std::tuple{QStringLiteral(" of the header"), &expected.header, &actual.header},
           std::tuple{QStringLiteral(" of the footer"), &expected.footer, &actual.footer}}) {
-        if (const QString d = paragraphsDifference(p->paragraphs, q->paragraphs, where);
-            !d.isEmpty())
+        if (QString d = paragraphsDifference(p->paragraphs, q->paragraphs, where); !d.isEmpty())
             return d;
         if (!p->paragraphs.isEmpty() &&
             (p->firstPage != q->firstPage || p->distance != q->distance))

@@ -336,7 +336,7 @@ std::pair<QByteArray, char32_t> withSoftMarks(const QByteArray& b) {
     for (int pn = pnPara; pn < pnFntb; ++pn) {
         const qsizetype page = static_cast<qsizetype>(pn) * kPage;
         const int count = static_cast<unsigned char>(b[page + kPage - 1]);
-        for (int n = 0; n < count; ++n) {
+        for (qsizetype n = 0; n < count; ++n) {
             const quint32 limit = std::min(dword(b, page + 4 + 6 * n), fcMac);
             const int at = word(b, page + 4 + 6 * n + 4);
             bool picture = false;
@@ -354,13 +354,12 @@ std::pair<QByteArray, char32_t> withSoftMarks(const QByteArray& b) {
             used[c] = true;
             breaks = breaks || c == 0x0B;
         }
-    // DEL first: no document holds it as text.
+    // DEL first: no document holds it as text. Else any character the library passes on, the
+    // soft hyphen aside.
     unsigned char stand = 0;
-    for (const unsigned char c : {0x7F, 0xA4, 0xA6, 0xAC, 0xB6})
-        if (!used[c]) {
-            stand = c;
-            break;
-        }
+    for (int c = 0x7F; c <= 0xFF && !stand; ++c)
+        if (!used[c] && c != 0xAD && (c == 0x7F || cp1252::toUnicode(c) != 0))
+            stand = static_cast<unsigned char>(c);
     QByteArray out = b;
     for (const auto& [start, end] : text)
         for (quint32 i = start; i < end; ++i) {
@@ -390,7 +389,7 @@ std::optional<std::pair<int, int>> headPositions(const QByteArray& b) {
     const qsizetype setb = static_cast<qsizetype>(pnSetb) * kPage;
     if (setb + 14 > b.size() || word(b, setb) < 2) return std::nullopt;
     const quint32 fcSep = dword(b, setb + 10);
-    if (fcSep + 23 > static_cast<quint32>(b.size()) || static_cast<unsigned char>(b[fcSep]) < 22)
+    if (qint64(fcSep) + 23 > b.size() || static_cast<unsigned char>(b[fcSep]) < 22)
         return std::nullopt;
     return std::pair{word(b, fcSep + 19), word(b, fcSep + 21)};
 }
