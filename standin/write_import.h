@@ -18,7 +18,7 @@ struct ImportResult {
     Status status = Status::NotRecognised;
     QString format;  // "Write 3.x" etc. when recognised
     // Whether the document holds only what was read: false when the reader left something
-    // out (headers, footers, comments, objects) or the file's own description of its parts
+    // out (comments, objects, heads for some pages only) or the file's own description of its parts
     // does not match them.
     bool whole = true;
     QString missing;  // what, when not whole
