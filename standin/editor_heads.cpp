@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Header and Footer of the Document menu: the document's running head, edited in a dialog of
 // its own; clearing its text removes it.
+#include <QTextBlock>
+
 #include "standin/dialogs.h"
 #include "standin/editor_window.h"
 #include "standin/running_head_dialog.h"
@@ -13,7 +15,9 @@ void EditorWindow::editHead(HeadKind kind) {
         kind == HeadKind::Header ? QStringLiteral("header") : QStringLiteral("footer");
     command(name);
     QTextDocument& doc = *text_->document();
-    RunningHeadDialog dlg(kind, runningHead(doc, kind), doc.defaultFont(), layout_.unit, this);
+    // A new head starts in the look of the document's first paragraph, not the editor's own.
+    RunningHeadDialog dlg(kind, runningHead(doc, kind), doc.defaultFont(), doc.begin().charFormat(),
+                          layout_.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) {
         command(name + QStringLiteral("-cancelled"));
         return;

@@ -12,7 +12,7 @@
 namespace ks::standin {
 
 RunningHeadDialog::RunningHeadDialog(HeadKind kind, const RunningHead* now, const QFont& font,
-                                     LengthUnit unit, QWidget* parent)
+                                     const QTextCharFormat& look, LengthUnit unit, QWidget* parent)
     : LengthDialog(parent), unit_(unit), distance_(now ? now->distance : kDefaultHeadDistance) {
     const bool header = kind == HeadKind::Header;
     setObjectName(header ? QStringLiteral("pageHeader") : QStringLiteral("pageFooter"));
@@ -24,7 +24,10 @@ RunningHeadDialog::RunningHeadDialog(HeadKind kind, const RunningHead* now, cons
     text_->setAccessibleName(header ? QStringLiteral("Header") : QStringLiteral("Footer"));
     text_->setTabChangesFocus(true);
     text_->document()->setDefaultFont(font);
-    if (now) copyParagraphs(*now, *text_->document());
+    if (now)
+        copyParagraphs(*now, *text_->document());
+    else
+        text_->setCurrentCharFormat(look);
     PageNumberShown::install(*text_->document());
     text_->setMinimumHeight(text_->fontMetrics().height() * 5);
     grid->addWidget(text_, 0, 0, 1, 3);

@@ -16,9 +16,9 @@ namespace ks::standin {
 class RunningHeadDialog : public LengthDialog {
     Q_OBJECT
 public:
-    // now: the document's head, or nullptr when it has none.
-    RunningHeadDialog(HeadKind kind, const RunningHead* now, const QFont& font, LengthUnit unit,
-                      QWidget* parent);
+    // now: the document's head, or nullptr when it has none; a new head is typed in look.
+    RunningHeadDialog(HeadKind kind, const RunningHead* now, const QFont& font,
+                      const QTextCharFormat& look, LengthUnit unit, QWidget* parent);
 
     QTextEdit* textBox() const { return text_; }
     const QTextDocument& text() const;
