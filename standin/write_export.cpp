@@ -281,11 +281,14 @@ QList<WriteParagraph> paragraphsOf(const QTextDocument& doc, const QFont& base, 
                 losses.pictures += frag.length();
                 continue;
             }
-            const WriteRun look = runOf(f, base);
+            WriteRun look = runOf(f, base);
+            // The body has no page numbers: a field that found its way there is its mark.
+            const bool field = look.pageNumber;
+            look.pageNumber = field && head;
             QString text;
             for (const char32_t ch : frag.text().toUcs4()) {
-                if (look.pageNumber)
-                    text += QChar(kPageNumber);
+                if (field)
+                    text += head ? QChar(kPageNumber) : QLatin1Char('#');
                 else if (ch == QChar::ObjectReplacementCharacter)
                     ++losses.pictures;
                 else
