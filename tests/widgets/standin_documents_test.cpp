@@ -596,3 +596,32 @@ TEST_F(StandinDocuments, LandscapeIsSavedWithThePage) {
     EXPECT_EQ(turned.layout.pageWidth, 15840);
     EXPECT_EQ(turned.layout.pageHeight, 12240);
 }
+
+// A document past what the format's page numbers reach is not a Write document: Save says it is
+// too large for one and offers the formats that hold it.
+TEST_F(StandinDocuments, ADocumentTooLargeForWriteIsNamedSo) {
+    write(QStringLiteral("big.wri"), fixture(QStringLiteral("paragraphs.wri")));
+    load(QStringLiteral("big.wri"));
+    const QByteArray before = read(QStringLiteral("big.wri"));
+    // 100 000 paragraphs of 84 characters: 8.6 MB of text, past 65 535 pages of 128 bytes.
+    QString line(84, QLatin1Char('x'));
+    QStringList lines;
+    for (int i = 0; i < 100'000; ++i) lines << line;
+    QTextCursor(doc()).insertText(lines.join(QLatin1Char('\n')));
+    QString said;
+    typist.keys("%(FS)")
+        .then([&] {
+            auto* q = window->findChild<Question*>(QStringLiteral("tooLargeForWrite"));
+            ASSERT_NE(q, nullptr);
+            said = q->findChild<QLabel*>(QStringLiteral("text"))->text();
+        })
+        .keys("n")
+        .run();
+    EXPECT_TRUE(said.contains(QStringLiteral("too large for a Write document")))
+        << said.toStdString();
+    for (const char* format : {"ODF text", "HTML", "plain text"})
+        EXPECT_TRUE(said.contains(QLatin1String(format))) << format;
+    EXPECT_FALSE(said.contains(QStringLiteral("read back")));
+    EXPECT_EQ(read(QStringLiteral("big.wri")), before);
+    EXPECT_TRUE(doc()->isModified());
+}
