@@ -8,6 +8,7 @@
 // beyond cp1252. Commands take the byte after them as their argument.
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +19,7 @@
 #include "fuzz/check.h"
 #include "platform/cp1252.h"
 #include "standin/page_layout.h"
+#include "standin/running_heads.h"
 #include "standin/write_export.h"
 #include "standin/write_import.h"
 
@@ -42,6 +44,9 @@ enum Command : std::uint8_t {
     kMargin = 0x13,   // the left margin in twips: 20 * argument
     kFirstPage = 0x14,
     kLineBreak = 0x15,
+    kHead = 0x16,        // argument bit 0: what follows goes into the header (bit 1: the
+                         // footer), else back into the body; bit 2: printed on the first page
+    kPageNumber = 0x17,  // a page-number field
 };
 
 }  // namespace
@@ -111,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case kMargin: layout.leftMargin = 20 * arg; break;
             case kFirstPage: layout.firstPage = arg; break;
             case kLineBreak: c.insertText(QString(QChar(QChar::LineSeparator)), chars); continue;
+            case kHead: {
+                QTextDocument* into = &doc;
+                if (arg & 1) {
+                    RunningHead& h =
+                        makeRunningHead(doc, arg & 2 ? HeadKind::Footer : HeadKind::Header);
+                    h.firstPage = arg & 4;
+                    into = &h;
+                }
+                c = QTextCursor(into);
+                c.movePosition(QTextCursor::End);
+                break;
+            }
+            case kPageNumber: insertPageNumber(c); continue;
             default: {
                 char32_t ch = b;
                 if (b >= 0x80) {
@@ -134,10 +152,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KS_FUZZ_CHECK(r.status == ImportResult::Status::Read, "the written document reads");
     KS_FUZZ_CHECK(r.format == QLatin1String("Write 3.x"), "it reads as Write");
     KS_FUZZ_CHECK(r.whole, "its header and property pages agree with it");
-    QStringList expected;
-    for (const WriteParagraph& p : content.paragraphs) expected.append(p.text);
-    QStringList got;
-    for (QTextBlock b = back.begin(); b.isValid(); b = b.next()) got.append(b.text());
-    KS_FUZZ_CHECK(got == expected, "the same text, paragraph by paragraph");
+    const auto texts = [](const QList<WriteParagraph>& ps) {
+        QStringList out;
+        for (const WriteParagraph& p : ps) out.append(p.text);
+        return out;
+    };
+    const auto blocks = [](const QTextDocument* d) {
+        QStringList out;
+        for (QTextBlock b = d ? d->begin() : QTextBlock(); b.isValid(); b = b.next())
+            out.append(b.text());
+        return out;
+    };
+    KS_FUZZ_CHECK(blocks(&back) == texts(content.paragraphs),
+                  "the same text, paragraph by paragraph");
+    // A head comes back with its text, the page number a field again.
+    for (const auto& [kind, head] : {std::pair{HeadKind::Header, &content.header},
+                                     std::pair{HeadKind::Footer, &content.footer}}) {
+        QStringList expected = texts(head->paragraphs);
+        expected.replaceInStrings(QString(QChar(1)), QString(QChar::ObjectReplacementCharacter));
+        // The library holds back the tabs that open a paragraph until its first text, so page
+        // numbers right after them come first. (Saving such a head is refused: it would not
+        // read back the same.)
+        static const QRegularExpression leading(QStringLiteral("^(\\t+)(\\x{FFFC}+)"));
+        expected.replaceInStrings(leading, QStringLiteral("\\2\\1"));
+        KS_FUZZ_CHECK(blocks(runningHead(back, kind)) == expected, "the same heads");
+        const RunningHead* h = runningHead(back, kind);
+        KS_FUZZ_CHECK(!h || h->firstPage == head->firstPage, "the heads on the same pages");
+    }
     return 0;
 }

@@ -14,6 +14,8 @@
 
 #include "standin/dialogs.h"
 #include "standin/editor_window.h"
+#include "standin/pages.h"
+#include "standin/running_heads.h"
 #include "standin/write_export.h"
 
 namespace ks::standin {
@@ -30,6 +32,10 @@ int saveType(DocumentFormat format, const QString& mask = {}) {
         last = i;
     }
     return last;
+}
+
+bool writeName(const QString& path) {
+    return path.endsWith(QLatin1String(".wri"), Qt::CaseInsensitive);
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -60,11 +66,14 @@ void EditorWindow::newDocument() {
     if (!maybeSave()) return;
     command(QStringLiteral("new"));
     text_->clear();
+    removeRunningHead(*text_->document(), HeadKind::Header);
+    removeRunningHead(*text_->document(), HeadKind::Footer);
     text_->setCurrentCharFormat(QTextCharFormat());
     text_->document()->clearUndoRedoStacks();
     text_->document()->setModified(false);
     file_.clear();
     format_ = DocumentFormat::Text;
+    writeNamed_ = WriteNamed::No;
     formatName_.clear();
     setPageLayout(PageLayout{});
     readWhole_ = true;
@@ -139,7 +148,16 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
 
     format_ = read.format;
     formatName_ = read.formatName;
-    setPageLayout(read.layout);
+    writeNamed_ = format_ != DocumentFormat::Text || !writeName(host) ? WriteNamed::No
+                  : bytes.isEmpty()                                   ? WriteNamed::Empty
+                                                                      : WriteNamed::Text;
+    PageLayout page = read.layout;
+    if (format_ != DocumentFormat::Text) {
+        // A page wider than it is high is an upright one turned, as Print Setup turns it.
+        landscape_ = page.pageWidth > page.pageHeight;
+        if (landscape_) std::swap(page.pageWidth, page.pageHeight);
+    }
+    setPageLayout(page);
     readWhole_ = read.whole;
     missing_ = read.missing;
     utf8_ = read.utf8;
@@ -159,7 +177,19 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
         status(QStringLiteral("Opened %1 (%2: Save asks for a new name)")
                    .arg(paths_.dosName(file_), formatName_));
     } else {
-        status(QStringLiteral("Opened ") + paths_.dosName(file_));
+        // The running heads are not on screen: the status line says what they hold.
+        QStringList heads;
+        for (const auto& [kind, name] : {std::pair{HeadKind::Header, QStringLiteral("header")},
+                                         std::pair{HeadKind::Footer, QStringLiteral("footer")}})
+            if (const RunningHead* h = runningHead(*doc, kind); h && h->hasText())
+                heads << QStringLiteral("%1 \u201c%2\u201d")
+                             .arg(name, h->toPlainText()
+                                            .replace(QChar::ObjectReplacementCharacter,
+                                                     QStringLiteral("(page)"))
+                                            .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        status(QStringLiteral("Opened ") + paths_.dosName(file_) +
+               (heads.isEmpty() ? QString()
+                                : QStringLiteral(" (%1)").arg(heads.join(QStringLiteral(", ")))));
     }
     return true;
 }
@@ -172,6 +202,21 @@ void EditorWindow::openFailed(const QString& typed, const QString& message) {
 
 int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved) {
     saved = false;
+    if (exportWrite(*text_->document(), oriented(layout_, landscape_)).isEmpty()) {
+        command(QStringLiteral("too-large-for-write"), hostPath);
+        const auto answer = Question::ask(
+            this, QStringLiteral("tooLargeForWrite"),
+            QStringLiteral("%1 is too large for a Write document: the format counts its 128-byte "
+                           "pages to %2 (8 MB), and this document needs more.\nODF text, HTML "
+                           "and plain text can hold it. Save it in one of those?")
+                .arg(paths_.dosName(hostPath))
+                .arg(kWriteMaxPages),
+            false);
+        command(QStringLiteral("answer"),
+                answer == Question::Yes ? QStringLiteral("yes") : QStringLiteral("no"));
+        if (answer == Question::Yes) saved = saveAsType(DocumentFormat::Odf);
+        return Question::No;
+    }
     const WriteLosses losses = writeContentOf(*text_->document(), layout_).losses;
     if (!losses.any()) return Question::Yes;
     command(QStringLiteral("ask-write-losses"), hostPath);
@@ -191,7 +236,9 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved) {
 
 bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
     bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
-    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath, layout_);
+    // The page as it prints, turned when Print Setup says landscape.
+    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath,
+                                        oriented(layout_, landscape_));
     if (!w.ok) {
         command(QStringLiteral("save-failed"), hostPath);
         status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));
@@ -212,6 +259,25 @@ bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
 
 bool EditorWindow::save() {
     if (file_.isEmpty()) return saveAs();
+    if (format_ == DocumentFormat::Text && writeNamed_ != WriteNamed::No &&
+        text_->document()->isModified()) {
+        bool write = writeNamed_ == WriteNamed::Empty;
+        if (!write) {
+            command(QStringLiteral("ask-write-name"), file_);
+            const auto answer = Question::ask(
+                this, QStringLiteral("writeName"),
+                QStringLiteral("%1 has the name of a Write document but holds plain text. Save "
+                               "it as a Write document?\nNo keeps it plain text.")
+                    .arg(paths_.dosName(file_)));
+            if (answer == Question::Cancel) return false;
+            write = answer == Question::Yes;
+        }
+        writeNamed_ = WriteNamed::No;
+        if (write) {
+            format_ = DocumentFormat::Write;
+            formatName_ = QStringLiteral("Write 3.x");
+        }
+    }
     if (format_ == DocumentFormat::Write && !readWhole_) {
         command(QStringLiteral("save-as-new"), file_);
         status(QStringLiteral("%1 holds what this editor cannot read (%2): save it under a new "
@@ -257,13 +323,13 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
         return false;
     }
     const QString typed = dlg.typedName();
-    const DocumentFormat format = dlg.format();
     command(QStringLiteral("saveas"), typed);
     QString name = typed;
     const qsizetype sep =
         std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
     const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
     if (name.lastIndexOf(QLatin1Char('.')) <= std::max(sep, colon)) name += dlg.extension();
+    DocumentFormat format = dlg.format();
     const PathResult r = paths_.resolve(name);
     if (!r.ok()) {
         command(QStringLiteral("save-failed"), typed);
@@ -288,6 +354,22 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
         status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         Notice::show(this, QStringLiteral("saveRefused"), why);
         return false;
+    }
+    // A Write document's name is saved as a Write document, unless another type was chosen
+    // on purpose: then the user says which.
+    if (writeName(name) && format != DocumentFormat::Write) {
+        if (format == FileDialog::types(FileDialog::Kind::SaveAs)[type].format) {
+            format = DocumentFormat::Write;
+        } else {
+            command(QStringLiteral("ask-write-name"), typed);
+            const auto answer = Question::ask(
+                this, QStringLiteral("writeName"),
+                QStringLiteral("%1 is the name of a Write document, but the type chosen is %2. "
+                               "Save it as a Write document?\nNo saves it as %2.")
+                    .arg(typed, formatName(format)));
+            if (answer == Question::Cancel) return false;
+            if (answer == Question::Yes) format = DocumentFormat::Write;
+        }
     }
     // Only the document's own file in its own format is replaced without asking.
     if (QFileInfo::exists(host) && !(own && format == format_)) {

@@ -10,6 +10,7 @@
 
 #include "standin/dialogs.h"
 #include "standin/editor_window.h"
+#include "standin/running_heads.h"
 
 namespace ks::standin {
 
@@ -89,6 +90,9 @@ void EditorWindow::buildMenus() {
            [](EditorWindow& w) {
                PageSetup dlg(w.landscape_, &w);
                if (runDialog(dlg) != QDialog::Accepted) return;
+               // The page's orientation is saved with every format that keeps a page.
+               if (dlg.landscape() != w.landscape_ && w.format_ != DocumentFormat::Text)
+                   w.text_->document()->setModified(true);
                w.landscape_ = dlg.landscape();
                const QString o =
                    w.landscape_ ? QStringLiteral("landscape") : QStringLiteral("portrait");
@@ -188,7 +192,11 @@ void EditorWindow::buildMenus() {
           {"&Indents...", "parIndents", nullptr, [](EditorWindow& w) { w.indents(); }}}},
         {"&Document",
          "documentMenu",
-         {{"&Ruler On", "docRuler", nullptr, [](EditorWindow& w) { w.toggleRuler(); }},
+         {{"&Header...", "docHeader", nullptr,
+           [](EditorWindow& w) { w.editHead(HeadKind::Header); }},
+          {"&Footer...", "docFooter", nullptr,
+           [](EditorWindow& w) { w.editHead(HeadKind::Footer); }},
+          {"&Ruler On", "docRuler", nullptr, [](EditorWindow& w) { w.toggleRuler(); }},
           {"&Tabs...", "docTabs", nullptr, [](EditorWindow& w) { w.tabs(); }},
           {"&Page Layout...", "docPageLayout", nullptr,
            [](EditorWindow& w) { w.pageLayoutDialog(); }}}},

@@ -41,6 +41,7 @@ private:
 };
 
 class Ruler;
+enum class HeadKind;
 
 // The text area; reports each character a key event put into the document, and draws a line
 // where a page break is.
@@ -141,6 +142,7 @@ private:
     void indents();
     void tabs();
     void pageLayoutDialog();
+    void editHead(HeadKind kind);
     void print();
     void printPreview();
     void toggleRuler();
@@ -163,6 +165,9 @@ private:
     bool readWhole_ = true;  // the file holds nothing the reader left out
     QString missing_;        // what it left out
     bool landscape_ = false;
+    // Plain text opened under a Write document's name: an empty file, once filled, is saved
+    // as a Write document; one that holds text is asked about once it has changed.
+    enum class WriteNamed { No, Empty, Text } writeNamed_ = WriteNamed::No;
     bool crlf_ = true;
     bool utf8_ = true;
     bool active_ = false;

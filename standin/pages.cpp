@@ -3,8 +3,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -13,7 +15,34 @@
 #include <cmath>
 #include <utility>
 
+#include "standin/running_heads.h"
+
 namespace ks::standin {
+
+namespace {
+
+QAbstractTextDocumentLayout::PaintContext onPaper(const QRectF& clip = {}) {
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.clip = clip;
+    return ctx;
+}
+
+// The head of the page with this number, between the page's side margins: a header from its
+// distance below the paper's top edge, a footer from its distance above the bottom edge.
+void drawHead(QPainter& painter, const RunningHead& head, const PageLayout& layout, int number) {
+    const std::unique_ptr<QTextDocument> text = withPageNumber(head, number);
+    text->setDocumentMargin(0);
+    text->setTextWidth(layoutFromTwips(layout.pageWidth - layout.leftMargin - layout.rightMargin));
+    const int top =
+        head.kind() == HeadKind::Header ? head.distance : layout.pageHeight - head.distance;
+    painter.save();
+    painter.translate(layoutFromTwips(layout.leftMargin), layoutFromTwips(top));
+    text->documentLayout()->draw(&painter, onPaper());
+    painter.restore();
+}
+
+}  // namespace
 
 PageLayout oriented(const PageLayout& layout, bool landscape) {
     PageLayout out = layout;
@@ -66,8 +95,34 @@ QPageLayout paperOf(const PageLayout& layout) {
 int printDocument(const QTextDocument& doc, const PageLayout& layout, QPagedPaintDevice& device) {
     const std::unique_ptr<QTextDocument> paged = pagedCopy(doc, layout);
     device.setPageLayout(paperOf(layout));
-    paged->print(&device);
-    return static_cast<int>(pageStarts(*paged).size());
+    const int pages = static_cast<int>(pageStarts(*paged).size());
+    QList<const RunningHead*> heads;
+    for (const HeadKind k : {HeadKind::Header, HeadKind::Footer})
+        if (const RunningHead* h = runningHead(doc, k); h && h->hasText()) heads.append(h);
+    if (heads.isEmpty()) {
+        paged->print(&device);
+        return pages;
+    }
+    // Page by page as QTextDocument::print does, with the heads drawn on each page.
+    QPainter painter(&device);
+    const QSizeF page = paged->pageSize();
+    painter.scale(device.width() / page.width(), device.height() / page.height());
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
+    for (int i = 0; i < paged->pageCount(); ++i) {
+        if (!ranges.isEmpty() && !ranges.contains(i + 1)) continue;
+        if (!first) device.newPage();
+        first = false;
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        paged->documentLayout()->draw(&painter, onPaper(view));
+        painter.restore();
+        for (const RunningHead* h : heads)
+            if (i > 0 || h->firstPage) drawHead(painter, *h, layout, layout.firstPage + i);
+    }
+    return pages;
 }
 
 }  // namespace ks::standin

@@ -27,8 +27,8 @@ QList<int> pageStarts(const QTextDocument& paged);
 // The paper of layout (already oriented), the whole sheet: the document carries the margins.
 QPageLayout paperOf(const PageLayout& layout);
 
-// Prints doc on device, one page of layout (already oriented) to each sheet. Returns the
-// number of pages the document has.
+// Prints doc on device, one page of layout (already oriented) to each sheet, with its header
+// and footer. Returns the number of pages the document has.
 int printDocument(const QTextDocument& doc, const PageLayout& layout, QPagedPaintDevice& device);
 
 }  // namespace ks::standin

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/cp1252.h"
+#include "standin/running_heads.h"
 
 namespace ks::standin {
 
@@ -16,9 +17,15 @@ namespace {
 constexpr int kPage = 128;
 constexpr quint16 kMagic = 0xBE31;  // a document without objects
 constexpr quint16 kTool = 0xAB00;
-constexpr int kRaise = 12;
-constexpr int kHeaderAt = 1080;  // half points a raised or lowered run moves
+constexpr int kRaise = 12;  // half points a raised or lowered run moves
 constexpr char32_t kLineBreak = 0x2028;
+constexpr char32_t kSoftHyphen = 0x00AD;
+constexpr char16_t kPageNumber = 0x0001;  // how a page-number field stands in the text
+// Byte 16 of paragraph properties, the running-head code: a head on odd and even pages; bit 0
+// makes it the footer, bit 3 prints it on the first page.
+constexpr int kHeadCode = 0x06;
+constexpr int kFooterBit = 0x01;
+constexpr int kFirstPageBit = 0x08;
 
 void put16(QByteArray& b, qsizetype at, int v) {
     b[at] = static_cast<char>(v & 0xFF);
@@ -61,12 +68,13 @@ WriteRun runOf(const QTextCharFormat& f, const QFont& base) {
     r.position = f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                  : f.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
                                                                             : 0;
+    r.pageNumber = isPageNumber(f);
     return r;
 }
 
 // The character as the format keeps it, or '?' counted as lost.
 QString writable(char32_t c, WriteLosses& losses) {
-    if (c == U'\t') return QStringLiteral("\t");
+    if (c == U'\t' || c == kLineBreak) return QString::fromUcs4(&c, 1);
     if (c >= 0x20 && cp1252::fromUnicode(c) >= 0) return QString::fromUcs4(&c, 1);
     ++losses.outsideCp1252;
     return QStringLiteral("?");
@@ -99,25 +107,51 @@ QByteArray chpBytes(const WriteRun& r, int font) {
     b[0] = 1;
     b[1] = static_cast<char>((r.bold ? 1 : 0) | (r.italic ? 2 : 0) | ((font & 0x3F) << 2));
     b[2] = static_cast<char>(r.halfPoints);
-    b[3] = static_cast<char>(r.underline ? 1 : 0);
+    // Bit 6: the run holds fields, the page number among them.
+    b[3] = static_cast<char>((r.underline ? 1 : 0) | (r.pageNumber ? 0x40 : 0));
     b[4] = static_cast<char>((font >> 6) & 0x07);
     b[5] = static_cast<char>(r.position > 0 ? kRaise : r.position < 0 ? 256 - kRaise : 0);
     return b;
 }
 
-QByteArray papBytes(const WriteParagraph& p) {
+// head: the running-head code, 0 in the body. A head's indents count from the paper's edges.
+QByteArray papBytes(const WriteParagraph& p, int head = 0, const PageLayout& page = {}) {
     QByteArray b(22 + 4 * static_cast<int>(p.tabs.size()), '\0');
     b[0] = 61;
     b[1] = static_cast<char>(p.alignment);
-    put16(b, 4, p.rightIndent);
-    put16(b, 6, p.leftIndent);
+    put16(b, 4, p.rightIndent + (head ? page.rightMargin : 0));
+    put16(b, 6, p.leftIndent + (head ? page.leftMargin : 0));
     put16(b, 8, p.firstLine);
     put16(b, 10, p.lineHeight);
     for (qsizetype i = 0; i < p.tabs.size(); ++i) {
         put16(b, 22 + 4 * i, p.tabs[i].position);
         b[22 + 4 * i + 2] = static_cast<char>(p.tabs[i].decimal ? 3 : 0);
     }
+    b[16] = static_cast<char>(head);
     return b;
+}
+
+// The text as the file holds it: cp1252, with Write's own bytes for a line break, an optional
+// hyphen and a page number.
+QByteArray textBytes(const QString& text, bool fields) {
+    QByteArray out;
+    qsizetype from = 0;
+    const auto flush = [&](qsizetype to) {
+        out += QByteArray::fromStdString(cp1252::fromQString(text.mid(from, to - from)));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char byte = c == kLineBreak              ? '\x0B'
+                          : c == kSoftHyphen           ? '\x1F'
+                          : c == kPageNumber && fields ? '\x01'
+                                                       : '\0';
+        if (!byte) continue;
+        flush(i);
+        out += byte;
+        from = i + 1;
+    }
+    flush(text.size());
+    return out;
 }
 
 struct PropertyRun {
@@ -220,65 +254,78 @@ QStringList WriteLosses::describe() const {
     if (tabKinds)
         out << QStringLiteral("%1 centred or right tab stop(s), written as left ones")
                    .arg(tabKinds);
-    if (lineBreaks)
-        out << QStringLiteral("%1 line break(s) inside paragraphs, written as paragraph ends")
-                   .arg(lineBreaks);
+    if (headBreaks) out << QStringLiteral("%1 page break(s) in a header or footer").arg(headBreaks);
     if (extraTabs)
         out << QStringLiteral("%1 tab stop(s) past the fourteenth of a paragraph").arg(extraTabs);
     return out;
 }
+
+namespace {
+
+QList<WriteParagraph> paragraphsOf(const QTextDocument& doc, const QFont& base, bool head,
+                                   WriteLosses& losses) {
+    QList<WriteParagraph> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        WriteParagraph p;
+        paragraphFormat(b.blockFormat(), p, losses);
+        if (head && p.pageBreakBefore) {
+            ++losses.headBreaks;
+            p.pageBreakBefore = false;
+        }
+        p.mark = runOf(b.charFormat(), base);
+        p.mark.pageNumber = false;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid()) continue;
+            const QTextCharFormat f = frag.charFormat();
+            if (f.isImageFormat()) {
+                losses.pictures += frag.length();
+                continue;
+            }
+            WriteRun look = runOf(f, base);
+            // The body has no page numbers: a field that found its way there is its mark.
+            const bool field = look.pageNumber;
+            look.pageNumber = field && head;
+            QString text;
+            for (const char32_t ch : frag.text().toUcs4()) {
+                if (field)
+                    text += head ? QChar(kPageNumber) : QLatin1Char('#');
+                else if (ch == QChar::ObjectReplacementCharacter)
+                    ++losses.pictures;
+                else
+                    text += writable(ch, losses);
+            }
+            if (text.isEmpty()) continue;
+            if (f.fontStrikeOut()) losses.struckOut += static_cast<int>(text.size());
+            p.text += text;
+            if (!p.runs.isEmpty() && p.runs.last().sameLook(look)) {
+                p.runs.last().length += static_cast<int>(text.size());
+            } else {
+                WriteRun r = look;
+                r.length = static_cast<int>(text.size());
+                p.runs.append(r);
+            }
+        }
+        out.append(p);
+    }
+    return out;
+}
+
+}  // namespace
 
 WriteContent writeContentOf(const QTextDocument& doc, const PageLayout& layout) {
     WriteContent c;
     c.layout = layout;
     c.layout.unit = LengthUnit::Inch;  // a preference of the editor, not kept in the file
     const QFont base = doc.defaultFont();
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        WriteParagraph p;
-        paragraphFormat(b.blockFormat(), p, c.losses);
-        p.mark = runOf(b.charFormat(), base);
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (!frag.isValid()) continue;
-            const QTextCharFormat f = frag.charFormat();
-            if (f.isImageFormat()) {
-                c.losses.pictures += frag.length();
-                continue;
-            }
-            const WriteRun look = runOf(f, base);
-            QString text;
-            const auto flush = [&] {
-                if (text.isEmpty()) return;
-                if (f.fontStrikeOut()) c.losses.struckOut += static_cast<int>(text.size());
-                p.text += text;
-                if (!p.runs.isEmpty() && p.runs.last().sameLook(look)) {
-                    p.runs.last().length += static_cast<int>(text.size());
-                } else {
-                    WriteRun r = look;
-                    r.length = static_cast<int>(text.size());
-                    p.runs.append(r);
-                }
-                text.clear();
-            };
-            for (const char32_t ch : frag.text().toUcs4()) {
-                if (ch == QChar::ObjectReplacementCharacter) {
-                    ++c.losses.pictures;
-                } else if (ch == kLineBreak) {
-                    // The format has no line break inside a paragraph: a new one begins,
-                    // formatted alike.
-                    ++c.losses.lineBreaks;
-                    flush();
-                    c.paragraphs.append(p);
-                    p.text.clear();
-                    p.runs.clear();
-                    p.pageBreakBefore = false;
-                } else {
-                    text += writable(ch, c.losses);
-                }
-            }
-            flush();
-        }
-        c.paragraphs.append(p);
+    c.paragraphs = paragraphsOf(doc, base, false, c.losses);
+    for (auto [kind, into] :
+         {std::pair{HeadKind::Header, &c.header}, std::pair{HeadKind::Footer, &c.footer}}) {
+        const RunningHead* h = runningHead(doc, kind);
+        if (!h || !h->hasText()) continue;
+        into->paragraphs = paragraphsOf(*h, base, true, c.losses);
+        into->firstPage = h->firstPage;
+        into->distance = h->distance;
     }
     return c;
 }
@@ -306,19 +353,27 @@ QByteArray encodeWrite(const WriteContent& content) {
         else
             chars.append({limit, chp});
     };
-    for (const WriteParagraph& p : content.paragraphs) {
-        const WriteRun first = p.runs.isEmpty() ? p.mark : p.runs.first();
-        const WriteRun last = p.runs.isEmpty() ? p.mark : p.runs.last();
+    const auto addParagraph = [&](const WriteParagraph& p, int head) {
+        WriteRun first = p.runs.isEmpty() ? p.mark : p.runs.first();
+        WriteRun last = p.runs.isEmpty() ? p.mark : p.runs.last();
+        first.pageNumber = last.pageNumber = false;  // a break or a paragraph end is no field
         if (p.pageBreakBefore) addChars("\f", first);
         qsizetype at = 0;
         for (const WriteRun& r : p.runs) {
             const QString part = p.text.mid(at, r.length);
             at += r.length;
-            addChars(QByteArray::fromStdString(cp1252::fromQString(part)), r);
+            addChars(textBytes(part, r.pageNumber), r);
         }
         addChars("\r\n", last);
-        paras.append({static_cast<quint32>(kPage + text.size()), papBytes(p)});
-    }
+        paras.append(
+            {static_cast<quint32>(kPage + text.size()), papBytes(p, head, content.layout)});
+    };
+    // The running heads come first, the header before the footer, then the body.
+    for (const auto& [head, code] : {std::pair{&content.header, kHeadCode},
+                                     std::pair{&content.footer, kHeadCode | kFooterBit}})
+        for (const WriteParagraph& p : head->paragraphs)
+            addParagraph(p, code | (head->firstPage ? kFirstPageBit : 0));
+    for (const WriteParagraph& p : content.paragraphs) addParagraph(p, 0);
     const auto fcMac = static_cast<quint32>(kPage + text.size());
     padToPage(text);
 
@@ -341,8 +396,9 @@ QByteArray encodeWrite(const WriteContent& content) {
     put16(sep, 11, l.pageHeight - l.topMargin - l.bottomMargin);
     put16(sep, 13, l.leftMargin);
     put16(sep, 15, l.pageWidth - l.leftMargin - l.rightMargin);
-    put16(sep, 17, kHeaderAt);  // where a header and a footer would stand
-    put16(sep, 19, l.pageHeight - kHeaderAt);
+    // Where the header and the footer stand, from the top of the paper.
+    put16(sep, 19, content.header.distance);
+    put16(sep, 21, l.pageHeight - content.footer.distance);
     QByteArray setb(kPage, '\0');
     put16(setb, 0, 2);
     put32(setb, 4, fcMac - kPage);
@@ -353,6 +409,7 @@ QByteArray encodeWrite(const WriteContent& content) {
     if (fonts.isEmpty()) fonts.append(QStringLiteral("Arial"));
     const QByteArray ffntb = fontTable(fonts);
     const int pnMac = pnFfntb + static_cast<int>(ffntb.size() / kPage);
+    if (pnMac > kWriteMaxPages) return {};
 
     QByteArray header(kPage, '\0');
     put16(header, 0, kMagic);
@@ -368,6 +425,39 @@ QByteArray encodeWrite(const WriteContent& content) {
     return header + text + charPages + paraPages + sep + setb + ffntb;
 }
 
+namespace {
+
+QString paragraphDifference(const WriteParagraph& p, const WriteParagraph& q) {
+    if (p.text != q.text) return QStringLiteral("the text");
+    if (p.runs != q.runs) return QStringLiteral("the character formatting");
+    // An empty paragraph has the look of its end alone.
+    if (p.runs.isEmpty() && !p.mark.sameLook(q.mark))
+        return QStringLiteral("the character formatting");
+    if (p.pageBreakBefore != q.pageBreakBefore) return QStringLiteral("the page break");
+    if (p.alignment != q.alignment) return QStringLiteral("the alignment");
+    if (p.leftIndent != q.leftIndent || p.rightIndent != q.rightIndent ||
+        p.firstLine != q.firstLine)
+        return QStringLiteral("the indents");
+    if (p.lineHeight != q.lineHeight) return QStringLiteral("the line spacing");
+    if (p.tabs != q.tabs) return QStringLiteral("the tab stops");
+    return {};
+}
+
+QString paragraphsDifference(const QList<WriteParagraph>& expected,
+                             const QList<WriteParagraph>& actual, const QString& where) {
+    if (expected.size() != actual.size())
+        return QStringLiteral("the number of paragraphs%1 (%2, read back %3)")
+            .arg(where)
+            .arg(expected.size())
+            .arg(actual.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        if (const QString d = paragraphDifference(expected[i], actual[i]); !d.isEmpty())
+            return QStringLiteral("paragraph %1%2: ").arg(i + 1).arg(where) + d;
+    return {};
+}
+
+}  // namespace
+
 QString firstDifference(const WriteContent& expected, const WriteContent& actual) {
     const PageLayout& a = expected.layout;
     const PageLayout& b = actual.layout;
@@ -377,25 +467,16 @@ QString firstDifference(const WriteContent& expected, const WriteContent& actual
         a.topMargin != b.topMargin || a.bottomMargin != b.bottomMargin)
         return QStringLiteral("the margins");
     if (a.firstPage != b.firstPage) return QStringLiteral("the first page number");
-    if (expected.paragraphs.size() != actual.paragraphs.size())
-        return QStringLiteral("the number of paragraphs (%1, read back %2)")
-            .arg(expected.paragraphs.size())
-            .arg(actual.paragraphs.size());
-    for (qsizetype i = 0; i < expected.paragraphs.size(); ++i) {
-        const WriteParagraph& p = expected.paragraphs[i];
-        const WriteParagraph& q = actual.paragraphs[i];
-        const QString where = QStringLiteral("paragraph %1: ").arg(i + 1);
-        if (p.text != q.text) return where + QStringLiteral("the text");
-        if (p.runs != q.runs) return where + QStringLiteral("the character formatting");
-        if (p.pageBreakBefore != q.pageBreakBefore) return where + QStringLiteral("the page break");
-        if (p.alignment != q.alignment) return where + QStringLiteral("the alignment");
-        if (p.leftIndent != q.leftIndent || p.rightIndent != q.rightIndent ||
-            p.firstLine != q.firstLine)
-            return where + QStringLiteral("the indents");
-        if (p.lineHeight != q.lineHeight) return where + QStringLiteral("the line spacing");
-        if (p.tabs != q.tabs) return where + QStringLiteral("the tab stops");
+    for (const auto& [where, p, q] :
+         {std::tuple{QStringLiteral(" of the header"), &expected.header, &actual.header},
+          std::tuple{QStringLiteral(" of the footer"), &expected.footer, &actual.footer}}) {
+        if (QString d = paragraphsDifference(p->paragraphs, q->paragraphs, where); !d.isEmpty())
+            return d;
+        if (!p->paragraphs.isEmpty() &&
+            (p->firstPage != q->firstPage || p->distance != q->distance))
+            return QStringLiteral("the place") + where;
     }
-    return {};
+    return paragraphsDifference(expected.paragraphs, actual.paragraphs, {});
 }
 
 }  // namespace ks::standin

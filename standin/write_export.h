@@ -2,10 +2,11 @@
 #pragma once
 // Write 3.x documents written by this editor: a QTextDocument and its page become the 128-byte
 // pages of the format (header, text, character and paragraph property pages, section
-// properties and the font table). The format carries cp1252 text, one font, size, bold,
-// italic, underline and raised or lowered text per character, and alignment, indents, line
-// spacing and left or decimal tab stops per paragraph; WriteContent is the document seen
-// through that, and what it could not keep is counted in its losses.
+// properties and the font table). The format carries cp1252 text with soft line breaks and
+// optional hyphens, one font, size, bold, italic, underline and raised or lowered text per
+// character, alignment, indents, line spacing and left or decimal tab stops per paragraph, and
+// a header and a footer with page numbers; WriteContent is the document seen through that, and
+// what it could not keep is counted in its losses.
 
 #include <QByteArray>
 #include <QList>
@@ -25,11 +26,13 @@ struct WriteRun {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int position = 0;  // > 0 raised, < 0 lowered
+    int position = 0;         // > 0 raised, < 0 lowered
+    bool pageNumber = false;  // page-number fields, each a U+0001 of the text
 
     bool sameLook(const WriteRun& o) const {
         return font == o.font && halfPoints == o.halfPoints && bold == o.bold &&
-               italic == o.italic && underline == o.underline && position == o.position;
+               italic == o.italic && underline == o.underline && position == o.position &&
+               pageNumber == o.pageNumber;
     }
     bool operator==(const WriteRun&) const = default;
 };
@@ -41,7 +44,9 @@ struct WriteTab {
 };
 
 struct WriteParagraph {
-    QString text;  // only characters cp1252 has, tabs included
+    // Only characters cp1252 has, tabs, line breaks (U+2028) and optional hyphens (U+00AD)
+    // included.
+    QString text;
     QList<WriteRun> runs;
     bool pageBreakBefore = false;
     int alignment = 0;   // 0 left, 1 centre, 2 right, 3 justified
@@ -61,27 +66,40 @@ struct WriteLosses {
     int struckOut = 0;      // characters that lose their strike-out
     int tabKinds = 0;       // centred and right tab stops written as left ones
     int extraTabs = 0;      // tab stops past the fourteenth, left out
-    int lineBreaks = 0;     // line breaks inside a paragraph, written as paragraph ends
+    int headBreaks = 0;     // page breaks in a header or footer, left out
 
     bool any() const {
-        return outsideCp1252 || pictures || struckOut || tabKinds || extraTabs || lineBreaks;
+        return outsideCp1252 || pictures || struckOut || tabKinds || extraTabs || headBreaks;
     }
     // One line per kind of loss, for the question asked before saving.
     QStringList describe() const;
 };
 
+// A header or footer: paragraphs stored before the body's, marked as running heads.
+struct WriteHead {
+    QList<WriteParagraph> paragraphs;  // none: the document has no such head
+    bool firstPage = false;
+    int distance = 1080;  // twips from the paper's top (header) or bottom (footer) edge
+    bool operator==(const WriteHead&) const = default;
+};
+
 struct WriteContent {
     QList<WriteParagraph> paragraphs;
+    WriteHead header;
+    WriteHead footer;
     PageLayout layout;
     WriteLosses losses;
 };
 
 inline constexpr int kWriteMaxTabs = 14;
+// Page numbers in the file are 16 bits wide: a document is at most this many 128-byte pages.
+inline constexpr int kWriteMaxPages = 0xFFFF;
 
 // The document as the format keeps it.
 WriteContent writeContentOf(const QTextDocument& doc, const PageLayout& layout);
 
-// The bytes of a Write 3.x document holding content.
+// The bytes of a Write 3.x document holding content; empty when the content is too large for
+// the format.
 QByteArray encodeWrite(const WriteContent& content);
 
 inline QByteArray exportWrite(const QTextDocument& doc, const PageLayout& layout) {

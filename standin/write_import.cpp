@@ -6,9 +6,16 @@
 #include <libwps/libwps.h>
 
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "standin/running_heads.h"
 
 namespace ks::standin {
 
@@ -34,11 +41,11 @@ double twips(const RVNGPropertyList& p, const char* key) { return twips(p[key]);
 double points(const RVNGPropertyList& p, const char* key) { return twips(p, key) / 20; }
 int roundTwips(double t) { return static_cast<int>(std::lround(t)); }
 
-// Builds the document from the library's callbacks. Headers and footers have no place in a
-// single text area and are left out; every other piece of text lands in the body.
+// Builds the document from the library's callbacks: the body, and the header and footer as
+// running heads of it.
 class DocumentBuilder : public librevenge::RVNGTextInterface {
 public:
-    explicit DocumentBuilder(QTextDocument& doc) : cursor_(&doc) {}
+    explicit DocumentBuilder(QTextDocument& doc) : doc_(doc), cursor_(&doc) {}
 
     PageLayout layout;
     QStringList missing;  // what was left out
@@ -50,10 +57,10 @@ public:
     void defineEmbeddedFont(const RVNGPropertyList&) override {}
     void openPageSpan(const RVNGPropertyList& p) override { page(p); }
     void closePageSpan() override {}
-    void openHeader(const RVNGPropertyList&) override { hide(QStringLiteral("a header")); }
-    void closeHeader() override { --hidden_; }
-    void openFooter(const RVNGPropertyList&) override { hide(QStringLiteral("a footer")); }
-    void closeFooter() override { --hidden_; }
+    void openHeader(const RVNGPropertyList& p) override { openHead(HeadKind::Header, p); }
+    void closeHeader() override { closeHead(); }
+    void openFooter(const RVNGPropertyList& p) override { openHead(HeadKind::Footer, p); }
+    void closeFooter() override { closeHead(); }
     void defineParagraphStyle(const RVNGPropertyList&) override {}
     void openParagraph(const RVNGPropertyList& p) override { paragraph(p); }
     void closeParagraph() override {}
@@ -70,8 +77,13 @@ public:
     void insertText(const RVNGString& t) override { text(QString::fromUtf8(t.cstr())); }
     void insertLineBreak() override { text(QString(QChar::LineSeparator)); }
     void insertField(const RVNGPropertyList& p) override {
-        if (str(p, "librevenge:field-type") == QLatin1String("text:page-number"))
-            text(QStringLiteral("#"));
+        if (str(p, "librevenge:field-type") != QLatin1String("text:page-number")) return;
+        if (heads_.empty()) {
+            text(QStringLiteral("#"));  // the body has no place for it
+        } else if (!hidden_) {
+            first_ = false;
+            insertPageNumber(cursor_);
+        }
     }
     void openOrderedListLevel(const RVNGPropertyList&) override {}
     void openUnorderedListLevel(const RVNGPropertyList&) override {}
@@ -110,6 +122,49 @@ public:
     void drawConnector(const RVNGPropertyList&) override {}
 
 private:
+    // A head the library sends on every page is read; the empty one it sends for the first
+    // page says that the head is not printed there. Heads for other pages are left out.
+    void openHead(HeadKind kind, const RVNGPropertyList& p) {
+        const QString occurrence = str(p, "librevenge:occurrence");
+        const QString what =
+            kind == HeadKind::Header ? QStringLiteral("a header") : QStringLiteral("a footer");
+        RunningHead* known = runningHead(doc_, kind);
+        if (occurrence == QLatin1String("first") && known && !hidden_) {
+            known->firstPage = false;
+            ++hidden_;
+            quiet_ = QStringLiteral("a first-page ") + what.mid(2);
+            closes_.push_back(Close::Quiet);
+            return;
+        }
+        if (hidden_ || !heads_.empty() || known ||
+            (!occurrence.isEmpty() && occurrence != QLatin1String("all") &&
+             occurrence != QLatin1String("odd"))) {
+            hide(what);
+            closes_.push_back(Close::Hidden);
+            return;
+        }
+        RunningHead& head = makeRunningHead(doc_, kind);
+        head.firstPage = true;
+        heads_.push_back({cursor_, first_});
+        cursor_ = QTextCursor(&head);
+        first_ = true;
+        closes_.push_back(Close::Head);
+    }
+    void closeHead() {
+        if (closes_.empty()) return;
+        const Close c = closes_.back();
+        closes_.pop_back();
+        if (c == Close::Head) {
+            cursor_ = heads_.back().cursor;
+            first_ = heads_.back().first;
+            heads_.pop_back();
+        } else {
+            --hidden_;
+            if (c == Close::Quiet) quiet_.clear();
+        }
+        format_ = QTextCharFormat();
+    }
+
     void hide(const QString& what) {
         ++hidden_;
         if (!missing.contains(what)) missing.append(what);
@@ -214,6 +269,8 @@ private:
             format_.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         if (const QString font = str(p, "style:font-name"); !font.isEmpty())
             format_.setFontFamilies(QStringList{font});
+        // An empty paragraph keeps the look of its end: its height, and what is typed into it.
+        if (!hidden_ && cursor_.block().length() == 1) cursor_.setBlockCharFormat(format_);
         if (leastHeight_ > 0 && !hidden_) {
             const double size = points(p, "fo:font-size");
             const double percent =
@@ -228,11 +285,24 @@ private:
     }
 
     void text(const QString& t) {
-        if (hidden_) return;
+        if (hidden_) {
+            if (!quiet_.isEmpty() && !missing.contains(quiet_)) missing.append(quiet_);
+            return;
+        }
         first_ = false;
         cursor_.insertText(t, format_);
     }
 
+    enum class Close { Head, Hidden, Quiet };
+    struct Outer {
+        QTextCursor cursor;
+        bool first;
+    };
+
+    QTextDocument& doc_;
+    std::vector<Outer> heads_;  // where the text went before a head opened
+    std::vector<Close> closes_;
+    QString quiet_;  // what a head hidden without a word holds, should it hold text
     QTextCursor cursor_;
     QTextCharFormat format_;
     int hidden_ = 0;
@@ -243,6 +313,85 @@ private:
 
 int word(const QByteArray& b, qsizetype at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+constexpr int kPage = 128;
+
+quint32 dword(const QByteArray& b, qsizetype at) {
+    return static_cast<quint32>(word(b, at)) | (static_cast<quint32>(word(b, at + 2)) << 16);
+}
+
+// The library ends a paragraph at a soft line break (0x0B) and drops an optional hyphen
+// (0x1F). Handed a copy in which the hyphen is the character set's own soft hyphen and the
+// break a character the text does not hold, it keeps both, and the break is put back after.
+// Pictures are bytes of their own and stay as they are. Returns the copy, and the character
+// that stands for the break (0 when there was none to stand in for, or no character free).
+std::pair<QByteArray, char32_t> withSoftMarks(const QByteArray& b) {
+    const quint32 fcMac = dword(b, 0x0E);
+    const int pnPara = word(b, 0x12);
+    const int pnFntb = word(b, 0x14);
+    // The text, less the paragraphs that are pictures.
+    std::vector<std::pair<quint32, quint32>> text;
+    quint32 from = kPage;
+    for (int pn = pnPara; pn < pnFntb; ++pn) {
+        const qsizetype page = static_cast<qsizetype>(pn) * kPage;
+        const int count = static_cast<unsigned char>(b[page + kPage - 1]);
+        for (qsizetype n = 0; n < count; ++n) {
+            const quint32 limit = std::min(dword(b, page + 4 + 6 * n), fcMac);
+            const int at = word(b, page + 4 + 6 * n + 4);
+            bool picture = false;
+            if (at != 0xFFFF && static_cast<unsigned char>(b[page + 4 + at]) >= 17)
+                picture = static_cast<unsigned char>(b[page + 4 + at + 1 + 16]) & 0x10;
+            if (!picture && limit > from) text.emplace_back(from, limit);
+            from = std::max(from, limit);
+        }
+    }
+    bool breaks = false;
+    std::array<bool, 256> used{};
+    for (const auto& [start, end] : text)
+        for (quint32 i = start; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(b[i]);
+            used[c] = true;
+            breaks = breaks || c == 0x0B;
+        }
+    // DEL first: no document holds it as text. Else any character the library passes on, the
+    // soft hyphen aside.
+    unsigned char stand = 0;
+    for (int c = 0x7F; c <= 0xFF && !stand; ++c)
+        if (!used[c] && c != 0xAD && (c == 0x7F || cp1252::toUnicode(c) != 0))
+            stand = static_cast<unsigned char>(c);
+    QByteArray out = b;
+    for (const auto& [start, end] : text)
+        for (quint32 i = start; i < end; ++i) {
+            if (out[i] == '\x1F') out[i] = '\xAD';
+            if (out[i] == '\x0B' && stand) out[i] = static_cast<char>(stand);
+        }
+    if (!breaks || !stand) return {out, 0};
+    return {out, stand == 0x7F ? char32_t(0x7F) : char32_t(cp1252::toUnicode(stand))};
+}
+
+void putBackBreaks(QTextDocument& doc, char32_t stand) {
+    const QString from = QString::fromUcs4(&stand, 1);
+    QTextCursor c(&doc);
+    for (;;) {
+        c = doc.find(from, c, QTextDocument::FindCaseSensitively);
+        if (c.isNull()) break;
+        c.insertText(QString(QChar::LineSeparator));
+    }
+}
+
+// Where the running heads stand, from the section properties: twips from the top of the paper
+// to the header and to the footer. Nothing when the file has no section of its own.
+std::optional<std::pair<int, int>> headPositions(const QByteArray& b) {
+    const int pnSetb = word(b, 0x18);
+    const int pnBftb = word(b, 0x1A);
+    if (!pnSetb || pnSetb == pnBftb) return std::nullopt;
+    const qsizetype setb = static_cast<qsizetype>(pnSetb) * kPage;
+    if (setb + 14 > b.size() || word(b, setb) < 2) return std::nullopt;
+    const quint32 fcSep = dword(b, setb + 10);
+    if (qint64(fcSep) + 23 > b.size() || static_cast<unsigned char>(b[fcSep]) < 22)
+        return std::nullopt;
+    return std::pair{word(b, fcSep + 19), word(b, fcSep + 21)};
 }
 
 QString creatorName(libwps::WPSCreator creator) {
@@ -272,14 +421,33 @@ ImportResult importDocument(const QByteArray& bytes, QTextDocument& doc, PageLay
     if (confidence == libwps::WPS_CONFIDENCE_SUPPORTED_ENCRYPTION)
         return {ImportResult::Status::Encrypted, format, true, {}};
 
+    const bool write = creator == libwps::WPS_MSWRITE;
+    const QString problem = write ? writeStructureProblem(bytes) : QString();
+    // Soft breaks and optional hyphens are looked for only where the file's own description
+    // of its text can be trusted.
+    const auto [marked, stand] =
+        write && problem.isEmpty() ? withSoftMarks(bytes) : std::pair{bytes, char32_t(0)};
+    librevenge::RVNGStringStream text(reinterpret_cast<const unsigned char*>(marked.constData()),
+                                      static_cast<unsigned>(marked.size()));
     DocumentBuilder builder(doc);
-    input.seek(0, librevenge::RVNG_SEEK_SET);
     // The Windows documents carry no character set; theirs was the ANSI code page.
     const libwps::WPSResult result =
-        libwps::WPSDocument::parse(&input, &builder, "", needsEncoding ? "CP1252" : "");
+        libwps::WPSDocument::parse(&text, &builder, "", needsEncoding ? "CP1252" : "");
     if (result != libwps::WPS_OK) return {ImportResult::Status::Failed, format, true, {}};
+    if (stand) {
+        putBackBreaks(doc, stand);
+        for (const HeadKind k : {HeadKind::Header, HeadKind::Footer})
+            if (RunningHead* h = runningHead(doc, k)) putBackBreaks(*h, stand);
+    }
+    if (write && problem.isEmpty()) {
+        if (const auto at = headPositions(bytes)) {
+            if (RunningHead* h = runningHead(doc, HeadKind::Header)) h->distance = at->first;
+            if (RunningHead* f = runningHead(doc, HeadKind::Footer))
+                f->distance = builder.layout.pageHeight - at->second;
+        }
+    }
     QString missing = builder.missing.join(QStringLiteral(", "));
-    if (creator == libwps::WPS_MSWRITE && missing.isEmpty()) missing = writeStructureProblem(bytes);
+    if (missing.isEmpty()) missing = problem;
     if (layout) *layout = builder.layout;
     return {ImportResult::Status::Read, format, missing.isEmpty(), missing};
 }
@@ -289,12 +457,6 @@ ImportResult importDocument(const QByteArray& bytes, QTextDocument& doc, PageLay
 namespace ks::standin {
 
 namespace {
-
-constexpr int kPage = 128;
-
-quint32 dword(const QByteArray& b, qsizetype at) {
-    return static_cast<quint32>(word(b, at)) | (static_cast<quint32>(word(b, at + 2)) << 16);
-}
 
 // Checks the property pages from page `from` up to `to`: their runs fit the page, follow each
 // other up to the end of the text, and point at properties inside the page. Paragraph pages
@@ -312,19 +474,20 @@ QString propertyPagesProblem(const QByteArray& b, int from, int to, quint32 fcMa
         for (qsizetype n = 0; n < count; ++n) {
             const quint32 limit = dword(b, page + 4 + 6 * n);
             const int at = word(b, page + 4 + 6 * n + 4);
-            if (limit <= expect || limit > fcMac)
+            // Write itself often ends the last run a byte or two past the text.
+            const bool last = pn == to - 1 && n == count - 1;
+            if (limit <= expect || (limit > fcMac && !last))
                 return QStringLiteral("a property run outside the text");
-            expect = limit;
+            expect = std::min(limit, fcMac);
             if (at == 0xFFFF) continue;
             if (4 + at >= kPage - 1) return QStringLiteral("properties outside their page");
             const int length = static_cast<unsigned char>(b[page + 4 + at]);
             if (4 + at + 1 + length > kPage - 1)
                 return QStringLiteral("properties outside their page");
-            // Byte 16 of paragraph properties: bits 1 and 2 mark a header or footer, bit 4 a
-            // picture.
+            // Byte 16 of paragraph properties: bit 4 marks a picture.
             if (paragraphs && length >= 17 &&
-                (static_cast<unsigned char>(b[page + 4 + at + 1 + 16]) & 0x16))
-                return QStringLiteral("a picture, header or footer");
+                (static_cast<unsigned char>(b[page + 4 + at + 1 + 16]) & 0x10))
+                return QStringLiteral("a picture");
         }
     }
     if (expect != fcMac) return QStringLiteral("text without properties");

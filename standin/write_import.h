@@ -18,7 +18,7 @@ struct ImportResult {
     Status status = Status::NotRecognised;
     QString format;  // "Write 3.x" etc. when recognised
     // Whether the document holds only what was read: false when the reader left something
-    // out (headers, footers, comments, objects) or the file's own description of its parts
+    // out (comments, objects, heads for some pages only) or the file's own description of its parts
     // does not match them.
     bool whole = true;
     QString missing;  // what, when not whole
@@ -31,7 +31,7 @@ ImportResult importDocument(const QByteArray& bytes, QTextDocument& doc,
                             PageLayout* layout = nullptr);
 
 // Whether bytes hold a Write 3.x document whose header and property pages agree with the
-// file and with each other, without objects, headers or footers; what is amiss otherwise.
+// file and with each other, without pictures or objects; what is amiss otherwise.
 QString writeStructureProblem(const QByteArray& bytes);
 
 }  // namespace ks::standin

@@ -112,6 +112,34 @@ class WriteDocuments(E2ETest):
         with open(notes, encoding="utf-8") as f:
             self.assertEqual(f.read(), "notes!")
 
+    def test_save_writes_a_real_shaped_document_in_place_with_its_heads(self):
+        # Running heads with a page number, a blank line in its own font, runs that end past
+        # the text: the document opens whole, so the bar's Save writes it over in place.
+        d = self.desktop()
+        docs = os.path.join(d.tmp, "docs")
+        os.makedirs(docs)
+        path = os.path.join(docs, "RULES.WRI")
+        with open(path, "wb") as f:
+            f.write(write_documents.FIXTURES["rulebook.wri"])
+        before = subprocess.run(["wps2text", path], capture_output=True, text=True,
+                                check=True).stdout
+        bar = d.start_bar(args=[path], cwd=docs)
+        d.wait_log(lambda log: "opened " + path in commands(log), what="the document opened")
+        self.assertFalse([c for c in commands(d.log()) if c.startswith("read-partly")])
+        d.run(["xdotool", "windowactivate", "--sync", str(d.editor_window())])
+        d.run([os.path.join(BIN, "..", "tests", "ks_type_keys"), "^{END}!"], check=True)
+        d.wait_log(lambda log: "typed U+0021" in log, what="the change typed")
+        start = len(d.log())
+        bar.click(*SAVE)
+        d.wait_log(lambda log: "save " + path in commands(log[start:]), what="the document saved")
+        self.assertNotIn("saveas-dialog", commands(d.log()[start:]))
+        after = subprocess.run(["wps2text", path], capture_output=True, text=True,
+                               check=True).stdout
+        # The heads are still there, and the body gained the one character.
+        self.assertIn("Contest Rules - Page", after)
+        self.assertIn("Original Issue - Janurary 1997", after)
+        self.assertEqual(after, before.replace("Second page.", "Second page.!"))
+
 
 if __name__ == "__main__":
     main()

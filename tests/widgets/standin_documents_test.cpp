@@ -3,19 +3,25 @@
 // what each shows, broken ones refused, and no Write document ever written over.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include "standin/dialogs.h"
 #include "standin/document_files.h"
+#include "standin/running_head_dialog.h"
+#include "standin/running_heads.h"
 #include "standin/write_export.h"
+#include "standin/write_import.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
 
@@ -465,4 +471,157 @@ TEST_F(StandinDocuments, SaveAsStartsOnTheTypeTheDocumentIsIn) {
             })
             .run();
     }
+}
+
+namespace {
+
+struct Read {
+    QTextDocument doc;
+    ks::standin::PageLayout layout;
+    ks::standin::ImportResult result;
+    explicit Read(const QByteArray& bytes) {
+        result = ks::standin::importDocument(bytes, doc, &layout);
+    }
+    QString head(ks::standin::HeadKind kind) const {
+        const auto* h = ks::standin::runningHead(doc, kind);
+        return h ? h->toRawText() : QStringLiteral("<none>");
+    }
+};
+
+}  // namespace
+
+// A document's header and footer: opened whole, edited from the Document menu, saved in place
+// as Write's running heads.
+TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
+    using ks::standin::HeadKind;
+    using ks::standin::RunningHeadDialog;
+    const QString field(QChar::ObjectReplacementCharacter);
+    write(QStringLiteral("rules.wri"), fixture(QStringLiteral("rulebook.wri")));
+    load(QStringLiteral("rules.wri"));
+    EXPECT_FALSE(logged(QStringLiteral("cmd read-partly")));
+
+    typist.keys("%(DF)")
+        .then([&] {
+            auto* dlg = window->findChild<RunningHeadDialog*>(QStringLiteral("pageFooter"));
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->textBox()->toPlainText(),
+                      QStringLiteral("Original Issue - Janurary 1997"));
+            EXPECT_TRUE(dlg->firstPage());
+        })
+        .keys("^{END}")
+        .text(QStringLiteral(", page "))
+        .then([&] {
+            auto* dlg = window->findChild<RunningHeadDialog*>(QStringLiteral("pageFooter"));
+            ASSERT_NE(dlg, nullptr);
+            dlg->findChild<QPushButton*>(QStringLiteral("insertPageNumber"))->click();
+            dlg->findChild<QCheckBox*>(QStringLiteral("firstPage"))->setChecked(false);
+            dlg->accept();
+        })
+        .run();
+    EXPECT_TRUE(doc()->isModified());
+    EXPECT_TRUE(
+        logged(QStringLiteral("cmd set-footer Original Issue - Janurary 1997, page (page)")));
+
+    // The header cleared is no header.
+    typist.keys("%(DH)")
+        .then([&] {
+            auto* dlg = window->findChild<RunningHeadDialog*>(QStringLiteral("pageHeader"));
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->textBox()->toPlainText(),
+                      QStringLiteral("Contest Rules - Page ") + field);
+            dlg->findChild<QPushButton*>(QStringLiteral("clearHead"))->click();
+            dlg->accept();
+        })
+        .run();
+
+    typist.type("%(FS)");
+    EXPECT_EQ(window->findChild<FileDialog*>(), nullptr);
+    EXPECT_FALSE(doc()->isModified());
+    const Read back(read(QStringLiteral("rules.wri")));
+    EXPECT_TRUE(back.result.whole);
+    EXPECT_EQ(back.head(HeadKind::Header), QStringLiteral("<none>"));
+    EXPECT_EQ(back.head(HeadKind::Footer),
+              QStringLiteral("Original Issue - Janurary 1997, page ") + field);
+    EXPECT_FALSE(ks::standin::runningHead(back.doc, HeadKind::Footer)->firstPage);
+    EXPECT_EQ(back.doc.toPlainText(), doc()->toPlainText());
+}
+
+// A name ending in .wri is a Write document: typed in Save As with the type left as it was, or
+// an empty file filled; a type chosen on purpose is asked about.
+TEST_F(StandinDocuments, AWriteNameIsSavedAsAWriteDocument) {
+    typist.type("^Bbold^B plain");
+    typist.keys("%(FA)%(N){DEL}").text(QStringLiteral("letter.wri")).keys("~").run();
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
+    {
+        const Read letter(read(QStringLiteral("letter.wri")));
+        EXPECT_EQ(letter.result.format, QStringLiteral("Write 3.x"));
+        EXPECT_EQ(letter.doc.toPlainText(), QStringLiteral("bold plain"));
+        QTextCursor c(const_cast<QTextDocument*>(&letter.doc));
+        c.setPosition(1);
+        EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    }
+
+    write(QStringLiteral("empty.wri"), {});
+    load(QStringLiteral("empty.wri"));
+    typist.type("filled%(FS)");
+    EXPECT_EQ(Read(read(QStringLiteral("empty.wri"))).result.format, QStringLiteral("Write 3.x"));
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Write);
+
+    // Plain text chosen on purpose, under a Write name: asked, and No keeps the type chosen.
+    bool asked = false;
+    typist.keys("%(FA)%(T){END}%(N){DEL}")
+        .text(QStringLiteral("notes.wri"))
+        .keys("~")
+        .then([&] { asked = window->findChild<Question*>(QStringLiteral("writeName")); })
+        .keys("n")
+        .run();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(read(QStringLiteral("notes.wri")), QByteArray("filled"));
+}
+
+// The page turned by Print Setup is saved as the document's page, and read back turned.
+TEST_F(StandinDocuments, LandscapeIsSavedWithThePage) {
+    write(QStringLiteral("wide.wri"), fixture(QStringLiteral("landscape.wri")));
+    load(QStringLiteral("wide.wri"));
+    EXPECT_TRUE(window->landscape());
+    EXPECT_EQ(window->pageLayout().pageWidth, 12240);  // the upright page, turned
+    typist.type("%(FRR){ENTER}");
+    EXPECT_TRUE(doc()->isModified());
+    typist.type("%(FS)");
+    const Read upright(read(QStringLiteral("wide.wri")));
+    EXPECT_EQ(upright.layout.pageWidth, 12240);
+    EXPECT_EQ(upright.layout.pageHeight, 15840);
+    typist.type("%(FRL){ENTER}%(FS)");
+    const Read turned(read(QStringLiteral("wide.wri")));
+    EXPECT_EQ(turned.layout.pageWidth, 15840);
+    EXPECT_EQ(turned.layout.pageHeight, 12240);
+}
+
+// A document past what the format's page numbers reach is not a Write document: Save says it is
+// too large for one and offers the formats that hold it.
+TEST_F(StandinDocuments, ADocumentTooLargeForWriteIsNamedSo) {
+    write(QStringLiteral("big.wri"), fixture(QStringLiteral("paragraphs.wri")));
+    load(QStringLiteral("big.wri"));
+    const QByteArray before = read(QStringLiteral("big.wri"));
+    // 100 000 paragraphs of 84 characters: 8.6 MB of text, past 65 535 pages of 128 bytes.
+    QString line(84, QLatin1Char('x'));
+    QStringList lines;
+    for (int i = 0; i < 100'000; ++i) lines << line;
+    QTextCursor(doc()).insertText(lines.join(QLatin1Char('\n')));
+    QString said;
+    typist.keys("%(FS)")
+        .then([&] {
+            auto* q = window->findChild<Question*>(QStringLiteral("tooLargeForWrite"));
+            ASSERT_NE(q, nullptr);
+            said = q->findChild<QLabel*>(QStringLiteral("text"))->text();
+        })
+        .keys("n")
+        .run();
+    EXPECT_TRUE(said.contains(QStringLiteral("too large for a Write document")))
+        << said.toStdString();
+    for (const char* format : {"ODF text", "HTML", "plain text"})
+        EXPECT_TRUE(said.contains(QLatin1String(format))) << format;
+    EXPECT_FALSE(said.contains(QStringLiteral("read back")));
+    EXPECT_EQ(read(QStringLiteral("big.wri")), before);
+    EXPECT_TRUE(doc()->isModified());
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,6 +17,8 @@
 #include <functional>
 
 #include "standin/page_layout.h"
+#include "standin/pages.h"
+#include "standin/running_heads.h"
 #include "standin/write_export.h"
 #include "standin/write_import.h"
 #include "standin/write_save.h"
@@ -326,17 +330,17 @@ TEST(WriteExport, WhatTheFormatCannotHoldIsCountedAndNotWrittenAsIs) {
     EXPECT_EQ(losses.outsideCp1252, 1);
     EXPECT_EQ(losses.pictures, 1);
     EXPECT_EQ(losses.struckOut, 7);
-    EXPECT_EQ(losses.lineBreaks, 1);
     EXPECT_EQ(losses.tabKinds, 2);
     EXPECT_EQ(losses.extraTabs, 2);
-    EXPECT_EQ(losses.describe().size(), 6);
+    EXPECT_EQ(losses.describe().size(), 5);
     EXPECT_FALSE(writeContentOf(Doc().text(QStringLiteral("plain")).doc, {}).losses.any());
 
     // Written all the same, it reads back as what the format kept, and agrees with the
     // document as the format sees it.
     const QByteArray bytes = exportWrite(d.doc, d.layout);
     const Back back(bytes);
-    EXPECT_EQ(back.doc.toPlainText(), QStringLiteral("?mega  struck\nnext line"));
+    // The line break is the format's own soft break, inside the one paragraph.
+    EXPECT_EQ(back.doc.toRawText(), QStringLiteral("?mega  struck\u2028next line"));
     EXPECT_EQ(writeReadBackDifference(bytes, d.doc, d.layout), QString());
 }
 
@@ -396,4 +400,160 @@ TEST(WriteExport, WriteFilesThatDoNotMatchTheirOwnDescriptionAreNamed) {
         EXPECT_FALSE(writeStructureProblem(bytes).isEmpty());
     }
     EXPECT_FALSE(writeStructureProblem(good.left(good.size() - 128)).isEmpty());
+}
+
+namespace {
+
+QByteArray fixture(const QString& name) {
+    QFile f(qEnvironmentVariable("KS_WRITE_FIXTURES") + QLatin1Char('/') + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    return f.readAll();
+}
+
+// The output of one of the library's own tools (wps2text, pdftotext, ...) for bytes.
+QString toolOutput(const QString& tool, const QByteArray& bytes, const QStringList& after = {}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QProcess p;
+    p.start(tool, QStringList{path} + after);
+    EXPECT_TRUE(p.waitForFinished(30000)) << tool.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString rawTextOf(const QTextDocument* doc) { return doc ? doc->toRawText() : QString(); }
+
+}  // namespace
+
+// Documents shaped like the ones people wrote with Write read whole, show what they hold, and
+// saved again come back the same, to this editor and to the library's own text converter.
+TEST(WriteDocuments, RealShapedDocumentsReadWholeAndSaveBackTheSame) {
+    const QString field(QChar::ObjectReplacementCharacter);
+    struct Case {
+        const char* file;
+        std::function<void(const Back&)> check;
+    } cases[] = {
+        {"rulebook.wri",
+         [&](const Back& b) {
+             const RunningHead* header = runningHead(b.doc, HeadKind::Header);
+             const RunningHead* footer = runningHead(b.doc, HeadKind::Footer);
+             ASSERT_NE(header, nullptr);
+             ASSERT_NE(footer, nullptr);
+             EXPECT_EQ(header->toRawText(), QStringLiteral("Contest Rules - Page ") + field);
+             QTextCursor at(const_cast<RunningHead*>(header));
+             at.setPosition(static_cast<int>(header->toRawText().indexOf(field)) + 1);
+             EXPECT_TRUE(isPageNumber(at.charFormat()));
+             EXPECT_EQ(at.charFormat().fontPointSize(), 10);
+             EXPECT_EQ(header->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                       Qt::AlignHCenter);
+             // Its indents count from the margins here, from the paper's edge in the file.
+             EXPECT_EQ(header->begin().blockFormat().leftMargin(), 0);
+             EXPECT_FALSE(header->firstPage);
+             EXPECT_EQ(header->distance, 1080);
+             EXPECT_EQ(footer->toRawText(), QStringLiteral("Original Issue - Janurary 1997"));
+             EXPECT_TRUE(footer->firstPage);
+             EXPECT_EQ(footer->distance, 1080);
+             EXPECT_EQ(b.doc.toPlainText(),
+                       QStringLiteral("RULES OF THE CONTEST\n\nEntries must reach us by the first "
+                                      "of May.\n\nSecond page."));
+             // The blank line keeps its own font and size.
+             const QTextCharFormat blank = b.blockAt(1).charFormat();
+             EXPECT_EQ(blank.fontFamilies().toStringList(),
+                       QStringList{QStringLiteral("Times New Roman")});
+             EXPECT_EQ(blank.fontPointSize(), 12);
+         }},
+        {"readme.wri",
+         [](const Back& b) {
+             EXPECT_EQ(b.doc.blockCount(), 2);
+             EXPECT_EQ(b.blockAt(0).text(),
+                       QStringLiteral("Install:\u2028copy the files,\u2028then "
+                                      "run SETUP."));
+             EXPECT_EQ(
+                 b.blockAt(1).text(),
+                 QStringLiteral("The program checks its con\u00ADfiguration at every start."));
+             EXPECT_EQ(rawTextOf(runningHead(b.doc, HeadKind::Header)), QStringLiteral("README"));
+             EXPECT_EQ(runningHead(b.doc, HeadKind::Footer), nullptr);
+         }},
+        {"landscape.wri",
+         [](const Back& b) {
+             EXPECT_EQ(b.layout.pageWidth, 15840);
+             EXPECT_EQ(b.layout.pageHeight, 12240);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray original = fixture(QString::fromLatin1(c.file));
+        EXPECT_EQ(writeStructureProblem(original), QString());
+        const Back back(original);
+        ASSERT_EQ(back.result.status, ImportResult::Status::Read);
+        EXPECT_TRUE(back.result.whole) << back.result.missing.toStdString();
+        c.check(back);
+
+        const WriteContent content = writeContentOf(back.doc, back.layout);
+        EXPECT_FALSE(content.losses.any()) << content.losses.describe().join(';').toStdString();
+        const QByteArray again = encodeWrite(content);
+        EXPECT_EQ(writeReadBackDifference(again, back.doc, back.layout), QString());
+        c.check(Back(again));
+        // The library's own converter reads the same text in both, heads included.
+        const QString text = toolOutput(QStringLiteral("wps2text"), original);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(toolOutput(QStringLiteral("wps2text"), again), text);
+    }
+
+    // Only the last run may reach past the text.
+    QByteArray early = fixture(QStringLiteral("rulebook.wri"));
+    const auto fcMac = static_cast<quint32>(static_cast<unsigned char>(early[0x0E]) |
+                                            static_cast<unsigned char>(early[0x0F]) << 8);
+    const qsizetype firstRun = ((fcMac + 127) / 128) * 128 + 4;
+    early[firstRun] = static_cast<char>((fcMac + 1) & 0xFF);
+    early[firstRun + 1] = static_cast<char>((fcMac + 1) >> 8);
+    EXPECT_EQ(writeStructureProblem(early), QStringLiteral("a property run outside the text"));
+}
+
+// Printed, the header and footer stand on every page they are meant for, each page with its
+// own number.
+TEST(WriteDocuments, HeadsPrintOnTheirPagesWithThePageNumber) {
+    Back b(fixture(QStringLiteral("rulebook.wri")));
+    b.layout.firstPage = 7;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        EXPECT_EQ(printDocument(b.doc, b.layout, writer), 2);
+    }
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList pages =
+        toolOutput(QStringLiteral("pdftotext"), f.readAll(), {QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    // Not on the first page: the header; on both: the footer.
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Contest Rules"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("RULES OF THE CONTEST")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Original Issue - Janurary 1997")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Contest Rules - Page 8")))
+        << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Second page.")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Original Issue - Janurary 1997")));
+}
+
+// A document past the format's page numbers is not written: there are no bytes for it.
+TEST(WriteDocuments, ADocumentTooLargeForTheFormatHasNoBytes) {
+    const auto content = [](int characters) {
+        WriteContent c;
+        WriteParagraph p;
+        p.text = QString(characters, QLatin1Char('a'));
+        WriteRun r;
+        r.font = QStringLiteral("Arial");
+        r.length = characters;
+        p.runs = {r};
+        c.paragraphs = {p};
+        return c;
+    };
+    // 128 bytes a page, 65535 pages: 8 MB, less the header and the property pages.
+    EXPECT_FALSE(encodeWrite(content(8'000'000)).isEmpty());
+    EXPECT_TRUE(encodeWrite(content(8'400'000)).isEmpty());
 }
