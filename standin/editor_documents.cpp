@@ -212,9 +212,10 @@ ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
                              "document, save this document under another name, or cancel and "
                              "keep both as they are?")
                   .arg(dosName));
-    command(QStringLiteral("answer"), answer == ChangedAnswer::Overwrite ? QStringLiteral("overwrite")
-                                      : answer == ChangedAnswer::SaveAs  ? QStringLiteral("save-as")
-                                                                         : QStringLiteral("cancel"));
+    command(QStringLiteral("answer"), answer == ChangedAnswer::Overwrite
+                                          ? QStringLiteral("overwrite")
+                                      : answer == ChangedAnswer::SaveAs ? QStringLiteral("save-as")
+                                                                        : QStringLiteral("cancel"));
     if (answer == ChangedAnswer::Cancel)
         status(QStringLiteral("Not saved: %1 has changed on disk; both versions are kept")
                    .arg(dosName));

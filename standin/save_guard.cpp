@@ -37,10 +37,10 @@ QByteArray nameHash(const QByteArray& name) {
     return QByteArray::number(h, 16).rightJustified(kHashLength, '0');
 }
 
-QByteArray besideName(const QByteArray& name, const char* marker, long pid,
-                      const QByteArray& tail, long nameMax) {
-    const QByteArray end =
-        marker + nameHash(name) + '.' + QByteArray::number(static_cast<qlonglong>(pid)) + '.' + tail;
+QByteArray besideName(const QByteArray& name, const char* marker, long pid, const QByteArray& tail,
+                      long nameMax) {
+    const QByteArray end = marker + nameHash(name) + '.' +
+                           QByteArray::number(static_cast<qlonglong>(pid)) + '.' + tail;
     QByteArray stem = name.left(std::max<qsizetype>(0, nameMax - 1 - end.size()));
     // Not cut inside a UTF-8 sequence, so the name still shows as text.
     if (stem.size() < name.size())
@@ -84,8 +84,7 @@ std::optional<long> tempWriter(const QByteArray& file, const QByteArray& name) {
     if (rest.left(kHashLength) != nameHash(name) || rest.size() < kHashLength + 3 + kTailLength)
         return std::nullopt;
     const QByteArray pidTail = rest.mid(kHashLength);
-    if (pidTail[0] != '.' || pidTail[pidTail.size() - kTailLength - 1] != '.')
-        return std::nullopt;
+    if (pidTail[0] != '.' || pidTail[pidTail.size() - kTailLength - 1] != '.') return std::nullopt;
     const QByteArray digits = pidTail.mid(1, pidTail.size() - kTailLength - 2);
     bool ok = false;
     const long pid = digits.toLong(&ok);

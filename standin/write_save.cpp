@@ -95,9 +95,9 @@ struct Place {
 };
 
 // A new file beside the target, named by make; errno says why when none could be made.
-Fd createBeside(const Place& at, QByteArray (*make)(const QByteArray&, long, const QByteArray&,
-                                                    long),
-                mode_t mode, QByteArray* made) {
+Fd createBeside(const Place& at,
+                QByteArray (*make)(const QByteArray&, long, const QByteArray&, long), mode_t mode,
+                QByteArray* made) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         *made = at.beside(make(at.name, static_cast<long>(::getpid()), randomTail(), at.nameMax));
         Fd fd(::open(made->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
@@ -108,7 +108,8 @@ Fd createBeside(const Place& at, QByteArray (*make)(const QByteArray&, long, con
 
 QString checkOnDisk(int fd, const QByteArray& bytes, const DiskCheck& check) {
     QByteArray onDisk;
-    if (!readAll(fd, &onDisk)) return QStringLiteral("it could not be read back: ") + errorText(errno);
+    if (!readAll(fd, &onDisk))
+        return QStringLiteral("it could not be read back: ") + errorText(errno);
     if (onDisk != bytes) return QStringLiteral("the file written is not what was sent");
     return check ? check(onDisk) : QString();
 }
@@ -150,8 +151,8 @@ Renamed saveByRename(const Place& at, const struct stat* old, const QByteArray& 
     }
     if (!writeAll(fd.get(), bytes, 0)) return fail(errorText(errno));
     // On disk before the rename, so a crash leaves the old file or the new one, whole.
-    if (::fsync(fd.get()) != 0) return fail(QStringLiteral("the file could not be synced: ") +
-                                            errorText(errno));
+    if (::fsync(fd.get()) != 0)
+        return fail(QStringLiteral("the file could not be synced: ") + errorText(errno));
     if (const QString wrong = checkOnDisk(fd.get(), bytes, check); !wrong.isEmpty())
         return fail(wrong);
     if (!fd.reset()) return fail(errorText(errno));

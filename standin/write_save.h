@@ -34,7 +34,7 @@ enum class SaveRoute {
 
 struct FileSaveResult {
     bool ok = false;
-    QString error;            // why nothing was replaced
+    QString error;             // why nothing was replaced
     bool notWritable = false;  // refused: the process may not write the file
     SaveRoute route = SaveRoute::None;
     QString backup;  // in place: a backup kept because the old bytes could not be put back

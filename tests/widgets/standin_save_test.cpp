@@ -17,8 +17,6 @@
 #include <unistd.h>
 
 #include <QDialog>
-#include <cerrno>
-#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,8 +24,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
+#include "standin/save_guard.h"
 #include "tests/support/standin_window.h"
 
 using ks::standin::DriveMap;
@@ -63,8 +64,8 @@ void chown(const QString& path, uid_t uid, gid_t gid) {
 
 // Every name in dir, hidden ones too.
 QStringList names(const QString& dir) {
-    QStringList out = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot);
+    QStringList out =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     out.sort();
     return out;
 }
@@ -112,7 +113,7 @@ struct SaveCase {
     const char* name;
     const char* document;  // in the row's directory; the editor opens it
     Saver saver;
-    bool fullDisk;         // the directory is a small file system, filled before the save
+    bool fullDisk;  // the directory is a small file system, filled before the save
     // Makes the files, as root when the test runs as root; saver is the uid that saves.
     std::function<void(const QString& dir, uid_t saver)> setup;
     // What another program does once the editor has read the document.
@@ -183,10 +184,9 @@ TEST_P(SaveSituations, TheUserIsAskedOrToldAndNoOtherByteChanges) {
         GTEST_SKIP() << "another owner's file needs root to make";
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
-    ASSERT_TRUE(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                       QFile::ExeOwner | QFile::ReadOther |
-                                                       QFile::ExeOther | QFile::ReadGroup |
-                                                       QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(
+        base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                         QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     const QString dir = base.filePath(QStringLiteral("docs"));
     ASSERT_TRUE(QDir().mkdir(dir));
     const QByteArray mountPoint = QFile::encodeName(dir);
@@ -209,14 +209,14 @@ TEST_P(SaveSituations, TheUserIsAskedOrToldAndNoOtherByteChanges) {
         env.insert(QStringLiteral("HOME"), dir);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=%1").arg(kNobody),
-                     QStringLiteral("--regid=%1").arg(kNobody),
-                     QStringLiteral("--groups=%1").arg(kShared), QStringLiteral("--inh-caps=-all"),
-                     QStringLiteral("--"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                     QStringLiteral("--gtest_filter=%1.%2")
-                         .arg(QString::fromLatin1(test->test_suite_name()),
-                              QString::fromLatin1(test->name()))});
+        child.start(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
+             QStringLiteral("--groups=%1").arg(kShared), QStringLiteral("--inh-caps=-all"),
+             QStringLiteral("--"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+             QStringLiteral("--gtest_filter=%1.%2")
+                 .arg(QString::fromLatin1(test->test_suite_name()),
+                      QString::fromLatin1(test->name()))});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QByteArray out = child.readAll();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
@@ -263,8 +263,8 @@ std::vector<SaveCase> cases() {
                        ASSERT_TRUE(QFile::remove(at(dir, "doc.txt")));
                        ASSERT_TRUE(QFile::rename(at(dir, "new.tmp"), at(dir, "doc.txt")));
                    },
-                   "^{END} more%(FS)", "changedOnDisk", "has changed on disk since this editor read it",
-                   "~",
+                   "^{END} more%(FS)", "changedOnDisk",
+                   "has changed on disk since this editor read it", "~",
                    [](const QString& dir) {
                        EXPECT_EQ(readFile(at(dir, "doc.txt")), kTheirs);
                        EXPECT_EQ(names(dir), QStringList{QStringLiteral("doc.txt")});
@@ -300,66 +300,93 @@ std::vector<SaveCase> cases() {
                        EXPECT_EQ(readFile(at(dir, "theirs.txt")), kTheirs);
                        EXPECT_EQ(QFile::symLinkTarget(at(dir, "doc.txt")), at(dir, "theirs.txt"));
                    }});
-    out.push_back(
-        {"AnotherOwnersFileInASharedDirectory", "root.txt", Saver::NobodyAndOthers, false,
-         [](const QString& dir, uid_t) {
-             // Anyone may add and remove names here (no sticky bit); the file is root's.
-             if (::geteuid() == 0) chown(dir, 0, 0);
-             ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
-             writeFile(at(dir, "root.txt"), kTheirs);
-             ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "root.txt")).constData(), 0644), 0);
-         },
-         {}, "^{END} more%(FS)", "notWritable", "is read-only: you may not write it", "~",
-         [](const QString& dir) {
-             EXPECT_EQ(readFile(at(dir, "root.txt")), kTheirs);
-             const struct stat st = statOf(at(dir, "root.txt"));
-             EXPECT_EQ(st.st_uid, ::geteuid());
-             EXPECT_EQ(st.st_mode & 07777, 0644u);
-             EXPECT_EQ(names(dir), QStringList{QStringLiteral("root.txt")});
-         }});
-    out.push_back({"ReadOnlyFileOfOnesOwn", "doc.txt", Saver::Unprivileged, false,
+    out.push_back({"AnotherOwnersFileInASharedDirectory",
+                   "root.txt",
+                   Saver::NobodyAndOthers,
+                   false,
+                   [](const QString& dir, uid_t) {
+                       // Anyone may add and remove names here (no sticky bit); the file is root's.
+                       if (::geteuid() == 0) chown(dir, 0, 0);
+                       ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+                       writeFile(at(dir, "root.txt"), kTheirs);
+                       ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "root.txt")).constData(), 0644),
+                                 0);
+                   },
+                   {},
+                   "^{END} more%(FS)",
+                   "notWritable",
+                   "is read-only: you may not write it",
+                   "~",
+                   [](const QString& dir) {
+                       EXPECT_EQ(readFile(at(dir, "root.txt")), kTheirs);
+                       const struct stat st = statOf(at(dir, "root.txt"));
+                       EXPECT_EQ(st.st_uid, ::geteuid());
+                       EXPECT_EQ(st.st_mode & 07777, 0644u);
+                       EXPECT_EQ(names(dir), QStringList{QStringLiteral("root.txt")});
+                   }});
+    out.push_back({"ReadOnlyFileOfOnesOwn",
+                   "doc.txt",
+                   Saver::Unprivileged,
+                   false,
                    [](const QString& dir, uid_t saver) {
                        writeFile(at(dir, "doc.txt"), kMine);
                        chown(at(dir, "doc.txt"), saver, saver);
                        ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "doc.txt")).constData(), 0444),
                                  0);
                    },
-                   {}, "^{END} more%(FS)", "notWritable", "It was not saved", "~",
+                   {},
+                   "^{END} more%(FS)",
+                   "notWritable",
+                   "It was not saved",
+                   "~",
                    [](const QString& dir) {
                        EXPECT_EQ(readFile(at(dir, "doc.txt")), kMine);
                        EXPECT_EQ(statOf(at(dir, "doc.txt")).st_mode & 07777, 0444u);
                        EXPECT_EQ(names(dir), QStringList{QStringLiteral("doc.txt")});
                    }});
-    out.push_back({"HardLink", "doc.txt", Saver::Self, false,
-                   [](const QString& dir, uid_t) {
-                       writeFile(at(dir, "doc.txt"), kMine);
-                       ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "doc.txt")).constData(), 0640),
-                                 0);
-                       ASSERT_EQ(::link(QFile::encodeName(at(dir, "doc.txt")).constData(),
-                                        QFile::encodeName(at(dir, "other.txt")).constData()),
-                                 0);
-                   },
-                   {}, "^{END} more%(FS)", nullptr, "rewritten in place after a backup", "",
-                   [](const QString& dir) {
-                       // One file under two names: both show the save.
-                       EXPECT_EQ(readFile(at(dir, "other.txt")), kMine + " more");
-                       const struct stat a = statOf(at(dir, "doc.txt")),
-                                         b = statOf(at(dir, "other.txt"));
-                       EXPECT_EQ(a.st_ino, b.st_ino);
-                       EXPECT_EQ(a.st_nlink, 2u);
-                       EXPECT_EQ(a.st_mode & 07777, 0640u);
-                       EXPECT_EQ(names(dir),
-                                 (QStringList{QStringLiteral("doc.txt"), QStringLiteral("other.txt")}));
-                   }});
-    out.push_back({"AnotherOwnersFileTheUserMayWrite", "group.txt", Saver::NobodyAndOthers, false,
+    out.push_back(
+        {"HardLink",
+         "doc.txt",
+         Saver::Self,
+         false,
+         [](const QString& dir, uid_t) {
+             writeFile(at(dir, "doc.txt"), kMine);
+             ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "doc.txt")).constData(), 0640), 0);
+             ASSERT_EQ(::link(QFile::encodeName(at(dir, "doc.txt")).constData(),
+                              QFile::encodeName(at(dir, "other.txt")).constData()),
+                       0);
+         },
+         {},
+         "^{END} more%(FS)",
+         nullptr,
+         "rewritten in place after a backup",
+         "",
+         [](const QString& dir) {
+             // One file under two names: both show the save.
+             EXPECT_EQ(readFile(at(dir, "other.txt")), kMine + " more");
+             const struct stat a = statOf(at(dir, "doc.txt")), b = statOf(at(dir, "other.txt"));
+             EXPECT_EQ(a.st_ino, b.st_ino);
+             EXPECT_EQ(a.st_nlink, 2u);
+             EXPECT_EQ(a.st_mode & 07777, 0640u);
+             EXPECT_EQ(names(dir),
+                       (QStringList{QStringLiteral("doc.txt"), QStringLiteral("other.txt")}));
+         }});
+    out.push_back({"AnotherOwnersFileTheUserMayWrite",
+                   "group.txt",
+                   Saver::NobodyAndOthers,
+                   false,
                    [](const QString& dir, uid_t saver) {
                        ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
                        writeFile(at(dir, "group.txt"), kMine);
                        if (saver != ::geteuid()) chown(at(dir, "group.txt"), 0, kShared);
-                       ASSERT_EQ(
-                           ::chmod(QFile::encodeName(at(dir, "group.txt")).constData(), 0664), 0);
+                       ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "group.txt")).constData(), 0664),
+                                 0);
                    },
-                   {}, "^{END} more%(FS)", nullptr, "rewritten in place after a backup", "",
+                   {},
+                   "^{END} more%(FS)",
+                   nullptr,
+                   "rewritten in place after a backup",
+                   "",
                    [](const QString& dir) {
                        EXPECT_EQ(readFile(at(dir, "group.txt")), kMine + " more");
                        const struct stat st = statOf(at(dir, "group.txt"));
@@ -370,14 +397,21 @@ std::vector<SaveCase> cases() {
                        EXPECT_EQ(st.st_mode & 07777, 0664u);
                        EXPECT_EQ(names(dir), QStringList{QStringLiteral("group.txt")});
                    }});
-    out.push_back({"OwnerGroupAndModeKeptByTheRename", "doc.txt", Saver::Self, false,
+    out.push_back({"OwnerGroupAndModeKeptByTheRename",
+                   "doc.txt",
+                   Saver::Self,
+                   false,
                    [](const QString& dir, uid_t) {
                        writeFile(at(dir, "doc.txt"), kMine);
                        if (::geteuid() == 0) chown(at(dir, "doc.txt"), kNobody, kShared);
                        ASSERT_EQ(::chmod(QFile::encodeName(at(dir, "doc.txt")).constData(), 0604),
                                  0);
                    },
-                   {}, "^{END} more%(FS)", nullptr, "replaced whole", "",
+                   {},
+                   "^{END} more%(FS)",
+                   nullptr,
+                   "replaced whole",
+                   "",
                    [](const QString& dir) {
                        EXPECT_EQ(readFile(at(dir, "doc.txt")), kMine + " more");
                        const struct stat st = statOf(at(dir, "doc.txt"));
@@ -407,12 +441,19 @@ std::vector<SaveCase> cases() {
     for (const auto& f : full) {
         const QByteArray bytes = f.bytes();
         const std::string document = f.document;
-        out.push_back({f.name, f.document, Saver::Self, true,
+        out.push_back({f.name,
+                       f.document,
+                       Saver::Self,
+                       true,
                        [bytes, document](const QString& dir, uid_t) {
                            writeFile(at(dir, document.c_str()), bytes);
                            writeFile(at(dir, "doc.odt"), "PK odf of before");
                        },
-                       {}, f.keys, "saveFailed", "The file on disk is as it was.", f.answer,
+                       {},
+                       f.keys,
+                       "saveFailed",
+                       "The file on disk is as it was.",
+                       f.answer,
                        [bytes, document](const QString& dir) {
                            EXPECT_EQ(readFile(at(dir, document.c_str())), bytes);
                            EXPECT_EQ(readFile(at(dir, "doc.odt")), QByteArray("PK odf of before"));
@@ -423,23 +464,33 @@ std::vector<SaveCase> cases() {
                            EXPECT_EQ(names(dir), want);
                        }});
     }
-    out.push_back({"FullDiskHardLink", "doc.txt", Saver::Self, true,
+    out.push_back({"FullDiskHardLink",
+                   "doc.txt",
+                   Saver::Self,
+                   true,
                    [](const QString& dir, uid_t) {
                        writeFile(at(dir, "doc.txt"), kMine);
                        ASSERT_EQ(::link(QFile::encodeName(at(dir, "doc.txt")).constData(),
                                         QFile::encodeName(at(dir, "other.txt")).constData()),
                                  0);
                    },
-                   {}, "^{END} more%(FS)", "saveFailed", "no backup of it could be written", "~",
+                   {},
+                   "^{END} more%(FS)",
+                   "saveFailed",
+                   "no backup of it could be written",
+                   "~",
                    [](const QString& dir) {
                        EXPECT_EQ(readFile(at(dir, "doc.txt")), kMine);
                        EXPECT_EQ(readFile(at(dir, "other.txt")), kMine);
-                       EXPECT_EQ(names(dir), (QStringList{QStringLiteral("doc.txt"),
-                                                          QStringLiteral("filler"),
-                                                          QStringLiteral("other.txt")}));
+                       EXPECT_EQ(names(dir),
+                                 (QStringList{QStringLiteral("doc.txt"), QStringLiteral("filler"),
+                                              QStringLiteral("other.txt")}));
                    }});
     out.push_back(
-        {"StaleTemporaryFile", "doc.txt", Saver::Self, false,
+        {"StaleTemporaryFile",
+         "doc.txt",
+         Saver::Self,
+         false,
          [](const QString& dir, uid_t) {
              writeFile(at(dir, "doc.txt"), kMine);
              writeFile(at(dir, "other.txt"), kTheirs);
@@ -456,7 +507,11 @@ std::vector<SaveCase> cases() {
              writeFile(tempOf(dir, "other.txt", "1038e7d3", gone), "another document's");
              writeFile(at(dir, ".doc.txt.Q7xZ2k"), "another program's");
          },
-         {}, "^{END} more%(FS)", nullptr, "replaced whole", "",
+         {},
+         "^{END} more%(FS)",
+         nullptr,
+         "replaced whole",
+         "",
          [](const QString& dir) {
              EXPECT_EQ(readFile(at(dir, "doc.txt")), kMine + " more");
              EXPECT_EQ(readFile(tempOf(dir, "doc.txt", "e4d5a933", g_live)), "a live save");
@@ -468,12 +523,19 @@ std::vector<SaveCase> cases() {
              ::kill(g_live, SIGKILL);
              ::waitpid(g_live, nullptr, 0);
          }});
-    out.push_back({"LongestName", kLongName.c_str(), Saver::Self, false,
+    out.push_back({"LongestName",
+                   kLongName.c_str(),
+                   Saver::Self,
+                   false,
                    [](const QString& dir, uid_t) {
                        ASSERT_EQ(kLongName.size(), 255u);
                        writeFile(at(dir, kLongName.c_str()), kMine);
                    },
-                   {}, "^{END} more%(FS)", nullptr, "replaced whole", "",
+                   {},
+                   "^{END} more%(FS)",
+                   nullptr,
+                   "replaced whole",
+                   "",
                    [](const QString& dir) {
                        EXPECT_EQ(readFile(at(dir, kLongName.c_str())), kMine + " more");
                        EXPECT_EQ(names(dir), QStringList{QString::fromUtf8(kLongName.c_str())});
@@ -487,3 +549,32 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveSituations, ::testing::ValuesIn(cases()),
                          });
 
 }  // namespace
+
+// The names a save writes beside a document: its own marker, the hash of the whole name (FNV-1a
+// of "doc.txt" is e4d5a933), the writer's pid; cut to the longest name the directory allows,
+// never inside a character.
+TEST(SaveNames, FitTheDirectoryAndAreKnownOnlyForTheirDocument) {
+    using ks::standin::backupName;
+    using ks::standin::tempName;
+    using ks::standin::tempWriter;
+    EXPECT_EQ(tempName("doc.txt", 4321, "AbCdEf", 255),
+              QByteArray(".doc.txt~kstmpe4d5a933.4321.AbCdEf"));
+    EXPECT_EQ(backupName("doc.txt", 4321, "AbCdEf", 255),
+              QByteArray(".doc.txt~ksbake4d5a933.4321.AbCdEf"));
+    EXPECT_EQ(tempWriter(".doc.txt~kstmpe4d5a933.4321.AbCdEf", "doc.txt"), 4321);
+    // Not this document's, not a temporary file, or not made this way.
+    for (const char* other :
+         {".doc.txt~ksbake4d5a933.4321.AbCdEf", ".doc.txt~kstmp1038e7d3.4321.AbCdEf",
+          ".doc.txt~kstmpe4d5a933.04321.AbCdEf", ".doc.txt~kstmpe4d5a933.4321.AbCd",
+          ".doc.txt~kstmpe4d5a933..AbCdEf", ".doc.txt.AbCdEf", "doc.txt~kstmpe4d5a933.4321.AbCdEf",
+          ".dac.txt~kstmpe4d5a933.4321.AbCdEf"})
+        EXPECT_EQ(tempWriter(other, "doc.txt"), std::nullopt) << other;
+
+    const QByteArray longest = QByteArray::fromStdString(kLongName);
+    const QByteArray temp = tempName(longest, 4194304, "AbCdEf", 255);
+    EXPECT_LE(temp.size(), 255);
+    EXPECT_GE(temp.size(), 254);  // at most one byte short: a character is two
+    EXPECT_TRUE(QString::fromUtf8(temp).toUtf8() == temp) << temp.toStdString();
+    EXPECT_EQ(tempWriter(temp, longest), 4194304);
+    EXPECT_EQ(tempWriter(temp, longest.left(200)), std::nullopt);
+}
