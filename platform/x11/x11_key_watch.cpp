@@ -16,8 +16,6 @@
 #include "platform/x11/key_watch.h"
 #include "platform/x11/x11_keys.h"
 
-extern char** environ;
-
 namespace ks::platform::x11 {
 
 void startKeyWatch(Conn& x) {
