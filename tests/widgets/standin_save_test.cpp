@@ -210,8 +210,8 @@ TEST_P(SaveSituations, TheUserIsAskedOrToldAndNoOtherByteChanges) {
         // The leak check of a sanitizer build writes where root keeps its reports, which this
         // user may not; the rows run in-process are checked for leaks all the same.
         if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                           QStringLiteral(":detect_leaks=0"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(
