@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/x11/key_watch.h"
 #include "platform/x11/x11_keys.h"
@@ -30,6 +32,15 @@ void startKeyWatch(Conn& x) {
     char name[sizeof kWatchName];
     std::memcpy(name, kWatchName, sizeof kWatchName);
     char* const argv[] = {name, id, nullptr};
+    // Of the bar's environment only what finds and opens the display (and a sanitizer's
+    // settings): nothing the bar was told is handed on to a process that outlives it.
+    std::vector<std::string> kept;
+    for (const char* var :
+         {"DISPLAY", "XAUTHORITY", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(var)) kept.push_back(std::string(var) + '=' + value);
+    std::vector<char*> envp;
+    for (std::string& v : kept) envp.push_back(v.data());
+    envp.push_back(nullptr);
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0) return;
     const pid_t child = ::fork();
@@ -45,7 +56,7 @@ void startKeyWatch(Conn& x) {
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execve("/proc/self/exe", argv, environ);
+        ::execve("/proc/self/exe", argv, envp.data());
         ::_exit(127);
     }
     ::close(null);
