@@ -28,6 +28,7 @@
 #include <cstring>
 #include <functional>
 
+#include "standin/dialogs.h"
 #include "standin/save_guard.h"
 #include "tests/support/standin_window.h"
 
@@ -582,4 +583,29 @@ TEST(SaveNames, FitTheDirectoryAndAreKnownOnlyForTheirDocument) {
     EXPECT_TRUE(QString::fromUtf8(temp).toUtf8() == temp) << temp.toStdString();
     EXPECT_EQ(tempWriter(temp, longest), 4194304);
     EXPECT_EQ(tempWriter(temp, longest.left(200)), std::nullopt);
+}
+
+// The two answers that write: Alt+U saves under another name and leaves the other version,
+// Alt+W writes this document over it.
+class ChangedOnDiskAnswers : public ks::test::StandinWindowTest {};
+
+TEST_F(ChangedOnDiskAnswers, SaveUnderAnotherNameKeepsBothAndOverwriteReplacesTheirs) {
+    write(QStringLiteral("doc.txt"), kMine);
+    ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.txt"))));
+    write(QStringLiteral("doc.txt"), kTheirs);
+    typist.type("^{END} more");
+    typist.keys("%(FS)%(U)")
+        .then([&] { EXPECT_NE(window->findChild<ks::standin::FileDialog*>(), nullptr); })
+        .keys("%(N){DEL}copy~")
+        .run();
+    EXPECT_EQ(read(QStringLiteral("doc.txt")), kTheirs);
+    EXPECT_EQ(read(QStringLiteral("copy.TXT")), kMine + " more");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - copy.TXT"));
+
+    ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.txt"))));
+    write(QStringLiteral("doc.txt"), "a third version");
+    typist.type("^{END} more%(FS)%(W)");
+    EXPECT_EQ(read(QStringLiteral("doc.txt")), kTheirs + " more");
+    EXPECT_FALSE(window->textArea()->document()->isModified());
+    EXPECT_EQ(read(QStringLiteral("copy.TXT")), kMine + " more");
 }
