@@ -39,6 +39,7 @@ void startKeyWatch(Conn& x) {
          {"DISPLAY", "XAUTHORITY", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(var)) kept.push_back(std::string(var) + '=' + value);
     std::vector<char*> envp;
+    envp.reserve(kept.size() + 1);
     for (std::string& v : kept) envp.push_back(v.data());
     envp.push_back(nullptr);
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
