@@ -144,11 +144,12 @@ void editorPart(const SaveCase& c, const QString& dir) {
     Typist typist;
     typist.home = &window;
     typist.keys(c.keys);
+    // The dialog of the row while it is on screen; checks queued below call it as they run.
+    auto open = [&]() -> QDialog* {
+        auto* d = c.dialog ? window.findChild<QDialog*>(QString::fromLatin1(c.dialog)) : nullptr;
+        return d && d->isVisible() ? d : nullptr;
+    };
     if (c.dialog) {
-        auto open = [&] {
-            auto* d = window.findChild<QDialog*>(QString::fromLatin1(c.dialog));
-            return d && d->isVisible() ? d : nullptr;
-        };
         typist.then([&] {
             QDialog* d = open();
             ASSERT_NE(d, nullptr) << "no " << c.dialog;
