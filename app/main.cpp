@@ -19,6 +19,7 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_clipboard.h"
+#include "platform/x11/key_watch.h"
 #include "platform/x11/x11_platform.h"
 #include "timed/clock_text.h"
 
@@ -60,6 +61,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 int main(int argc, char** argv) {
     using namespace ks;
+    if (platform::x11::isKeyWatch(argc, argv)) return platform::x11::runKeyWatch(argc, argv);
     const app::StartOptions options = app::parseStartOptions({argv + 1, argv + argc});
     if (app::answer(options)) return 0;
     if (!checkDisplay()) return 2;
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
                           clipboard,   pump,        screen, program, files,   desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
+    x11->watchKeys();
     const bool first = bar.load(editorLines.front());
     app::openFurtherDocuments(bar.editor(), editorLines);
     if (!first) {

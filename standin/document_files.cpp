@@ -2,7 +2,6 @@
 #include "standin/document_files.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -65,6 +64,12 @@ QByteArray plainTextBytes(const QTextDocument& doc, bool crlf, bool& utf8) {
         for (char32_t c : out.toUcs4()) cp = cp && cp1252::fromUnicode(c) >= 0;
     utf8 = !cp;
     return cp ? QByteArray::fromStdString(cp1252::fromQString(out)) : out.toUtf8();
+}
+
+WriteResult notWritten(const QString& why) {
+    WriteResult r;
+    r.error = why;
+    return r;
 }
 
 }  // namespace
@@ -132,22 +137,16 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
             QBuffer buffer(&bytes);
             QTextDocumentWriter writer(&buffer, "odf");
             if (!writer.write(forOdf(doc).get()))
-                return {false, QStringLiteral("the ODF writer failed")};
+                return notWritten(QStringLiteral("the ODF writer failed"));
             // Without the page when the package is not one it knows: the text comes first.
             if (QByteArray paged = odfWithLayout(bytes, layout); !paged.isEmpty()) bytes = paged;
             break;
         }
-        case DocumentFormat::Write: {
-            const WriteSaveResult w = saveWriteDocument(doc, layout, hostPath);
-            return {w.ok, w.error};
-        }
+        case DocumentFormat::Write: return saveWriteDocument(doc, layout, hostPath);
         case DocumentFormat::Imported:
-            return {false, QStringLiteral("this type cannot be written")};
+            return notWritten(QStringLiteral("this type cannot be written"));
     }
-    QSaveFile f(hostPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return {false, f.errorString()};
-    return {true, {}};
+    return saveFile(hostPath, bytes);
 }
 
 QString formatName(DocumentFormat format) {

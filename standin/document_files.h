@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "standin/page_layout.h"
+#include "standin/write_save.h"
 
 class QTextDocument;
 
@@ -42,12 +43,11 @@ ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc);
 // CR: UTF-8 when it is valid UTF-8, else cp1252 when every byte is a cp1252 character.
 bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8);
 
-struct WriteResult {
-    bool ok = false;
-    QString error;
-};
+// Saved or not, why not, and how (see write_save.h).
+using WriteResult = FileSaveResult;
 
-// Writes doc to hostPath atomically (a temporary file renamed over it on success). utf8 says
+// Writes doc to hostPath as write_save.h saves (a temporary file renamed over it, or the file
+// rewritten in place after a backup where a rename would lose its owner, mode or links). utf8 says
 // the plain text's encoding and is updated: cp1252 text that gained a character cp1252 cannot
 // carry becomes UTF-8 rather than losing it. A Write document is read back before it replaces
 // the file, and is laid out on layout; HTML and ODF text keep layout too.

@@ -16,6 +16,7 @@
 #include "standin/editor_window.h"
 #include "standin/pages.h"
 #include "standin/running_heads.h"
+#include "standin/save_dialogs.h"
 #include "standin/write_export.h"
 
 namespace ks::standin {
@@ -72,6 +73,7 @@ void EditorWindow::newDocument() {
     text_->document()->clearUndoRedoStacks();
     text_->document()->setModified(false);
     file_.clear();
+    stamp_.reset();
     format_ = DocumentFormat::Text;
     writeNamed_ = WriteNamed::No;
     formatName_.clear();
@@ -121,6 +123,7 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
         return false;
     }
     const QByteArray bytes = f.readAll();
+    const std::optional<FileStamp> stamp = stampOfDescriptor(static_cast<int>(f.handle()));
 
     // Read into a document of its own, so a file that cannot be read leaves the current one.
     auto* doc = new QTextDocument(text_);
@@ -163,6 +166,7 @@ bool EditorWindow::openPath(const QString& typed, bool dos) {
     utf8_ = read.utf8;
     crlf_ = read.crlf;
     file_ = info.absoluteFilePath();
+    stamp_ = stamp;
     paths_.setCurrentDir(info.absolutePath());
     updateTitle();
     command(QStringLiteral("opened"), file_);
@@ -234,26 +238,74 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved) {
     return answer;
 }
 
+ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
+    const QString dosName = paths_.dosName(hostPath);
+    // Refused before anything is asked or written, as the file's own permission says.
+    if (QFileInfo::exists(hostPath) && !mayWrite(hostPath)) {
+        notWritable(hostPath);
+        return ChangedAnswer::Cancel;
+    }
+    // Another program or user may have replaced the file since it was read: asked, never
+    // overwritten unasked, and a save typed while the question is open answers nothing.
+    if (!stamp_ || !sameFile(hostPath, file_)) return ChangedAnswer::Overwrite;
+    const std::optional<FileStamp> now = stampOf(hostPath);
+    if (!now || *now == *stamp_) return ChangedAnswer::Overwrite;
+    command(QStringLiteral("ask-changed-on-disk"), hostPath);
+    const ChangedAnswer answer = askChangedOnDisk(
+        this, QStringLiteral("%1 has changed on disk since this editor read it: another program "
+                             "or user has written it.\n\nOverwrite that version with this "
+                             "document, save this document under another name, or cancel and "
+                             "keep both as they are?")
+                  .arg(dosName));
+    command(QStringLiteral("answer"), answer == ChangedAnswer::Overwrite
+                                          ? QStringLiteral("overwrite")
+                                      : answer == ChangedAnswer::SaveAs ? QStringLiteral("save-as")
+                                                                        : QStringLiteral("cancel"));
+    if (answer == ChangedAnswer::Cancel)
+        status(QStringLiteral("Not saved: %1 has changed on disk; both versions are kept")
+                   .arg(dosName));
+    return answer;
+}
+
+void EditorWindow::notWritable(const QString& hostPath) {
+    command(QStringLiteral("save-refused"), hostPath);
+    const QString why = QStringLiteral(
+                            "%1 is read-only: you may not write it.\nIt was not saved; save it "
+                            "under another name.")
+                            .arg(paths_.dosName(hostPath));
+    status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    Notice::show(this, QStringLiteral("notWritable"), why);
+}
+
 bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
     bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
     // The page as it prints, turned when Print Setup says landscape.
     const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath,
                                         oriented(layout_, landscape_));
+    if (!w.ok && w.notWritable) {
+        notWritable(hostPath);
+        return false;
+    }
     if (!w.ok) {
         command(QStringLiteral("save-failed"), hostPath);
         status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));
-        if (format == DocumentFormat::Write) {
-            const QString why =
-                QStringLiteral("%1 was not saved: %2.\nThe file on disk is as it was.")
-                    .arg(paths_.dosName(hostPath), w.error);
-            Notice::show(this, QStringLiteral("saveFailed"), why);
-        }
+        // Whatever the format, and whoever typed the save: a failure is never silent.
+        const QString kept =
+            w.backup.isEmpty()
+                ? QStringLiteral("The file on disk is as it was.")
+                : QStringLiteral("The file on disk may be damaged; its old text is kept in %1.")
+                      .arg(paths_.dosName(w.backup));
+        Notice::show(this, QStringLiteral("saveFailed"),
+                     QStringLiteral("%1 was not saved: %2.\n%3")
+                         .arg(paths_.dosName(hostPath), w.error, kept));
         return false;
     }
     if (format == DocumentFormat::Text) utf8_ = utf8;
     text_->document()->setModified(false);
+    stamp_ = stampOf(hostPath);  // the document's file from now on
     command(QStringLiteral("save"), hostPath);
-    status(QStringLiteral("Saved %1 as %2").arg(paths_.dosName(hostPath), formatName(format)));
+    status(QStringLiteral("Saved %1 as %2 (%3)")
+               .arg(paths_.dosName(hostPath), formatName(format), describeRoute(w.route)));
     return true;
 }
 
@@ -285,11 +337,6 @@ bool EditorWindow::save() {
                    .arg(QFileInfo(file_).fileName(), missing_));
         return saveAs();
     }
-    if (format_ == DocumentFormat::Write) {
-        bool saved = false;
-        const int answer = confirmWriteLosses(file_, saved);
-        if (answer != Question::Yes) return saved;
-    }
     if (format_ == DocumentFormat::Imported) {
         command(QStringLiteral("save-as-new"), file_);
         status(QStringLiteral(
@@ -297,6 +344,16 @@ bool EditorWindow::save() {
                    "name and type")
                    .arg(QFileInfo(file_).fileName(), formatName_));
         return saveAs();
+    }
+    switch (guardSave(file_)) {
+        case ChangedAnswer::Cancel: return false;
+        case ChangedAnswer::SaveAs: return saveAs();
+        case ChangedAnswer::Overwrite: break;
+    }
+    if (format_ == DocumentFormat::Write) {
+        bool saved = false;
+        const int answer = confirmWriteLosses(file_, saved);
+        if (answer != Question::Yes) return saved;
     }
     return writeTo(file_, format_);
 }
@@ -370,6 +427,11 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
             if (answer == Question::Cancel) return false;
             if (answer == Question::Yes) format = DocumentFormat::Write;
         }
+    }
+    switch (guardSave(host)) {
+        case ChangedAnswer::Cancel: return false;
+        case ChangedAnswer::SaveAs: return saveAsType(format);
+        case ChangedAnswer::Overwrite: break;
     }
     // Only the document's own file in its own format is replaced without asking.
     if (QFileInfo::exists(host) && !(own && format == format_)) {

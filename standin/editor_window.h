@@ -13,11 +13,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "standin/document_files.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_log.h"
 #include "standin/page_layout.h"
+#include "standin/save_dialogs.h"
+#include "standin/save_guard.h"
 #include "standin/search.h"
 
 class QKeyEvent;
@@ -123,6 +126,10 @@ private:
     bool maybeSave();
     void openFailed(const QString& typed, const QString& message);
     bool writeTo(const QString& hostPath, DocumentFormat format);
+    // Before the document's own file (or any file) is written: refuses a file the user may not
+    // write, and asks when the file on disk is no longer the one read. Overwrite goes on.
+    ChangedAnswer guardSave(const QString& hostPath);
+    void notWritable(const QString& hostPath);
     // Save As starting on the type that writes startOn.
     bool saveAsType(DocumentFormat startOn);
     // Before a Write document is written: Yes writes it, No saves in another format instead
@@ -159,6 +166,7 @@ private:
     MenuBar* bar_;
     TextArea* text_;
     QString file_;
+    std::optional<FileStamp> stamp_;  // file_ as it was read or last saved
     DocumentFormat format_ = DocumentFormat::Text;
     QString formatName_;  // the library's name for an imported document's format
     PageLayout layout_;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/x11/x11_internal.h"
+#include "platform/x11/x11_key_watch.h"
 #include "platform/x11/x11_keys.h"
 
 namespace ks::platform::x11 {
@@ -319,6 +320,7 @@ bool X11::claimInstance() {
     return impl_->instanceOwned;
 }
 
+void X11::watchKeys() { startKeyWatch(impl_->conn); }
 bool X11::broken() const { return !impl_->conn.ok(); }
 std::uint64_t X11::eventsRead() const { return impl_->conn.eventsRead; }
 std::size_t X11::watchCount() const { return impl_->user->watchCount(); }

@@ -38,6 +38,10 @@ public:
     // Taken under a server grab, so of copies starting at once exactly one gets it.
     bool claimInstance();
 
+    // Starts the key watch (key_watch.h) that mends the keyboard should this program end
+    // mid-send.
+    void watchKeys();
+
     // True once the X server has gone away; every call is then a quiet no-op.
     bool broken() const;
 

@@ -262,7 +262,7 @@ TEST_F(StandinKeys, LoadScriptsWorkWhenTheKeysArriveAllAtOnce) {
 TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
     write(QStringLiteral("doc.wri"), "old");
     write(QStringLiteral("next.wri"), "next");
-    // The save replaces the file as a whole: a second link to the old file keeps the old text.
+    // The save keeps the file's other names: a second link to it sees the new text too.
     ASSERT_TRUE(::link(QFile::encodeName(dir.filePath(QStringLiteral("doc.wri"))).constData(),
                        QFile::encodeName(dir.filePath(QStringLiteral("old.lnk"))).constData()) ==
                 0);
@@ -270,7 +270,7 @@ TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
     typist.type("^{END} more^B");
     typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("NEXT.WRI")).keys("~").run();
     EXPECT_EQ(read(QStringLiteral("doc.wri")), QByteArray("old more"));
-    EXPECT_EQ(read(QStringLiteral("old.lnk")), QByteArray("old"));
+    EXPECT_EQ(read(QStringLiteral("old.lnk")), QByteArray("old more"));
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
     EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(),
               QFont::Normal);  // not carried over
