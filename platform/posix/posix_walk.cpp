@@ -2,6 +2,7 @@
 #include "platform/posix/posix_walk.h"
 
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <queue>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -117,6 +119,21 @@ private:
     std::size_t used_ = 0;
 };
 
+// A lock for sections of a few instructions that several threads take for every directory:
+// a futex sleep and wake-up under contention would cost more than the section.
+class SpinLock {
+public:
+    void lock() {
+        while (locked_.exchange(true, std::memory_order_acquire))
+            while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    bool try_lock() { return !locked_.exchange(true, std::memory_order_acquire); }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
 // The walker. Reader threads open and read directories ahead of the walk, each from its
 // parent's fd, in about the walk's own order; the walk (on the caller's thread) takes each
 // directory in depth-first order, reads itself one that no reader has started, decides which
@@ -150,9 +167,10 @@ public:
         {
             const std::lock_guard fk(fdMu_);
             held_.clear();
+            closing_.clear();
         }
         const std::lock_guard lk(treeMu_);
-        pending_.clear();
+        pending_ = {};
         for (Frame& f : path_) kill(f.node);
     }
     PosixWalk(const PosixWalk&) = delete;
@@ -195,14 +213,17 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxHeld = 48;
+    static constexpr std::size_t kMaxHeld = 16;
     // Directories read ahead and not yet taken; each holds an fd and its matches.
-    static constexpr std::size_t kWindow = 24;
+    static constexpr std::size_t kWindow = 48;
+    static constexpr std::size_t kMaxClosing = 16;
+    static constexpr int kSpins = 200;
     // About 10 ms of reading on a local disk.
     static constexpr std::size_t kPauseEntries = 16384;
     static constexpr auto kPauseTime = std::chrono::milliseconds(8);
 
     enum class State { kPending, kClaimed, kReady, kSkipped };
+    __extension__ typedef unsigned __int128 Key;
 
     struct Node {
         std::shared_ptr<Node> parent;  // for the loop check and reopening
@@ -215,7 +236,14 @@ private:
         std::atomic<std::size_t> entries{0};
         // Under treeMu_ (children only until the node is ready).
         std::vector<std::shared_ptr<Node>> children;
-        State state = State::kPending;
+        // Written under treeMu_; read without it too, while the walk waits for a reader.
+        std::atomic<State> state{State::kPending};
+        // Where it comes in the walk's order, as a share of its parent's: readers take the
+        // first directory still to read, so they stay just ahead of the walk. Deep down the
+        // shares run out and directories of one parent tie; the order read is only a guess,
+        // the order reported is the walk's own.
+        Key lo = 0;
+        Key hi = ~Key{0};
         bool dead = false;
         bool counted = false;  // in ahead_
         // Under fdMu_.
@@ -257,15 +285,18 @@ private:
     }
 
     void readerLoop() {
+        ::pthread_setname_np(::pthread_self(), "ks-walk-reader");
         for (;;) {
             std::shared_ptr<Node> n;
             {
                 std::unique_lock lk(treeMu_);
+                ++idle_;
                 workCv_.wait(lk, [this] { return stop_ || (!pending_.empty() && ahead_ < kWindow); });
+                --idle_;
                 if (stop_) return;
                 while (!pending_.empty() && !n) {
-                    std::shared_ptr<Node> top = std::move(pending_.back());
-                    pending_.pop_back();
+                    std::shared_ptr<Node> top = pending_.top().node;
+                    pending_.pop();
                     if (top->dead || top->state != State::kPending) continue;
                     top->state = State::kClaimed;
                     top->counted = true;
@@ -274,6 +305,7 @@ private:
                 }
             }
             if (n) read(n, open(*n), false);
+            closeWaiting();
         }
     }
 
@@ -291,8 +323,19 @@ private:
         }
         auto lastPause = std::chrono::steady_clock::now();
         std::size_t nextPause = kPauseEntries;
+        if (c->state == State::kClaimed) {
+            // A reader is on it and most directories take a few microseconds: a sleep and a
+            // wake-up would cost more than the wait.
+            lk.unlock();
+            for (int i = 0; i < kSpins && c->state.load(std::memory_order_acquire) == State::kClaimed;
+                 ++i)
+                std::this_thread::yield();
+            lk.lock();
+        }
         while (c->state == State::kClaimed) {
+            waiting_ = true;
             readyCv_.wait_for(lk, kPauseTime);
+            waiting_ = false;
             if (c->state != State::kClaimed) break;
             const auto now = std::chrono::steady_clock::now();
             if (c->entries.load(std::memory_order_relaxed) < nextPause && now - lastPause < kPauseTime)
@@ -309,7 +352,7 @@ private:
         }
         if (c->counted) {
             c->counted = false;
-            if (ahead_-- == kWindow) workCv_.notify_all();
+            if (ahead_-- == kWindow && idle_ > 0) workCv_.notify_all();
         }
         if (c->state != State::kReady) return false;
         if (nextPause == kPauseEntries && c->entries.load(std::memory_order_relaxed) >= nextPause) {
@@ -345,6 +388,8 @@ private:
     // skipped; a pseudo file system mounted below the start, a directory that is its own
     // ancestor, and one that cannot be read are skipped. False when skipped.
     bool read(const std::shared_ptr<Node>& n, Fd fd, bool pausing) {
+        bool wakeWalk = false;
+        bool wakeReaders = false;
         std::vector<std::string> subdirs;
         const bool ok = fd.ok() && readInto(*n, fd.get(), &subdirs, pausing);
         std::vector<std::shared_ptr<Node>> kids;
@@ -371,17 +416,26 @@ private:
                     --ahead_;
                 }
             } else {
-                for (auto k = kids.rbegin(); k != kids.rend(); ++k) pending_.push_back(*k);
+                const Key step = (n->hi - n->lo) / (kids.size() + 1);
+                for (std::size_t i = 0; i < kids.size(); ++i) {
+                    kids[i]->lo = n->lo + step * (i + 1);
+                    kids[i]->hi = kids[i]->lo + step;
+                }
+                // Ties go last in, first out: the first of them is pushed last.
+                for (auto k = kids.rbegin(); k != kids.rend(); ++k)
+                    pending_.push({(*k)->lo, ++pushed_, *k});
                 n->children = std::move(kids);
                 n->state = State::kReady;
             }
+            wakeWalk = waiting_;
+            wakeReaders = idle_ > 0 && !pending_.empty();
         }
         if (!ok || n->dead) {
             const std::lock_guard fk(fdMu_);
             n->fd.reset();
         }
-        readyCv_.notify_all();
-        workCv_.notify_all();
+        if (wakeWalk) readyCv_.notify_all();
+        if (wakeReaders) workCv_.notify_all();
         return ok;
     }
 
@@ -440,10 +494,7 @@ private:
         return true;
     }
 
-    bool stopped() {
-        const std::lock_guard lk(treeMu_);
-        return stop_;
-    }
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 
     // Marks n and what is attached below it dead and lets go of them. Under treeMu_.
     void kill(const std::shared_ptr<Node>& n) {
@@ -454,13 +505,13 @@ private:
             x->dead = true;
             if (x->counted) {
                 x->counted = false;
-                if (ahead_-- == kWindow) workCv_.notify_all();
+                if (ahead_-- == kWindow && idle_ > 0) workCv_.notify_all();
             }
             for (std::shared_ptr<Node>& k : x->children)
                 if (k) todo.push_back(std::move(k));
             x->children.clear();
             const std::lock_guard fk(fdMu_);
-            x->fd.reset();
+            closeLater(x->fd);
         }
     }
 
@@ -479,11 +530,28 @@ private:
         n.taken = true;
         if (!n.fd) return;
         if (n.unopened == 0) {
-            n.fd.reset();
+            closeLater(n.fd);
             return;
         }
         held_.insert({n.depth, &n});
         limitHeld();
+    }
+
+    // Under fdMu_. Closing a directory costs the walk's thread about as much as taking it:
+    // the readers close what it lets go of, unless too many are waiting.
+    void closeLater(std::shared_ptr<Fd>& fd) {
+        if (!fd) return;
+        closing_.push_back(std::move(fd));
+        fd.reset();
+        if (closing_.size() > kMaxClosing || threads_.empty()) closing_.clear();
+    }
+    void closeWaiting() {
+        std::vector<std::shared_ptr<Fd>> done;
+        {
+            const std::lock_guard fk(fdMu_);
+            if (closing_.empty()) return;
+            done.swap(closing_);
+        }
     }
 
     // Under fdMu_.
@@ -553,14 +621,25 @@ private:
     std::function<bool()> pause_;
     bool stopped_ = false;  // by the caller's pause
 
-    std::mutex treeMu_;  // taken before fdMu_ when both are
-    std::condition_variable workCv_;   // for the readers: work, room ahead, or stop
-    std::condition_variable readyCv_;  // for the walk: a directory ready or skipped
-    std::vector<std::shared_ptr<Node>> pending_;  // to read, the next one last
+    SpinLock treeMu_;                      // taken before fdMu_ when both are
+    std::condition_variable_any workCv_;   // for the readers: work, room ahead, or stop
+    std::condition_variable_any readyCv_;  // for the walk: a directory ready or skipped
+    struct Pending {
+        Key key;
+        std::uint64_t seq;
+        std::shared_ptr<Node> node;
+        // The top of the queue is the least key, the latest pushed of equal ones.
+        bool operator<(const Pending& o) const { return key != o.key ? key > o.key : seq < o.seq; }
+    };
+    std::priority_queue<Pending> pending_;  // to read
+    std::uint64_t pushed_ = 0;
     std::size_t ahead_ = 0;
-    bool stop_ = false;
+    int idle_ = 0;          // readers waiting for work
+    bool waiting_ = false;  // the walk, for a directory
+    std::atomic<bool> stop_{false};
 
-    std::mutex fdMu_;
+    SpinLock fdMu_;
+    std::vector<std::shared_ptr<Fd>> closing_;
     std::set<std::pair<std::size_t, Node*>> held_;
 
     std::vector<std::thread> threads_;
