@@ -14,7 +14,7 @@
 #include "app/start_options.h"
 #include "data/app_icon.h"
 #include "kswrite_version.h"
-#include "platform/desktop/gio_desktop.h"
+#include "platform/desktop/lazy_desktop.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
     platform::qt::QtSession session;
     platform::qt::QtClipboard clipboard;
     platform::posix::PosixFileSystem files;
-    platform::desktop::GioDesktop desktop([&x11](int pid) { x11->maximizeWindowOf(pid); });
+    platform::desktop::LazyDesktop desktop(platform::posix::ownDirectory(),
+                                           [&x11](int pid) { x11->maximizeWindowOf(pid); });
     platform::Platform os{x11->user(), x11->keys(), kernel, shell,   session, msg,    clock,
                           clipboard,   pump,        screen, program, files,   desktop};
 
