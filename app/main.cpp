@@ -3,11 +3,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/button_bar.h"
@@ -56,6 +61,33 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
                stderr);
 }
 
+// Runs f once, when the window has drawn its first frame (a window exposed paints at once),
+// or after a while should it never be exposed.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWindow* window, std::function<void()> f) : f_(std::move(f)) {
+        window->installEventFilter(this);
+        constexpr int kAtTheLatestMs = 1000;
+        QTimer::singleShot(kAtTheLatestMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Seen before the window handles it; the posted call comes after its paint.
+        if (event->type() == QEvent::Expose) QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+private:
+    void run() {
+        if (!f_) return;
+        const std::function<void()> f = std::exchange(f_, nullptr);
+        deleteLater();
+        f();
+    }
+    std::function<void()> f_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +113,9 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kswrite"));
     QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
-    QApplication::setWindowIcon(data::appIcon());
+    // The theme's icon costs a search of the icon theme and image plugins: after the first
+    // frame (the same picture where both are there).
+    QApplication::setWindowIcon(data::builtInIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
@@ -104,9 +138,8 @@ int main(int argc, char** argv) {
                           clipboard,   pump,        screen, program, files,   desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
-    const bool first = bar.load(editorLines.front());
-    app::openFurtherDocuments(bar.editor(), editorLines);
-    if (!first) {
+    if (!bar.loadForFirstFrame(editorLines.front())) {
+        app::openFurtherDocuments(bar.editor(), editorLines);
         // A second copy: no window of its own, but it stays while the editor it started is
         // being maximized.
         QElapsedTimer waited;
@@ -117,5 +150,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     bar.show();
+    // What the first frame does not show follows it, in the load's order.
+    new AfterFirstFrame(bar.windowHandle(), [&bar, &editorLines] {
+        bar.finishLoad();
+        app::openFurtherDocuments(bar.editor(), editorLines);
+        QApplication::setWindowIcon(data::appIcon());
+    });
     return app.exec();
 }

@@ -8,5 +8,8 @@
 namespace ks::data {
 
 QIcon appIcon();
+// The copy built into the program alone: no theme lookup, no image plugin (for the first
+// frame; appIcon may follow).
+QIcon builtInIcon();
 
 }  // namespace ks::data
