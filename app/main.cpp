@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("kswrite"));
     QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
     // The theme's icon costs a search of the icon theme and image plugins: after the first
-    // frame (the same picture where both are there).
+    // frame.
     QApplication::setWindowIcon(data::builtInIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
     new AfterFirstFrame(bar.windowHandle(), [&bar, &editorLines] {
         bar.finishLoad();
         app::openFurtherDocuments(bar.editor(), editorLines);
-        QApplication::setWindowIcon(data::appIcon());
+        // Set again only when it is another picture: each set renders every size anew.
+        if (const QIcon theme = data::themeIcon(); !theme.isNull())
+            QApplication::setWindowIcon(theme);
     });
     return app.exec();
 }

@@ -11,5 +11,7 @@ QIcon appIcon();
 // The copy built into the program alone: no theme lookup, no image plugin (for the first
 // frame; appIcon may follow).
 QIcon builtInIcon();
+// The icon theme's alone; null when the theme has none.
+QIcon themeIcon();
 
 }  // namespace ks::data
