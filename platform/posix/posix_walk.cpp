@@ -119,18 +119,33 @@ private:
     std::size_t used_ = 0;
 };
 
+// A pause in a busy wait, which leaves the core to its sibling thread; a yield would hand the
+// CPU to another process for a whole time slice on a busy machine.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // A lock for sections of a few instructions that several threads take for every directory:
 // a futex sleep and wake-up under contention would cost more than the section.
 class SpinLock {
 public:
     void lock() {
-        while (locked_.exchange(true, std::memory_order_acquire))
-            while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);)
+            while (locked_.load(std::memory_order_relaxed)) {
+                // Its holder may have been preempted: then let it run.
+                if (++spins < kSpinsBeforeYield)
+                    cpuRelax();
+                else
+                    std::this_thread::yield();
+            }
     }
     bool try_lock() { return !locked_.exchange(true, std::memory_order_acquire); }
     void unlock() { locked_.store(false, std::memory_order_release); }
 
 private:
+    static constexpr int kSpinsBeforeYield = 1000;
     std::atomic<bool> locked_{false};
 };
 
@@ -217,7 +232,7 @@ private:
     // Directories read ahead and not yet taken; each holds an fd and its matches.
     static constexpr std::size_t kWindow = 48;
     static constexpr std::size_t kMaxClosing = 16;
-    static constexpr int kSpins = 200;
+    static constexpr auto kSpinTime = std::chrono::microseconds(50);
     // About 10 ms of reading on a local disk.
     static constexpr std::size_t kPauseEntries = 16384;
     static constexpr auto kPauseTime = std::chrono::milliseconds(8);
@@ -327,9 +342,10 @@ private:
             // A reader is on it and most directories take a few microseconds: a sleep and a
             // wake-up would cost more than the wait.
             lk.unlock();
-            for (int i = 0; i < kSpins && c->state.load(std::memory_order_acquire) == State::kClaimed;
-                 ++i)
-                std::this_thread::yield();
+            const auto until = std::chrono::steady_clock::now() + kSpinTime;
+            while (c->state.load(std::memory_order_acquire) == State::kClaimed &&
+                   std::chrono::steady_clock::now() < until)
+                for (int i = 0; i < 16; ++i) cpuRelax();
             lk.lock();
         }
         while (c->state == State::kClaimed) {
