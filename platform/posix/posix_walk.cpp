@@ -293,6 +293,8 @@ private:
         for (int i = 0; i < readers_; ++i) {
             try {
                 threads_.emplace_back([this] { readerLoop(); });
+                // Named here, so it has its name once the walk has started.
+                ::pthread_setname_np(threads_.back().native_handle(), "ks-walk-reader");
             } catch (const std::system_error&) {
                 break;  // the walk reads the rest itself
             }
@@ -300,7 +302,6 @@ private:
     }
 
     void readerLoop() {
-        ::pthread_setname_np(::pthread_self(), "ks-walk-reader");
         for (;;) {
             std::shared_ptr<Node> n;
             {
