@@ -407,6 +407,7 @@ private:
     bool read(const std::shared_ptr<Node>& n, Fd fd, bool pausing) {
         bool wakeWalk = false;
         bool wakeReaders = false;
+        bool drop = false;
         std::vector<std::string> subdirs;
         const bool ok = fd.ok() && readInto(*n, fd.get(), &subdirs, pausing);
         std::vector<std::shared_ptr<Node>> kids;
@@ -446,8 +447,9 @@ private:
             }
             wakeWalk = waiting_;
             wakeReaders = idle_ > 0 && !pending_.empty();
+            drop = !ok || n->dead;
         }
-        if (!ok || n->dead) {
+        if (drop) {
             const std::lock_guard fk(fdMu_);
             n->fd.reset();
         }
