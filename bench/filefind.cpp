@@ -207,7 +207,8 @@ void compare(const char* what, const std::string& root, const std::string& mask,
         "%-24s File Finder %8.1f ms (walk %8.1f) %8d rows  find -iname %8.1f ms %8d  "
         "ratio %5.2f (best %5.2f)  peak RSS +%6.1f MiB  longest stall %4.0f ms (worst run %4.0f)\n",
         what, a, median(walked), rows, b, found, a / b,
-        *std::min_element(finder.begin(), finder.end()) / *std::min_element(find.begin(), find.end()),
+        *std::min_element(finder.begin(), finder.end()) /
+            *std::min_element(find.begin(), find.end()),
         median(peak), median(stall), *std::max_element(stall.begin(), stall.end()));
     std::fflush(stdout);
 }

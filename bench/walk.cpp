@@ -15,11 +15,10 @@
 #include <fcntl.h>
 #include <fts.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QListWidget>
@@ -364,8 +363,8 @@ int main(int argc, char** argv) {
     Column cOurs1{"our walker, no reader threads", {}, {}, true};
     std::vector<Column> cFloor;
     for (int t : {1, 2, 4, 8})
-        cFloor.push_back({"bare getdents, " + std::to_string(t) + " thread" + (t > 1 ? "s" : ""),
-                          {}, {}, true});
+        cFloor.push_back(
+            {"bare getdents, " + std::to_string(t) + " thread" + (t > 1 ? "s" : ""), {}, {}, true});
     Column cFts{"fts(3) NOSTAT|NOCHDIR, sorted", {}, {}, true};
     Column cFind{"find -iname '*.wri'", {}, {}, true};
     Column cFd{fdName + " -HI -i -g '*.wri'", {}, {}, haveFd};

@@ -27,7 +27,8 @@ int LazyDesktop::StartProgramFor(const DesktopProgram& program, int showCode) {
         if (handle_ == nullptr) {
             std::fprintf(stderr, "kswrite: cannot load %s; desktop programs are not started\n",
                          path.c_str());
-        } else if (auto* make = reinterpret_cast<NewGioDesktop*>(::dlsym(handle_, kNewGioDesktop))) {
+        } else if (auto* make =
+                       reinterpret_cast<NewGioDesktop*>(::dlsym(handle_, kNewGioDesktop))) {
             loaded_.reset(make(&maximize_));
         }
     }

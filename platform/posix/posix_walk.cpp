@@ -92,7 +92,8 @@ private:
         bool used = false;
     };
     static std::size_t hash(dev_t dev, ino_t ino) {
-        std::uint64_t h = (static_cast<std::uint64_t>(ino) ^ (static_cast<std::uint64_t>(dev) << 40));
+        std::uint64_t h =
+            (static_cast<std::uint64_t>(ino) ^ (static_cast<std::uint64_t>(dev) << 40));
         h *= 0x9e3779b97f4a7c15ULL;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
@@ -109,8 +110,8 @@ private:
         }
     }
     void grow() {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(
-                                                          1024, slots_.size() * 2)));
+        std::vector<Slot> old = std::exchange(
+            slots_, std::vector<Slot>(std::max<std::size_t>(1024, slots_.size() * 2)));
         used_ = 0;
         for (const Slot& s : old)
             if (s.used) place(s.dev, s.ino);
@@ -307,7 +308,8 @@ private:
             {
                 std::unique_lock lk(treeMu_);
                 ++idle_;
-                workCv_.wait(lk, [this] { return stop_ || (!pending_.empty() && ahead_ < kWindow); });
+                workCv_.wait(lk,
+                             [this] { return stop_ || (!pending_.empty() && ahead_ < kWindow); });
                 --idle_;
                 if (stop_) return;
                 while (!pending_.empty() && !n) {
@@ -355,7 +357,8 @@ private:
             waiting_ = false;
             if (c->state != State::kClaimed) break;
             const auto now = std::chrono::steady_clock::now();
-            if (c->entries.load(std::memory_order_relaxed) < nextPause && now - lastPause < kPauseTime)
+            if (c->entries.load(std::memory_order_relaxed) < nextPause &&
+                now - lastPause < kPauseTime)
                 continue;
             lk.unlock();
             const bool go = !pause_ || pause_();

@@ -389,7 +389,8 @@ TEST_F(PosixFiles, NoReaderThreadOutlivesACancelledWalk) {
     EXPECT_EQ(threadsNamed("ks-walk-reader"), 4);
     w.reset();
     // Joined: each has returned; the kernel lets go of a task a moment after that.
-    for (int i = 0; i < 100000 && threadsNamed("ks-walk-reader") > 0; ++i) std::this_thread::yield();
+    for (int i = 0; i < 100000 && threadsNamed("ks-walk-reader") > 0; ++i)
+        std::this_thread::yield();
     EXPECT_EQ(threadsNamed("ks-walk-reader"), 0);
 
     // A walk that ends by itself keeps none either, nor does one of a single directory.
@@ -399,7 +400,8 @@ TEST_F(PosixFiles, NoReaderThreadOutlivesACancelledWalk) {
     while (whole->Next(&dir, &names)) ++dirs;
     EXPECT_EQ(dirs, 301);
     whole.reset();
-    for (int i = 0; i < 100000 && threadsNamed("ks-walk-reader") > 0; ++i) std::this_thread::yield();
+    for (int i = 0; i < 100000 && threadsNamed("ks-walk-reader") > 0; ++i)
+        std::this_thread::yield();
     EXPECT_EQ(threadsNamed("ks-walk-reader"), 0);
 }
 
