@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kswrite"));
     QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
-    // The theme's icon costs a search of the icon theme and image plugins: after the first
-    // frame.
-    QApplication::setWindowIcon(data::builtInIcon());
+    // The theme's icon costs a search of the icon theme, the large sizes a millisecond to
+    // decode: after the first frame.
+    QApplication::setWindowIcon(data::builtInIcon(48));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
@@ -154,9 +154,7 @@ int main(int argc, char** argv) {
     new AfterFirstFrame(bar.windowHandle(), [&bar, &editorLines] {
         bar.finishLoad();
         app::openFurtherDocuments(bar.editor(), editorLines);
-        // Set again only when it is another picture: each set renders every size anew.
-        if (const QIcon theme = data::themeIcon(); !theme.isNull())
-            QApplication::setWindowIcon(theme);
+        QApplication::setWindowIcon(data::appIcon());
     });
     return app.exec();
 }

@@ -8,9 +8,10 @@
 
 namespace ks::data {
 
-QIcon builtInIcon() {
+QIcon builtInIcon(int largest) {
     QIcon builtIn;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (size > largest) break;
         // Read as PNG, told so: a reader left to find the format loads every image plugin to
         // ask it.
         QImageReader reader(QStringLiteral(":/kswrite/icons/%1x%1/kswrite.png").arg(size), "png");
@@ -20,8 +21,6 @@ QIcon builtInIcon() {
     }
     return builtIn;
 }
-
-QIcon themeIcon() { return QIcon::fromTheme(QStringLiteral("kswrite")); }
 
 QIcon appIcon() { return QIcon::fromTheme(QStringLiteral("kswrite"), builtInIcon()); }
 
