@@ -62,30 +62,37 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }
 
 // Runs f once, when the window has drawn its first frame (a window exposed paints at once),
-// or after a while should it never be exposed.
+// or after a while should it never be exposed; while it lives.
 class AfterFirstFrame : public QObject {
 public:
     AfterFirstFrame(QWindow* window, std::function<void()> f) : f_(std::move(f)) {
-        window->installEventFilter(this);
         constexpr int kAtTheLatestMs = 1000;
-        QTimer::singleShot(kAtTheLatestMs, this, [this] { run(); });
+        for (QTimer* t : {&soon_, &latest_}) {
+            t->setSingleShot(true);
+            connect(t, &QTimer::timeout, this, &AfterFirstFrame::run);
+        }
+        latest_.start(kAtTheLatestMs);
+        window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        // Seen before the window handles it; the posted call comes after its paint.
-        if (event->type() == QEvent::Expose) QTimer::singleShot(0, this, [this] { run(); });
+        // Seen before the window handles it; the timer's turn comes after its paint.
+        if (event->type() == QEvent::Expose && !soon_.isActive()) soon_.start(0);
         return false;
     }
 
 private:
     void run() {
         if (!f_) return;
+        soon_.stop();
+        latest_.stop();
         const std::function<void()> f = std::exchange(f_, nullptr);
-        deleteLater();
         f();
     }
     std::function<void()> f_;
+    QTimer soon_;
+    QTimer latest_;
 };
 
 }  // namespace
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
     }
     bar.show();
     // What the first frame does not show follows it, in the load's order.
-    new AfterFirstFrame(bar.windowHandle(), [&bar, &editorLines] {
+    const AfterFirstFrame afterFirstFrame(bar.windowHandle(), [&bar, &editorLines] {
         bar.finishLoad();
         app::openFurtherDocuments(bar.editor(), editorLines);
         QApplication::setWindowIcon(data::appIcon());

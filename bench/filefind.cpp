@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const int big = argc > 3 ? std::atoi(argv[3]) : 1000000;
     // A second tree searched for "*.wri" (the 1 000 000-file tree of bench/walk, say).
-    const char* second = std::getenv("KS_FILEFIND_TREE2");
+    const QByteArray second = qgetenv("KS_FILEFIND_TREE2");
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0) {
         std::fprintf(stderr, "no tree at %s: run bench/walk once, or name a directory\n",
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     compare("tree, *.wri", root, "*.wri", runs);
-    if (second && *second) compare("tree 2, *.wri", second, "*.wri", runs);
+    if (!second.isEmpty()) compare("tree 2, *.wri", second.toStdString(), "*.wri", runs);
     const std::string flat = tmpDir + "/ks_filefind_flat";
     flatTree(flat, 100000);
     compare("one directory, 100 000", flat, "*.wri", runs);

@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     fs::copy_file(bar && *bar ? bar : KS_BAR, lone / "kswrite");
     std::vector<std::string> programs = {(lone / "kswrite").string(), KS_MINIMAL};
     std::vector<std::string> names = {"kswrite", "minimal Qt window"};
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts
     if (const char* extra = std::getenv("KSWRITE_BENCH_EXTRA")) {
         std::string rest = extra;
         int n = 0;

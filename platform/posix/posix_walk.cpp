@@ -239,9 +239,15 @@ private:
     static constexpr auto kPauseTime = std::chrono::milliseconds(8);
 
     enum class State { kPending, kClaimed, kReady, kSkipped };
-    __extension__ typedef unsigned __int128 Key;
+    using Key = __uint128_t;
 
     struct Node {
+        // Where it comes in the walk's order, as a share of its parent's: readers take the
+        // first directory still to read, so they stay just ahead of the walk. Deep down the
+        // shares run out and directories of one parent tie; the order read is only a guess,
+        // the order reported is the walk's own.
+        Key lo = 0;
+        Key hi = ~Key{0};
         std::shared_ptr<Node> parent;  // for the loop check and reopening
         std::string name;              // in the parent
         std::size_t depth = 0;         // below the start
@@ -252,19 +258,15 @@ private:
         std::atomic<std::size_t> entries{0};
         // Under treeMu_ (children only until the node is ready).
         std::vector<std::shared_ptr<Node>> children;
-        // Written under treeMu_; read without it too, while the walk waits for a reader.
-        std::atomic<State> state{State::kPending};
-        // Where it comes in the walk's order, as a share of its parent's: readers take the
-        // first directory still to read, so they stay just ahead of the walk. Deep down the
-        // shares run out and directories of one parent tie; the order read is only a guess,
-        // the order reported is the walk's own.
-        Key lo = 0;
-        Key hi = ~Key{0};
-        bool dead = false;
-        bool counted = false;  // in ahead_
         // Under fdMu_.
         std::shared_ptr<Fd> fd;
         std::size_t unopened = 0;
+        // Written under treeMu_; read without it too, while the walk waits for a reader.
+        std::atomic<State> state{State::kPending};
+        // Under treeMu_.
+        bool dead = false;
+        bool counted = false;  // in ahead_
+        // Under fdMu_.
         bool taken = false;
     };
 
@@ -336,8 +338,7 @@ private:
             lk.unlock();
             read(c, open(*c), true);
             lk.lock();
-            if (c->state == State::kReady) return true;  // paused while reading, if large
-            return false;
+            return c->state == State::kReady;  // it paused while reading, if large
         }
         auto lastPause = std::chrono::steady_clock::now();
         std::size_t nextPause = kPauseEntries;

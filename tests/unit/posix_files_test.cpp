@@ -337,7 +337,7 @@ TEST_F(PosixFiles, ReaderThreadsKeepTheWalksOrderAndIdentityRules) {
     };
     for (const int readers : {0, 1, 2, 8}) {
         SCOPED_TRACE(readers);
-        std::system(("rm -rf '" + root + "'").c_str());
+        std::filesystem::remove_all(root);
         makeDir(root);
         buildTree();
         for (const char* d : {"/w", "/w/a1", "/w/B2", "/w/B2/inner", "/w/C3", "/w/d4", "/w/E5",
