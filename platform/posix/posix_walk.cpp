@@ -154,7 +154,8 @@ private:
 // parent's fd, in about the walk's own order; the walk (on the caller's thread) takes each
 // directory in depth-first order, reads itself one that no reader has started, decides which
 // directory met twice is the one listed, and reports it. Nothing a reader does reaches the
-// caller but through Next.
+// caller but through Next, and none outlives the walk: going, it stops and joins them (a reader
+// looks at the stop between two reads of a directory).
 //
 // Fds: a directory read ahead keeps its fd until the walk takes it (a directory removed in
 // the meantime is then seen to have no links and is skipped, as if it had not been read);
