@@ -392,26 +392,35 @@ QAction* ButtonBar::item(const QString& name) const { return findChild<QAction*>
 QMenu* ButtonBar::menu(const QString& name) const { return findChild<QMenu*>(name); }
 
 bool ButtonBar::load(const std::string& commandLine) {
+    if (!loadForFirstFrame(commandLine)) return false;
+    finishLoad();
+    return true;
+}
+
+bool ButtonBar::loadForFirstFrame(const std::string& commandLine) {
     const int module = os_.kernel.GetModuleHandle("kswrite.exe");
-    const std::string editorCommand = std::string(editor_link::kEditorProgram) + " " + commandLine;
+    editorCommand_ = std::string(editor_link::kEditorProgram) + " " + commandLine;
     if (os_.kernel.GetModuleUsage(module) > 1) {
-        editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
+        editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
         return false;
     }
     // Home is reckoned with the bar's width, which it takes from its layout only at the first
     // show otherwise.
     layout()->activate();
     bar::moveHome(*this, os_.screen.WidthTwips());
+    timed::start(timed_, *clockText_);
+    text1_->setFocus();
+    loaded_ = true;
+    return true;
+}
+
+void ButtonBar::finishLoad() {
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     os_.user.ShowOnEveryDesktop(static_cast<platform::Hwnd>(winId()));
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
-    editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
-    timed::start(timed_, *clockText_);
+    editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
     editor_->handOn();
-    text1_->setFocus();
-    loaded_ = true;
-    return true;
 }
 
 void ButtonBar::showEvent(QShowEvent* event) {

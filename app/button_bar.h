@@ -34,6 +34,12 @@ public:
     // The load event. commandLine is the program's own, unchanged. Returns false for a
     // second copy, which has started its editor and must end without showing a window.
     bool load(const std::string& commandLine);
+    // The load in two halves, for a start that shows the bar before the rest of it is done:
+    // what the first frame needs (the single-instance claim, home, the clock, the focus),
+    // false as load; then, once the bar is shown, the rest in load's order (topmost, on every
+    // desktop, the editor started, the keyboard handed on to it).
+    bool loadForFirstFrame(const std::string& commandLine);
+    void finishLoad();
 
     editor_link::EditorLink& editor() { return *editor_; }
     // Every menu item and control that a subsystem (or the form itself) gave a handler.
@@ -64,6 +70,7 @@ private:
     file_utils::Controls fileUtils_{};
     QLabel* label1_ = nullptr;
     QWidget* text1_ = nullptr;
+    std::string editorCommand_;
     bool loaded_ = false;
     bool homeSettled_ = false;
 };

@@ -3,18 +3,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/button_bar.h"
 #include "app/start_options.h"
 #include "data/app_icon.h"
 #include "kswrite_version.h"
-#include "platform/desktop/gio_desktop.h"
+#include "platform/desktop/lazy_desktop.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
@@ -57,6 +62,40 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
                stderr);
 }
 
+// Runs f once, when the window has drawn its first frame (a window exposed paints at once),
+// or after a while should it never be exposed; while it lives.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWindow* window, std::function<void()> f) : f_(std::move(f)) {
+        constexpr int kAtTheLatestMs = 1000;
+        for (QTimer* t : {&soon_, &latest_}) {
+            t->setSingleShot(true);
+            connect(t, &QTimer::timeout, this, &AfterFirstFrame::run);
+        }
+        latest_.start(kAtTheLatestMs);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Seen before the window handles it; the timer's turn comes after its paint.
+        if (event->type() == QEvent::Expose && !soon_.isActive()) soon_.start(0);
+        return false;
+    }
+
+private:
+    void run() {
+        if (!f_) return;
+        soon_.stop();
+        latest_.stop();
+        const std::function<void()> f = std::exchange(f_, nullptr);
+        f();
+    }
+    std::function<void()> f_;
+    QTimer soon_;
+    QTimer latest_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +122,9 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kswrite"));
     QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
-    QApplication::setWindowIcon(data::appIcon());
+    // The theme's icon costs a search of the icon theme, the large sizes a millisecond to
+    // decode: after the first frame.
+    QApplication::setWindowIcon(data::builtInIcon(48));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
@@ -100,15 +141,14 @@ int main(int argc, char** argv) {
     platform::qt::QtSession session;
     platform::qt::QtClipboard clipboard;
     platform::posix::PosixFileSystem files;
-    platform::desktop::GioDesktop desktop([&x11](int pid) { x11->maximizeWindowOf(pid); });
+    platform::desktop::LazyDesktop desktop(platform::posix::ownDirectory(),
+                                           [&x11](int pid) { x11->maximizeWindowOf(pid); });
     platform::Platform os{x11->user(), x11->keys(), kernel, shell,   session, msg,    clock,
                           clipboard,   pump,        screen, program, files,   desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
-    x11->watchKeys();
-    const bool first = bar.load(editorLines.front());
-    app::openFurtherDocuments(bar.editor(), editorLines);
-    if (!first) {
+    if (!bar.loadForFirstFrame(editorLines.front())) {
+        app::openFurtherDocuments(bar.editor(), editorLines);
         // A second copy: no window of its own, but it stays while the editor it started is
         // being maximized.
         QElapsedTimer waited;
@@ -119,5 +159,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     bar.show();
+    // What the first frame does not show follows it, in the load's order.
+    const AfterFirstFrame afterFirstFrame(bar.windowHandle(), [&bar, &editorLines, &x11] {
+        // Before the first keys the bar sends: the hand-on.
+        x11->watchKeys();
+        bar.finishLoad();
+        app::openFurtherDocuments(bar.editor(), editorLines);
+        QApplication::setWindowIcon(data::appIcon());
+    });
     return app.exec();
 }

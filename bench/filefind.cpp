@@ -11,7 +11,9 @@
 // lays out its rows), with the real model and view, the real event pump and the host file
 // system with C: mapped to root. A search is the click on Start Search until the list has laid
 // out every row. Printed beside find: the whole search time, the peak RSS above the shown,
-// idle form, and the longest stall of the UI thread (how late a 5 ms timer fired).
+// idle form, and the longest stall of the UI thread (how late a 5 ms timer fired). Each search
+// runs in a fresh process (this program again, with --one root mask), so that no run reuses
+// the heap an earlier one freed.
 
 #include "file_utils/filefind.h"
 
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -172,11 +175,26 @@ void bigTree(const std::string& root, int files) {
     touch(stamp);
 }
 
+// One search in a fresh process.
+Search freshSearch(const std::string& root, const std::string& mask) {
+    Search r;
+    // Through the shell, so this program's own path, not /proc/self/exe.
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string cmd = "'" + self + "' --one '" + root + "' '" + mask + "'";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    if (std::fscanf(p, "%lf %lf %d %lf %lf", &r.ms, &r.walkMs, &r.rows, &r.peakMiB, &r.stallMs) !=
+        5)
+        std::fprintf(stderr, "no result from %s\n", cmd.c_str());
+    ::pclose(p);
+    return r;
+}
+
 void compare(const char* what, const std::string& root, const std::string& mask, int runs) {
     std::vector<double> finder, walked, find, peak, stall;
     int rows = 0, found = 0;
     for (int i = 0; i < runs; ++i) {
-        const Search s = finderSearch(root, mask);
+        const Search s = freshSearch(root, mask);
         rows = s.rows;
         finder.push_back(s.ms);
         walked.push_back(s.walkMs);
@@ -187,9 +205,11 @@ void compare(const char* what, const std::string& root, const std::string& mask,
     const double a = median(finder), b = median(find);
     std::printf(
         "%-24s File Finder %8.1f ms (walk %8.1f) %8d rows  find -iname %8.1f ms %8d  "
-        "ratio %5.2f  peak RSS +%6.1f MiB  longest stall %4.0f ms (worst run %4.0f)\n",
-        what, a, median(walked), rows, b, found, a / b, median(peak), median(stall),
-        *std::max_element(stall.begin(), stall.end()));
+        "ratio %5.2f (best %5.2f)  peak RSS +%6.1f MiB  longest stall %4.0f ms (worst run %4.0f)\n",
+        what, a, median(walked), rows, b, found, a / b,
+        *std::min_element(finder.begin(), finder.end()) /
+            *std::min_element(find.begin(), find.end()),
+        median(peak), median(stall), *std::max_element(stall.begin(), stall.end()));
     std::fflush(stdout);
 }
 
@@ -199,11 +219,18 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    if (argc == 4 && std::string(argv[1]) == "--one") {
+        const Search s = finderSearch(argv[2], argv[3]);
+        std::printf("%.3f %.3f %d %.3f %.3f\n", s.ms, s.walkMs, s.rows, s.peakMiB, s.stallMs);
+        return 0;
+    }
     const char* tmp = std::getenv("TMPDIR");
     const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
     const std::string root = argc > 1 ? argv[1] : tmpDir + "/ks_walk_bench";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const int big = argc > 3 ? std::atoi(argv[3]) : 1000000;
+    // A second tree searched for "*.wri" (the 1 000 000-file tree of bench/walk, say).
+    const QByteArray second = qgetenv("KS_FILEFIND_TREE2");
     struct stat st {};
     if (::stat(root.c_str(), &st) != 0) {
         std::fprintf(stderr, "no tree at %s: run bench/walk once, or name a directory\n",
@@ -211,6 +238,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     compare("tree, *.wri", root, "*.wri", runs);
+    if (!second.isEmpty()) compare("tree 2, *.wri", second.toStdString(), "*.wri", runs);
     const std::string flat = tmpDir + "/ks_filefind_flat";
     flatTree(flat, 100000);
     compare("one directory, 100 000", flat, "*.wri", runs);

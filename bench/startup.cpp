@@ -141,16 +141,37 @@ int main(int argc, char** argv) {
     // The bar alone in a directory: no write.exe beside it, none on the PATH it gets.
     char pattern[] = "/tmp/ks-startup-bar-XXXXXX";
     const fs::path lone = ::mkdtemp(pattern);
-    // KSWRITE_BENCH_BAR names another build's kswrite to compare with.
+    // KSWRITE_BENCH_BAR names another build's kswrite to measure instead of this one;
+    // KSWRITE_BENCH_EXTRA=label=path[:label=path...] adds programs (another build's bar or
+    // yardstick, say) measured in the same turns.
     const char* bar = std::getenv("KSWRITE_BENCH_BAR");
     fs::copy_file(bar && *bar ? bar : KS_BAR, lone / "kswrite");
-    const std::string programs[2] = {(lone / "kswrite").string(), KS_MINIMAL};
-    const char* names[2] = {"kswrite", "minimal Qt window"};
+    std::vector<std::string> programs = {(lone / "kswrite").string(), KS_MINIMAL};
+    std::vector<std::string> names = {"kswrite", "minimal Qt window"};
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any thread starts
+    if (const char* extra = std::getenv("KSWRITE_BENCH_EXTRA")) {
+        std::string rest = extra;
+        int n = 0;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            const std::string item = rest.substr(0, colon);
+            rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+            const std::size_t eq = item.find('=');
+            if (eq == std::string::npos) continue;
+            // Each bar alone in its own directory too.
+            const fs::path dir = lone / std::to_string(n++);
+            fs::create_directory(dir);
+            fs::copy_file(item.substr(eq + 1), dir / fs::path(item.substr(eq + 1)).filename());
+            programs.push_back((dir / fs::path(item.substr(eq + 1)).filename()).string());
+            names.push_back(item.substr(0, eq));
+        }
+    }
+    const std::size_t count = programs.size();
 
-    std::vector<double> start[2], peak[2], wake[2];
+    std::vector<std::vector<double>> start(count), peak(count), wake(count);
     for (int r = 0; r < runs; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            const int i = (r % 2 == 0) ? k : 1 - k;  // the two take turns at going first
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(r)) % count;  // taking turns first
             const Sample s = measure(server, probe, programs[i], idleSeconds, elsewhere);
             start[i].push_back(s.startMs);
             peak[i].push_back(static_cast<double>(s.peakKiB));
@@ -160,16 +181,24 @@ int main(int argc, char** argv) {
     fs::remove_all(lone);
     xcb_disconnect(probe);
 
-    std::printf("%d runs, %d s idle each, medians\n", runs, idleSeconds);
-    std::printf("%-20s %14s %12s %14s\n", "program", "first frame", "peak RSS", "idle wake-ups");
-    for (int i = 0; i < 2; ++i)
-        std::printf("%-20s %11.1f ms %8.0f KiB %11.2f /s\n", names[i], median(start[i]),
+    std::printf("%d runs, %d s idle each, medians (first frame: min too)\n", runs, idleSeconds);
+    std::printf("%-24s %14s %10s %12s %14s\n", "program", "first frame", "min", "peak RSS",
+                "idle wake-ups");
+    for (std::size_t i = 0; i < count; ++i)
+        std::printf("%-24s %11.1f ms %7.1f ms %8.0f KiB %11.2f /s\n", names[i].c_str(),
+                    median(start[i]), *std::min_element(start[i].begin(), start[i].end()),
                     median(peak[i]), median(wake[i]));
-    std::printf("ratio kswrite/minimal: first frame %.2f, peak RSS %.2f, idle wake-ups ",
-                median(start[0]) / median(start[1]), median(peak[0]) / median(peak[1]));
-    if (median(wake[1]) > 0)
-        std::printf("%.2f\n", median(wake[0]) / median(wake[1]));
-    else
-        std::printf("n/a (the minimal window does not wake up at all)\n");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 1) continue;
+        std::printf("ratio %s/minimal: first frame %.2f (min %.2f), peak RSS %.2f, idle wake-ups ",
+                    names[i].c_str(), median(start[i]) / median(start[1]),
+                    *std::min_element(start[i].begin(), start[i].end()) /
+                        *std::min_element(start[1].begin(), start[1].end()),
+                    median(peak[i]) / median(peak[1]));
+        if (median(wake[1]) > 0)
+            std::printf("%.2f\n", median(wake[i]) / median(wake[1]));
+        else
+            std::printf("n/a (the minimal window does not wake up at all)\n");
+    }
     return 0;
 }

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File Finder's walk against find -iname and fd on one generated tree, in one run.
 //
-//   walk [runs]        default 7 runs of each tool; the tree is generated once and kept in
-//                      $TMPDIR/ks_walk_bench (delete it to generate it anew)
+//   walk [runs] [files]  default 7 runs of each tool over 200 000 files; the tree is generated
+//                        once and kept in $TMPDIR/ks_walk_bench (a tree of another size
+//                        replaces it)
 //
 // Columns: the search as the dialog runs it (walk + one event pump per directory + a
 // QListWidget filled in batches on a short timer, on the offscreen platform), our walker alone
-// (Walk + Next to the end), fts(3) as DESIGN suggests it, find, fd. Each must find the same
-// set of paths as find.
+// (Walk + Next to the end) with its reader threads and without, fts(3) as DESIGN suggests it,
+// find, fd, and the floor: a bare getdents walk on 1, 2, 4 and 8 threads (no sort, no names
+// kept, only the matches counted). Each must find the same set of paths as find.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fts.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,14 +24,18 @@
 #include <QListWidget>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -38,10 +46,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Paths = std::set<std::string>;
 
-constexpr int kDirs = 20000;
-constexpr int kFiles = 200000;
-constexpr int kMatches = 4000;
-constexpr const char* kStamp = ".ks-walk-tree-20000-200000-4000";
+// Set from the file count: a directory per ten files, a document per fifty.
+int kDirs = 20000;
+int kFiles = 200000;
+int kMatches = 4000;
+std::string kStamp;
 
 std::string treeRoot() {
     const char* tmp = std::getenv("TMPDIR");
@@ -84,6 +93,60 @@ void generate(const std::string& root) {
     }
     const int fd = ::open((root + "/" + kStamp).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) ::close(fd);
+}
+
+// The least a walk of the tree can cost on so many threads: openat + getdents64 with d_type,
+// the matches counted, nothing sorted, no name kept. Directories are shared from one stack.
+std::size_t bareWalk(const std::string& root, int threads) {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<int> todo{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    int busy = 0;
+    std::atomic<std::size_t> matches{0};
+    const auto work = [&] {
+        std::vector<char> buf(std::size_t{64} * 1024);
+        std::vector<int> found;
+        std::unique_lock lk(mu);
+        for (;;) {
+            cv.wait(lk, [&] { return !todo.empty() || busy == 0; });
+            if (todo.empty()) break;
+            const int fd = todo.back();
+            todo.pop_back();
+            ++busy;
+            lk.unlock();
+            std::size_t n = 0;
+            for (;;) {
+                const ssize_t got = ::getdents64(fd, buf.data(), buf.size());
+                if (got <= 0) break;
+                for (ssize_t off = 0; off < got;) {
+                    const auto* d = reinterpret_cast<const struct dirent64*>(buf.data() + off);
+                    off += d->d_reclen;
+                    const char* name = d->d_name;
+                    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                        continue;
+                    if (d->d_type == DT_DIR) {
+                        const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                        if (sub >= 0) found.push_back(sub);
+                    } else if (d->d_type == DT_REG && ks::dos::matchMask("*.wri", name)) {
+                        ++n;
+                    }
+                }
+            }
+            ::close(fd);
+            matches += n;
+            lk.lock();
+            todo.insert(todo.end(), found.begin(), found.end());
+            found.clear();
+            --busy;
+            cv.notify_all();
+        }
+        cv.notify_all();
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return matches;
 }
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -165,7 +228,8 @@ Paths ourWalk(ks::platform::FileSystem& fs, const std::string& root) {
 }
 
 // The walker alone as the dialog consumes it: full DOS paths into a vector, no set.
-std::size_t ourWalkOnly(ks::platform::FileSystem& fs) {
+std::size_t ourWalkOnly(ks::platform::posix::PosixFileSystem& fs, int readers = -1) {
+    fs.SetWalkReaders(readers);
     std::vector<std::string> paths;
     auto w = fs.Walk("C:\\", "*.wri");
     ks::platform::FoundDir found;
@@ -175,6 +239,7 @@ std::size_t ourWalkOnly(ks::platform::FileSystem& fs) {
         const std::string prefix = dir.size() > 3 ? dir + "\\" : dir;
         for (const std::string& n : names) paths.push_back(prefix + n);
     }
+    fs.SetWalkReaders(-1);
     return paths.size();
 }
 
@@ -262,6 +327,17 @@ struct Column {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    kFiles = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 200000;
+    kDirs = kFiles / 10;
+    kMatches = kFiles / 50;
+    kStamp = ".ks-walk-tree-" + std::to_string(kDirs) + "-" + std::to_string(kFiles) + "-" +
+             std::to_string(kMatches);
+    // The floor keeps every directory it has found open until a thread reads it.
+    struct rlimit fds {};
+    if (::getrlimit(RLIMIT_NOFILE, &fds) == 0) {
+        fds.rlim_cur = fds.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &fds);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
     QApplication app(qargc, argv);
@@ -284,6 +360,11 @@ int main(int argc, char** argv) {
     DialogSearch dialog;
     Column cDialog{"dialog search (offscreen list)", {}, {}, true};
     Column cOurs{"our walker (Walk + Next)", {}, {}, true};
+    Column cOurs1{"our walker, no reader threads", {}, {}, true};
+    std::vector<Column> cFloor;
+    for (int t : {1, 2, 4, 8})
+        cFloor.push_back(
+            {"bare getdents, " + std::to_string(t) + " thread" + (t > 1 ? "s" : ""), {}, {}, true});
     Column cFts{"fts(3) NOSTAT|NOCHDIR, sorted", {}, {}, true};
     Column cFind{"find -iname '*.wri'", {}, {}, true};
     Column cFd{fdName + " -HI -i -g '*.wri'", {}, {}, haveFd};
@@ -295,6 +376,11 @@ int main(int argc, char** argv) {
     // Warm the page cache and take the sets once.
     cFind.found = runTool(findArgs);
     cOurs.found = ourWalk(fs, root);
+    fs.SetWalkReaders(0);
+    cOurs1.found = ourWalk(fs, root);
+    fs.SetWalkReaders(-1);
+    std::vector<std::size_t> floorFound;
+    for (int t : {1, 2, 4, 8}) floorFound.push_back(bareWalk(root, t));
     cFts.found = ftsWalk(root);
     dialog.run(fs);
     cDialog.found = dialog.paths(root);
@@ -310,6 +396,9 @@ int main(int argc, char** argv) {
         // Interleaved, so a slow moment of the machine falls on every tool alike.
         cFind.times.push_back(timeIt([&] { runTool(findArgs); }));
         cOurs.times.push_back(timeIt([&] { walked = ourWalkOnly(fs); }));
+        cOurs1.times.push_back(timeIt([&] { ourWalkOnly(fs, 0); }));
+        for (std::size_t i = 0; i < cFloor.size(); ++i)
+            cFloor[i].times.push_back(timeIt([&] { bareWalk(root, 1 << i); }));
         cFts.times.push_back(timeIt([&] { ftsWalk(root); }));
         cDialog.times.push_back(timeIt([&] { dialog.run(fs); }));
         if (haveFd) cFd.times.push_back(timeIt([&] { runTool(fdArgs); }));
@@ -318,19 +407,31 @@ int main(int argc, char** argv) {
     const double findMs = median(cFind.times);
     std::printf("\ntree: %s (%d dirs, %d files), %d runs, medians\n\n", root.c_str(), kDirs, kFiles,
                 runs);
-    std::printf("%-34s %10s %8s %12s %10s\n", "tool", "median ms", "found", "same as find",
-                "ratio/find");
+    std::printf("%-34s %10s %10s %8s %12s %10s\n", "tool", "median ms", "min ms", "found",
+                "same as find", "ratio/find");
     bool allSame = true;
-    for (const Column* c : {&cDialog, &cOurs, &cFts, &cFind, &cFd}) {
+    std::vector<const Column*> shown = {&cDialog, &cOurs, &cOurs1, &cFts, &cFind, &cFd};
+    for (const Column& c : cFloor) shown.push_back(&c);
+    for (const Column* c : shown) {
         if (!c->ran) {
             std::printf("%-34s %10s\n", c->name.c_str(), "not installed");
             continue;
         }
+        const double m = median(c->times);
+        const double least = *std::min_element(c->times.begin(), c->times.end());
+        if (c >= cFloor.data() && c < cFloor.data() + cFloor.size()) {
+            // The floor keeps no paths: its count of matches must be find's.
+            const std::size_t n = floorFound[static_cast<std::size_t>(c - cFloor.data())];
+            const bool same = n == cFind.found.size();
+            allSame = allSame && same;
+            std::printf("%-34s %10.1f %10.1f %8zu %12s %10.2f\n", c->name.c_str(), m, least, n,
+                        same ? "count" : "NO", m / findMs);
+            continue;
+        }
         const bool same = c->found == cFind.found;
         allSame = allSame && same;
-        const double m = median(c->times);
-        std::printf("%-34s %10.1f %8zu %12s %10.2f\n", c->name.c_str(), m, c->found.size(),
-                    same ? "yes" : "NO", m / findMs);
+        std::printf("%-34s %10.1f %10.1f %8zu %12s %10.2f\n", c->name.c_str(), m, least,
+                    c->found.size(), same ? "yes" : "NO", m / findMs);
     }
     std::printf("\nour walker listed %zu paths per run; dialog list holds %d rows\n", walked,
                 dialog.list.count());

@@ -8,5 +8,8 @@
 namespace ks::data {
 
 QIcon appIcon();
+// The copy built into the program alone, in its sizes up to largest: no theme lookup (for the
+// first frame, whose window list and title bar show the small sizes; appIcon follows).
+QIcon builtInIcon(int largest = 256);
 
 }  // namespace ks::data

@@ -140,7 +140,8 @@ std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start,
     std::vector<std::string> actual;
     if (openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual) != 0)
         return nullptr;
-    return walkFrom(std::move(fd), drive, std::move(actual), mask);
+    return walkFrom(std::move(fd), drive, std::move(actual), mask,
+                    walkReaders_ < 0 ? defaultReaders() : walkReaders_);
 }
 
 int PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {

@@ -47,6 +47,9 @@ public:
     int MkDir(const DosPath& path) override;
 
     const DriveMap& drives() const { return drives_; }
+    // Reader threads of a walk besides the caller's (0: the caller reads every directory;
+    // negative: as many as suit the machine).
+    void SetWalkReaders(int n) { walkReaders_ = n; }
 
 private:
     // The drive and names a typed path reaches, or an error code.
@@ -55,6 +58,7 @@ private:
     char current(std::vector<std::string>* names);
 
     DriveMap drives_;
+    int walkReaders_ = -1;
 };
 
 }  // namespace ks::platform::posix

@@ -2,14 +2,24 @@
 #include "platform/posix/posix_walk.h"
 
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <queue>
+#include <set>
 #include <sstream>
-#include <unordered_set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/dos_names.h"
@@ -65,131 +75,424 @@ bool onPseudoFileSystem(int fd, dev_t dev) {
     }
 }
 
-// The walker. Frames along the current path keep the directory's fd while it still has
-// subdirectories to open; a frame whose last subdirectory has been opened closes its fd, and
-// beyond kMaxOpen open frames the shallowest one is closed and reopened later by name from the
-// nearest open ancestor (checked by device and inode), so neither depth nor the fd limit stops
-// a walk.
+// The set of directories the walk has reported, by device and inode: one flat table, so that
+// dropping it at the end of a walk of a million folders is a single free, not one per entry.
+class DevInoSet {
+public:
+    // False when it was there already.
+    bool insert(dev_t dev, ino_t ino) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        return place(dev, ino);
+    }
+
+private:
+    struct Slot {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        bool used = false;
+    };
+    static std::size_t hash(dev_t dev, ino_t ino) {
+        std::uint64_t h =
+            (static_cast<std::uint64_t>(ino) ^ (static_cast<std::uint64_t>(dev) << 40));
+        h *= 0x9e3779b97f4a7c15ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    bool place(dev_t dev, ino_t ino) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(dev, ino) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = {dev, ino, true};
+                ++used_;
+                return true;
+            }
+            if (s.dev == dev && s.ino == ino) return false;
+        }
+    }
+    void grow() {
+        std::vector<Slot> old = std::exchange(
+            slots_, std::vector<Slot>(std::max<std::size_t>(1024, slots_.size() * 2)));
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.used) place(s.dev, s.ino);
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// A pause in a busy wait, which leaves the core to its sibling thread; a yield would hand the
+// CPU to another process for a whole time slice on a busy machine.
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// A lock for sections of a few instructions that several threads take for every directory:
+// a futex sleep and wake-up under contention would cost more than the section.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);)
+            while (locked_.load(std::memory_order_relaxed)) {
+                // Its holder may have been preempted: then let it run.
+                if (++spins < kSpinsBeforeYield)
+                    cpuRelax();
+                else
+                    std::this_thread::yield();
+            }
+    }
+    bool try_lock() { return !locked_.exchange(true, std::memory_order_acquire); }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    static constexpr int kSpinsBeforeYield = 1000;
+    std::atomic<bool> locked_{false};
+};
+
+// The walker. Reader threads open and read directories ahead of the walk, each from its
+// parent's fd, in about the walk's own order; the walk (on the caller's thread) takes each
+// directory in depth-first order, reads itself one that no reader has started, decides which
+// directory met twice is the one listed, and reports it. Nothing a reader does reaches the
+// caller but through Next, and none outlives the walk: going, it stops and joins them (a reader
+// looks at the stop between two reads of a directory).
+//
+// Fds: a directory read ahead keeps its fd until the walk takes it (a directory removed in
+// the meantime is then seen to have no links and is skipped, as if it had not been read);
+// one taken keeps it while some subdirectory is still to open, at most kMaxHeld of those, the
+// shallowest closed first and reopened later by name from the nearest open ancestor (checked
+// by device and inode), so neither depth nor the fd limit stops a walk. The start stays open.
 class PosixWalk final : public DirectoryWalk {
 public:
-    PosixWalk(Fd start, char drive, std::vector<std::string> startNames, std::string mask)
+    PosixWalk(Fd start, char drive, std::vector<std::string> startNames, std::string mask,
+              int readers)
         : mask_(std::move(mask)),
           drive_(drive),
           names_(std::move(startNames)),
           depth_(names_.size()),
-          first_(std::move(start)) {}
+          first_(std::move(start)),
+          readers_(readers) {}
+
     ~PosixWalk() override {
-        for (Frame& f : stack_) closeFd(f);
+        {
+            const std::lock_guard lk(treeMu_);
+            stop_ = true;
+        }
+        workCv_.notify_all();
+        for (std::thread& t : threads_) t.join();
+        // Only this thread is left: break the links from parents to the children not taken.
+        {
+            const std::lock_guard fk(fdMu_);
+            held_.clear();
+            closing_.clear();
+        }
+        const std::lock_guard lk(treeMu_);
+        pending_ = {};
+        for (Frame& f : path_) kill(f.node);
     }
+    PosixWalk(const PosixWalk&) = delete;
+    PosixWalk& operator=(const PosixWalk&) = delete;
 
     void SetPause(std::function<bool()> pause) override { pause_ = std::move(pause); }
 
     bool Next(FoundDir* dir, std::vector<std::string>* names) override {
         names->clear();
         if (stopped_) return false;
-        if (first_.ok()) {
-            if (enter(first_.release(), std::string_view(), 0, names)) {
-                report(dir);
-                return true;
-            }
-            return false;
-        }
-        while (!stack_.empty()) {
-            const std::size_t p = stack_.size() - 1;
-            if (stack_[p].next >= stack_[p].subdirs.size()) {
-                closeFd(stack_[p]);
-                stack_.pop_back();
+        if (first_.ok()) return first(dir, names);
+        while (!path_.empty()) {
+            Frame& top = path_.back();
+            if (top.next >= top.node->children.size()) {
+                path_.pop_back();
                 continue;
             }
-            const std::string name = std::move(stack_[p].subdirs[stack_[p].next++]);
-            if (!ensureFd(p)) continue;
-            const int fd = ::openat(stack_[p].fd, name.c_str(), kDirFlags);
-            if (stack_[p].next >= stack_[p].subdirs.size() && p > 0) closeFd(stack_[p]);
-            if (fd < 0) continue;  // vanished, unreadable, or no longer a directory
-            if (enter(fd, name, p, names)) {
-                report(dir);
-                return true;
+            // Once a directory is ready only this thread touches its children.
+            const std::shared_ptr<Node> c = std::move(top.node->children[top.next++]);
+            if (!await(c)) {
+                if (stopped_) return false;
+                continue;
             }
-            if (stopped_) return false;
+            struct stat st;
+            if (!seen_.insert(c->dev, c->ino) || fdStat(*c, &st) != 0 || st.st_nlink == 0) {
+                // Met before on another path, or removed since it was read ahead.
+                const std::lock_guard lk(treeMu_);
+                kill(c);
+                continue;
+            }
+            taken(*c);
+            names_.resize(depth_ + c->depth - 1);
+            names_.emplace_back(c->name);
+            *names = std::move(c->files);
+            path_.push_back({c, 0});
+            report(dir);
+            return true;
         }
         return false;
     }
 
 private:
-    static constexpr int kMaxOpen = 64;
+    static constexpr std::size_t kMaxHeld = 16;
+    // Directories read ahead and not yet taken; each holds an fd and its matches.
+    static constexpr std::size_t kWindow = 48;
+    static constexpr std::size_t kMaxClosing = 16;
+    static constexpr auto kSpinTime = std::chrono::microseconds(50);
     // About 10 ms of reading on a local disk.
     static constexpr std::size_t kPauseEntries = 16384;
+    static constexpr auto kPauseTime = std::chrono::milliseconds(8);
 
-    struct Frame {
-        int fd = -1;
+    enum class State { kPending, kClaimed, kReady, kSkipped };
+    using Key = __uint128_t;
+
+    struct Node {
+        // Where it comes in the walk's order, as a share of its parent's: readers take the
+        // first directory still to read, so they stay just ahead of the walk. Deep down the
+        // shares run out and directories of one parent tie; the order read is only a guess,
+        // the order reported is the walk's own.
+        Key lo = 0;
+        Key hi = ~Key{0};
+        std::shared_ptr<Node> parent;  // for the loop check and reopening
+        std::string name;              // in the parent
+        std::size_t depth = 0;         // below the start
+        // Written by whoever reads it, before it is ready.
         dev_t dev = 0;
         ino_t ino = 0;
-        std::string name;  // in the parent
-        std::vector<std::string> subdirs;
+        std::vector<std::string> files;
+        std::atomic<std::size_t> entries{0};
+        // Under treeMu_ (children only until the node is ready).
+        std::vector<std::shared_ptr<Node>> children;
+        // Under fdMu_.
+        std::shared_ptr<Fd> fd;
+        std::size_t unopened = 0;
+        // Written under treeMu_; read without it too, while the walk waits for a reader.
+        std::atomic<State> state{State::kPending};
+        // Under treeMu_.
+        bool dead = false;
+        bool counted = false;  // in ahead_
+        // Under fdMu_.
+        bool taken = false;
+    };
+
+    struct Frame {
+        std::shared_ptr<Node> node;
         std::size_t next = 0;
     };
 
-    struct DevIno {
-        dev_t dev;
-        ino_t ino;
-        bool operator==(const DevIno&) const = default;
-    };
-    struct DevInoHash {
-        std::size_t operator()(const DevIno& d) const {
-            return std::hash<ino_t>()(d.ino) * 31 + std::hash<dev_t>()(d.dev);
+    bool first(FoundDir* dir, std::vector<std::string>* names) {
+        root_ = std::make_shared<Node>();
+        root_->state = State::kClaimed;
+        Fd fd(first_.release());
+        if (!read(root_, std::move(fd), true)) return false;
+        seen_.insert(root_->dev, root_->ino);
+        *names = std::move(root_->files);
+        path_.push_back({root_, 0});
+        {
+            const std::lock_guard fk(fdMu_);
+            root_->taken = true;
         }
-    };
+        report(dir);
+        if (!root_->children.empty()) startReaders();
+        return true;
+    }
 
-    void closeFd(Frame& f) {
-        if (f.fd >= 0) {
-            ::close(f.fd);
-            f.fd = -1;
-            --open_;
+    void startReaders() {
+        for (int i = 0; i < readers_; ++i) {
+            try {
+                threads_.emplace_back([this] { readerLoop(); });
+                // Named here, so it has its name once the walk has started.
+                ::pthread_setname_np(threads_.back().native_handle(), "ks-walk-reader");
+            } catch (const std::system_error&) {
+                break;  // the walk reads the rest itself
+            }
         }
     }
 
-    void report(FoundDir* dir) const {
-        dir->drive = drive_;
-        dir->names = names_;
-        dir->volume = static_cast<std::uint64_t>(stack_.back().dev);
-        dir->id = static_cast<std::uint64_t>(stack_.back().ino);
+    void readerLoop() {
+        for (;;) {
+            std::shared_ptr<Node> n;
+            {
+                std::unique_lock lk(treeMu_);
+                ++idle_;
+                workCv_.wait(lk,
+                             [this] { return stop_ || (!pending_.empty() && ahead_ < kWindow); });
+                --idle_;
+                if (stop_) return;
+                while (!pending_.empty() && !n) {
+                    std::shared_ptr<Node> top = pending_.top().node;
+                    pending_.pop();
+                    if (top->dead || top->state != State::kPending) continue;
+                    top->state = State::kClaimed;
+                    top->counted = true;
+                    ++ahead_;
+                    n = std::move(top);
+                }
+            }
+            if (n) read(n, open(*n), false);
+            closeWaiting();
+        }
     }
 
-    // Reads the directory open on fd as the child name of frame parent and pushes its frame.
-    // Takes fd; false when it was seen before, is a pseudo file system mounted below the
-    // start, or cannot be read.
-    bool enter(int fd, std::string_view name, std::size_t parent, std::vector<std::string>* names) {
+    // Waits until the walk's next directory c is read, reading it here when no reader has
+    // started it; false when it is skipped or the caller's pause stopped the walk.
+    bool await(const std::shared_ptr<Node>& c) {
+        std::unique_lock lk(treeMu_);
+        if (c->state == State::kPending) {
+            c->state = State::kClaimed;
+            lk.unlock();
+            read(c, open(*c), true);
+            lk.lock();
+            return c->state == State::kReady;  // it paused while reading, if large
+        }
+        auto lastPause = std::chrono::steady_clock::now();
+        std::size_t nextPause = kPauseEntries;
+        if (c->state == State::kClaimed) {
+            // A reader is on it and most directories take a few microseconds: a sleep and a
+            // wake-up would cost more than the wait.
+            lk.unlock();
+            const auto until = std::chrono::steady_clock::now() + kSpinTime;
+            while (c->state.load(std::memory_order_acquire) == State::kClaimed &&
+                   std::chrono::steady_clock::now() < until)
+                for (int i = 0; i < 16; ++i) cpuRelax();
+            lk.lock();
+        }
+        while (c->state == State::kClaimed) {
+            waiting_ = true;
+            readyCv_.wait_for(lk, kPauseTime);
+            waiting_ = false;
+            if (c->state != State::kClaimed) break;
+            const auto now = std::chrono::steady_clock::now();
+            if (c->entries.load(std::memory_order_relaxed) < nextPause &&
+                now - lastPause < kPauseTime)
+                continue;
+            lk.unlock();
+            const bool go = !pause_ || pause_();
+            lk.lock();
+            if (!go) {
+                stopped_ = true;
+                return false;
+            }
+            lastPause = std::chrono::steady_clock::now();
+            nextPause = c->entries.load(std::memory_order_relaxed) + kPauseEntries;
+        }
+        if (c->counted) {
+            c->counted = false;
+            if (ahead_-- == kWindow && idle_ > 0) workCv_.notify_all();
+        }
+        if (c->state != State::kReady) return false;
+        if (nextPause == kPauseEntries && c->entries.load(std::memory_order_relaxed) >= nextPause) {
+            // Read ahead in full while the caller was busy: its events still run once for a
+            // large directory before its matches are handed over.
+            lk.unlock();
+            if (pause_ && !pause_()) {
+                stopped_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Opens node n from its parent's fd.
+    Fd open(Node& n) {
+        Node& p = *n.parent;
+        std::shared_ptr<Fd> h;
+        bool reopen = false;
+        {
+            const std::lock_guard fk(fdMu_);
+            h = p.fd;
+            reopen = !h && p.taken;
+        }
+        if (reopen) h = this->reopen(p);
+        Fd fd(h ? ::openat(h->get(), n.name.c_str(), kDirFlags) : -1);
+        const std::lock_guard fk(fdMu_);
+        if (p.unopened > 0 && --p.unopened == 0 && p.taken && &p != root_.get()) dropFd(p);
+        return fd;
+    }
+
+    // Reads the directory open on fd as node n, claimed by this thread, and makes it ready or
+    // skipped; a pseudo file system mounted below the start, a directory that is its own
+    // ancestor, and one that cannot be read are skipped. False when skipped.
+    bool read(const std::shared_ptr<Node>& n, Fd fd, bool pausing) {
+        bool wakeWalk = false;
+        bool wakeReaders = false;
+        bool drop = false;
+        std::vector<std::string> subdirs;
+        const bool ok = fd.ok() && readInto(*n, fd.get(), &subdirs, pausing);
+        std::vector<std::shared_ptr<Node>> kids;
+        if (ok) {
+            kids.reserve(subdirs.size());
+            for (std::string& s : subdirs) {
+                auto k = std::make_shared<Node>();
+                k->parent = n;
+                k->name = std::move(s);
+                k->depth = n->depth + 1;
+                kids.push_back(std::move(k));
+            }
+            const std::lock_guard fk(fdMu_);
+            n->unopened = kids.size();
+            n->fd = std::make_shared<Fd>(std::move(fd));
+        }
+        {
+            const std::lock_guard lk(treeMu_);
+            if (!ok || n->dead) {
+                n->files.clear();
+                n->state = State::kSkipped;
+                if (n->counted) {
+                    n->counted = false;
+                    --ahead_;
+                }
+            } else {
+                const Key step = (n->hi - n->lo) / (kids.size() + 1);
+                for (std::size_t i = 0; i < kids.size(); ++i) {
+                    kids[i]->lo = n->lo + step * (i + 1);
+                    kids[i]->hi = kids[i]->lo + step;
+                }
+                // Ties go last in, first out: the first of them is pushed last.
+                for (auto k = kids.rbegin(); k != kids.rend(); ++k)
+                    pending_.push({(*k)->lo, ++pushed_, *k});
+                n->children = std::move(kids);
+                n->state = State::kReady;
+            }
+            wakeWalk = waiting_;
+            wakeReaders = idle_ > 0 && !pending_.empty();
+            drop = !ok || n->dead;
+        }
+        if (drop) {
+            const std::lock_guard fk(fdMu_);
+            n->fd.reset();
+        }
+        if (wakeWalk) readyCv_.notify_all();
+        if (wakeReaders) workCv_.notify_all();
+        return ok;
+    }
+
+    bool readInto(Node& n, int fd, std::vector<std::string>* subdirs, bool pausing) {
         struct stat st;
-        if (::fstat(fd, &st) != 0 || !seen_.insert({st.st_dev, st.st_ino}).second ||
-            (!stack_.empty() && st.st_dev != stack_[parent].dev &&
-             onPseudoFileSystem(fd, st.st_dev))) {
-            ::close(fd);
-            return false;
-        }
-        Frame f;
-        f.fd = fd;
-        f.dev = st.st_dev;
-        f.ino = st.st_ino;
-        f.name = name;
+        if (::fstat(fd, &st) != 0) return false;
+        n.dev = st.st_dev;
+        n.ino = st.st_ino;
+        for (const Node* a = n.parent.get(); a; a = a->parent.get())
+            if (a->dev == n.dev && a->ino == n.ino) return false;
+        if (n.parent && n.dev != n.parent->dev && onPseudoFileSystem(fd, n.dev)) return false;
         std::size_t read = 0;
+        std::size_t nextPause = kPauseEntries;
         const auto between = [&] {
+            n.entries.store(read, std::memory_order_relaxed);
+            if (!pausing) return !stopped();
             // A large directory lets its caller's events run every so many entries.
-            if (read < next_pause_) return true;
-            next_pause_ = read + kPauseEntries;
+            if (read < nextPause) return true;
+            nextPause = read + kPauseEntries;
             if (pause_ && !pause_()) stopped_ = true;
             return !stopped_;
         };
-        next_pause_ = kPauseEntries;
+        std::vector<std::string>& files = n.files;
         const bool ok = forEachEntry(
-            fd, buf_,
+            fd, scratch(),
             [&](std::string_view e, unsigned char t) {
                 ++read;
                 if (t == DT_REG) {
-                    if (dos::matchMask(mask_, e)) names->emplace_back(e);
+                    if (dos::matchMask(mask_, e)) files.emplace_back(e);
                     return;
                 }
                 if (t == DT_DIR) {
-                    f.subdirs.emplace_back(e);
+                    subdirs->emplace_back(e);
                     return;
                 }
                 if (t == DT_LNK) {
@@ -198,78 +501,136 @@ private:
                     if (!dos::matchMask(mask_, e)) return;
                     struct stat ls;
                     if (::fstatat(fd, std::string(e).c_str(), &ls, 0) == 0 && S_ISREG(ls.st_mode))
-                        names->emplace_back(e);
+                        files.emplace_back(e);
                     return;
                 }
                 if (t != DT_UNKNOWN) return;
                 const unsigned char real = entryType(fd, e, t);
                 if (real == DT_DIR)
-                    f.subdirs.emplace_back(e);
+                    subdirs->emplace_back(e);
                 else if (real == DT_REG && dos::matchMask(mask_, e))
-                    names->emplace_back(e);
+                    files.emplace_back(e);
             },
             between);
-        if (!ok) {
-            ::close(fd);
-            names->clear();
-            return false;
-        }
-        if (!stack_.empty()) {
-            names_.resize(depth_ + parent);
-            names_.emplace_back(name);
-        }
-        sortNames(f.subdirs);
-        sortNames(*names);
-        ++open_;
-        const bool root = stack_.empty();
-        stack_.push_back(std::move(f));
-        if (stack_.back().subdirs.empty() && !root) closeFd(stack_.back());
-        limitOpen();
+        if (!ok) return false;
+        sortNames(*subdirs);
+        sortNames(files);
         return true;
     }
 
-    // Keeps at most kMaxOpen frames open, closing the shallowest (never the start).
-    void limitOpen() {
-        for (std::size_t i = 1; open_ > kMaxOpen && i + 1 < stack_.size(); ++i) closeFd(stack_[i]);
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    // Marks n and what is attached below it dead and lets go of them. Under treeMu_.
+    void kill(const std::shared_ptr<Node>& n) {
+        std::vector<std::shared_ptr<Node>> todo{n};
+        while (!todo.empty()) {
+            const std::shared_ptr<Node> x = std::move(todo.back());
+            todo.pop_back();
+            x->dead = true;
+            if (x->counted) {
+                x->counted = false;
+                if (ahead_-- == kWindow && idle_ > 0) workCv_.notify_all();
+            }
+            for (std::shared_ptr<Node>& k : x->children)
+                if (k) todo.push_back(std::move(k));
+            x->children.clear();
+            const std::lock_guard fk(fdMu_);
+            closeLater(x->fd);
+        }
     }
 
-    // Reopens frame i by name from its nearest open ancestor. When a directory on the way has
-    // gone or been replaced, the frames from there down are given up.
-    bool ensureFd(std::size_t i) {
-        if (stack_[i].fd >= 0) return true;
-        std::size_t a = i;
-        while (a > 0 && stack_[a].fd < 0) --a;
-        if (stack_[a].fd < 0) return giveUp(a);
-        int prev = stack_[a].fd;
-        for (std::size_t j = a + 1; j <= i; ++j) {
-            const int fd = ::openat(prev, stack_[j].name.c_str(), kDirFlags);
-            if (prev != stack_[a].fd && stack_[j - 1].fd != prev) ::close(prev);
+    int fdStat(Node& n, struct stat* st) {
+        std::shared_ptr<Fd> h;
+        {
+            const std::lock_guard fk(fdMu_);
+            h = n.fd;
+        }
+        return h ? ::fstat(h->get(), st) : -1;
+    }
+
+    // The walk has taken n: its fd stays only for subdirectories still to open.
+    void taken(Node& n) {
+        const std::lock_guard fk(fdMu_);
+        n.taken = true;
+        if (!n.fd) return;
+        if (n.unopened == 0) {
+            closeLater(n.fd);
+            return;
+        }
+        held_.insert({n.depth, &n});
+        limitHeld();
+    }
+
+    // Under fdMu_. Closing a directory costs the walk's thread about as much as taking it:
+    // the readers close what it lets go of, unless too many are waiting.
+    void closeLater(std::shared_ptr<Fd>& fd) {
+        if (!fd) return;
+        closing_.push_back(std::move(fd));
+        fd.reset();
+        if (closing_.size() > kMaxClosing || threads_.empty()) closing_.clear();
+    }
+    void closeWaiting() {
+        std::vector<std::shared_ptr<Fd>> done;
+        {
+            const std::lock_guard fk(fdMu_);
+            if (closing_.empty()) return;
+            done.swap(closing_);
+        }
+    }
+
+    // Under fdMu_.
+    void dropFd(Node& n) {
+        held_.erase({n.depth, &n});
+        n.fd.reset();
+    }
+    void limitHeld() {
+        while (held_.size() > kMaxHeld) {
+            Node* n = held_.begin()->second;
+            held_.erase(held_.begin());
+            n->fd.reset();
+        }
+    }
+
+    // Opens taken node p again by name from its nearest open ancestor; null when a directory
+    // on the way has gone or been replaced.
+    std::shared_ptr<Fd> reopen(Node& p) {
+        std::vector<Node*> chain;
+        std::shared_ptr<Fd> prev;
+        {
+            const std::lock_guard fk(fdMu_);
+            Node* a = &p;
+            for (; a && !a->fd; a = a->parent.get()) chain.push_back(a);
+            if (!a) return nullptr;
+            prev = a->fd;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Node& j = **it;
+            auto fd = std::make_shared<Fd>(::openat(prev->get(), j.name.c_str(), kPathFlags));
             struct stat st;
-            if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != stack_[j].dev ||
-                st.st_ino != stack_[j].ino) {
-                if (fd >= 0) ::close(fd);
-                return giveUp(j);
+            if (!fd->ok() || ::fstat(fd->get(), &st) != 0 || st.st_dev != j.dev ||
+                st.st_ino != j.ino)
+                return nullptr;
+            {
+                // Keep the deeper ancestors open: the walk comes back to them next.
+                const std::lock_guard fk(fdMu_);
+                if (!j.fd && (&j == &p || (j.unopened > 0 && j.depth + kMaxHeld / 2 > p.depth))) {
+                    j.fd = fd;
+                    held_.insert({j.depth, &j});
+                }
             }
-            // Keep the deeper ancestors open: the walk comes back to them next.
-            const bool keep =
-                j == i || (stack_[j].next < stack_[j].subdirs.size() && j + kMaxOpen / 2 > i);
-            if (keep) {
-                stack_[j].fd = fd;
-                ++open_;
-            }
-            prev = fd;
+            prev = std::move(fd);
         }
-        limitOpen();
-        return stack_[i].fd >= 0;
+        const std::lock_guard fk(fdMu_);
+        limitHeld();
+        return prev;
     }
 
-    bool giveUp(std::size_t from) {
-        for (std::size_t k = from; k < stack_.size(); ++k) {
-            closeFd(stack_[k]);
-            stack_[k].subdirs.clear();
-            stack_[k].next = 0;
-        }
-        return false;
+    void report(FoundDir* dir) const {
+        const Node& n = *path_.back().node;
+        dir->drive = drive_;
+        dir->names = names_;
+        dir->volume = static_cast<std::uint64_t>(n.dev);
+        dir->id = static_cast<std::uint64_t>(n.ino);
     }
 
     std::string mask_;
@@ -277,20 +638,48 @@ private:
     std::vector<std::string> names_;  // below the drive's root, of the deepest frame
     std::size_t depth_;               // of the start
     Fd first_;
-    std::vector<Frame> stack_;
-    std::unordered_set<DevIno, DevInoHash> seen_;
-    std::vector<char> buf_ = std::vector<char>(std::size_t{64} * 1024);
-    int open_ = 0;
+    int readers_;
+    std::shared_ptr<Node> root_;
+    std::vector<Frame> path_;  // the walk's, this thread's only
+    DevInoSet seen_;
     std::function<bool()> pause_;
-    std::size_t next_pause_ = 0;
-    bool stopped_ = false;
+    bool stopped_ = false;  // by the caller's pause
+
+    SpinLock treeMu_;                      // taken before fdMu_ when both are
+    std::condition_variable_any workCv_;   // for the readers: work, room ahead, or stop
+    std::condition_variable_any readyCv_;  // for the walk: a directory ready or skipped
+    struct Pending {
+        Key key;
+        std::uint64_t seq;
+        std::shared_ptr<Node> node;
+        // The top of the queue is the least key, the latest pushed of equal ones.
+        bool operator<(const Pending& o) const { return key != o.key ? key > o.key : seq < o.seq; }
+    };
+    std::priority_queue<Pending> pending_;  // to read
+    std::uint64_t pushed_ = 0;
+    std::size_t ahead_ = 0;
+    int idle_ = 0;          // readers waiting for work
+    bool waiting_ = false;  // the walk, for a directory
+    std::atomic<bool> stop_{false};
+
+    SpinLock fdMu_;
+    std::vector<std::shared_ptr<Fd>> closing_;
+    std::set<std::pair<std::size_t, Node*>> held_;
+
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace
 
+int defaultReaders() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n > 1 ? n - 1 : 0U, 0U, 4U));
+}
+
 std::unique_ptr<DirectoryWalk> walkFrom(Fd start, char drive, std::vector<std::string> names,
-                                        std::string mask) {
-    return std::make_unique<PosixWalk>(std::move(start), drive, std::move(names), std::move(mask));
+                                        std::string mask, int readers) {
+    return std::make_unique<PosixWalk>(std::move(start), drive, std::move(names), std::move(mask),
+                                       readers);
 }
 
 }  // namespace ks::platform::posix

@@ -60,7 +60,12 @@ DateTime QtClock::Now() {
     return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), d.dayOfWeek() % 7};
 }
 
-void QtEventPump::DoEvents() { QApplication::processEvents(); }
+void QtEventPump::DoEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kEvery) return;
+    QApplication::processEvents();
+    last_ = std::chrono::steady_clock::now();
+}
 
 int QtScreen::WidthTwips() {
     return units::twips(QGuiApplication::primaryScreen()->geometry().width());

@@ -17,6 +17,7 @@ EXPECTED = {
     "./usr/bin/kswrite",
     "./usr/libexec/kswrite/kswrite",
     "./usr/libexec/kswrite/write.exe",
+    "./usr/libexec/kswrite/kswrite-gio.so",  # the desktop lookup, loaded when first used
     f"./usr/share/applications/{APP_ID}.desktop",
     f"./usr/share/applications/{APP_ID}.Editor.desktop",
     f"./usr/share/kswrite/autostart/{APP_ID}.desktop",

@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -308,6 +310,99 @@ TEST_F(PosixFiles, WalkDeepCombReopensAncestors) {
     EXPECT_TRUE(ordered);
     EXPECT_EQ(previousE, "C:\\e");
     EXPECT_LT(maxFds, 120);
+}
+
+// Reader threads read ahead of the walk; what it reports stays the same however many there
+// are: the order, the real bytes of names, links never descended, and a directory removed
+// after the walk has started (perhaps after a reader has read it) is not listed.
+TEST_F(PosixFiles, ReaderThreadsKeepTheWalksOrderAndIdentityRules) {
+    const Listing want = {
+        {"C:\\", {"A.WRI", "b.wri", "c.Wri", "link.wri", "\xff\xfe.wri"}},
+        {"C:\\a", {"z.wri"}},
+        {"C:\\dir.wri", {}},
+        {"C:\\Sub", {"x.wri"}},
+        {"C:\\Sub\\deep", {"y.WRI"}},
+        {"C:\\w", {}},
+        {"C:\\w\\a1", {"a1.wri"}},
+        {"C:\\w\\B2", {}},
+        {"C:\\w\\B2\\inner", {"i.wri", "J.wri"}},
+        {"C:\\w\\C3", {"c3.WRI"}},
+        {"C:\\w\\d4", {"d4.wri"}},
+        {"C:\\w\\E5", {}},
+        {"C:\\w\\E5\\\xe9", {"\xe9.wri"}},
+        {"C:\\w\\f6", {"f6.wri"}},
+        {"C:\\\xff"
+         "dir",
+         {"q.wri"}},
+    };
+    for (const int readers : {0, 1, 2, 8}) {
+        SCOPED_TRACE(readers);
+        std::filesystem::remove_all(root);
+        makeDir(root);
+        buildTree();
+        for (const char* d : {"/w", "/w/a1", "/w/B2", "/w/B2/inner", "/w/C3", "/w/d4", "/w/E5",
+                              "/w/E5/\xe9", "/w/f6", "/gone", "/gone/inner", "/gone/inner/more"})
+            makeDir(root + d);
+        for (const char* f : {"/w/a1/a1.wri", "/w/B2/inner/J.wri", "/w/B2/inner/i.wri",
+                              "/w/C3/c3.WRI", "/w/d4/d4.wri", "/w/E5/\xe9/\xe9.wri", "/w/f6/f6.wri",
+                              "/gone/g.wri", "/gone/inner/more/h.wri"})
+            makeFile(root + f);
+        makeLink("../..", root + "/w/B2/up");
+        fs->SetWalkReaders(readers);
+        auto w = fs->Walk("C:\\", "*.wri");
+        ASSERT_NE(w, nullptr);
+        FoundDir dir;
+        Names names;
+        Listing got;
+        ASSERT_TRUE(w->Next(&dir, &names));
+        got.emplace_back(dir.path(), names);
+        std::filesystem::remove_all(root + "/gone");
+        while (w->Next(&dir, &names)) got.emplace_back(dir.path(), names);
+        EXPECT_EQ(got, want);
+    }
+}
+
+// The threads of the current process named name.
+int threadsNamed(const std::string& name) {
+    int n = 0;
+    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(t.path() / "comm");
+        std::string c;
+        if (std::getline(comm, c) && c == name) ++n;
+    }
+    return n;
+}
+
+// A search cancelled halfway ends its readers with it: they are joined when the walk goes,
+// whatever they were reading.
+TEST_F(PosixFiles, NoReaderThreadOutlivesACancelledWalk) {
+    buildChain(root, 200, true);
+    makeDir(root + "/wide");
+    for (int i = 0; i < 300; ++i) makeDir(root + "/wide/d" + std::to_string(i));
+    ASSERT_EQ(threadsNamed("ks-walk-reader"), 0);
+    fs->SetWalkReaders(4);
+    auto w = fs->Walk("C:\\", "*.wri");
+    ASSERT_NE(w, nullptr);
+    FoundDir dir;
+    Names names;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(w->Next(&dir, &names));
+    EXPECT_EQ(threadsNamed("ks-walk-reader"), 4);
+    w.reset();
+    // Joined: each has returned; the kernel lets go of a task a moment after that.
+    for (int i = 0; i < 100000 && threadsNamed("ks-walk-reader") > 0; ++i)
+        std::this_thread::yield();
+    EXPECT_EQ(threadsNamed("ks-walk-reader"), 0);
+
+    // A walk that ends by itself keeps none either, nor does one of a single directory.
+    auto whole = fs->Walk("C:\\wide", "*.*");
+    ASSERT_NE(whole, nullptr);
+    int dirs = 0;
+    while (whole->Next(&dir, &names)) ++dirs;
+    EXPECT_EQ(dirs, 301);
+    whole.reset();
+    for (int i = 0; i < 100000 && threadsNamed("ks-walk-reader") > 0; ++i)
+        std::this_thread::yield();
+    EXPECT_EQ(threadsNamed("ks-walk-reader"), 0);
 }
 
 // The dialog may drop a walk at any directory (cancel, closing): nothing stays open.
