@@ -145,7 +145,10 @@ bool XKeys::bindXkb(const std::vector<KeySlot*>& dirty) {
     }
     xcb_xkb_set_map_request_t req{};
     req.deviceSpec = XCB_XKB_ID_USE_CORE_KBD;
-    req.present = XCB_XKB_MAP_PART_KEY_SYMS;
+    // The key types go along, none of them changed: a server (XWayland 22) checks the keys'
+    // widths against the types only when the request carries them, and without them it
+    // refuses every key.
+    req.present = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS;
     req.minKeyCode = r->minKeyCode;
     req.maxKeyCode = r->maxKeyCode;
     req.firstKeySym = first;
