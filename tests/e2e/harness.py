@@ -79,9 +79,52 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def mutter_missing():
+    """Why the XWayland desktop cannot run here, or None."""
+    for program in ("mutter", "Xwayland", "dbus-daemon"):
+        if not shutil.which(program):
+            return f"{program} is not installed (Debian packages mutter, xwayland, dbus)"
+    return None
+
+
+def _x_sockets():
+    try:
+        return {int(n[1:]) for n in os.listdir("/tmp/.X11-unix") if n[1:].isdigit()}
+    except FileNotFoundError:
+        return set()
+
+
+def _xwayland_of(pid):
+    """(display, cookie file) of the XWayland a compositor started, from its command line,
+    or None while it has none."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = f.read().split()
+    except OSError:
+        return None
+    for child in children:
+        try:
+            with open(f"/proc/{child}/cmdline", "rb") as f:
+                argv = f.read().decode().split("\0")
+        except OSError:
+            continue
+        if os.path.basename(argv[0]) != "Xwayland" or len(argv) < 2:
+            continue
+        auth = argv[argv.index("-auth") + 1] if "-auth" in argv[:-1] else None
+        if argv[1].startswith(":") and auth and ".mutter-Xwaylandauth." in auth:
+            return argv[1], auth
+    return None
+
+
 class Desktop:
-    def __init__(self, wm=True, size=(1024, 768)):
+    """server: "xvfb" (with openbox unless wm is False), or "mutter": GNOME's compositor,
+    headless, with its XWayland as the X server and its own window manager."""
+
+    def __init__(self, wm=True, size=(1024, 768), server="xvfb"):
         self.wm = wm
+        self.server = server
+        self.xauthority = None
+        self._saved_xauthority = None
         self.size = size
         self.procs = []          # (Popen, name) started by this desktop, in order
         self.tmp = tempfile.mkdtemp(prefix="ks-e2e-")
@@ -92,6 +135,9 @@ class Desktop:
     # -- lifetime -------------------------------------------------------------------------
 
     def __enter__(self):
+        if self.server == "mutter":
+            self._start_mutter()
+            return self
         r, w = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0",
@@ -114,6 +160,56 @@ class Desktop:
             self._wait_managing()
         return self
 
+    def _start_mutter(self):
+        """mutter --headless with XWayland on a private session bus. Its X display is the
+        lowest of the X sockets that appear (mutter opens a second one for its own
+        services), its cookie the .mutter-Xwaylandauth.* file in XDG_RUNTIME_DIR."""
+        r, w = os.pipe()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                f"--print-address={w}"], pass_fds=(w,),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               preexec_fn=_die_with_us)
+        os.close(w)
+        self.procs.append((bus, "dbus-daemon"))
+        with os.fdopen(r) as f:
+            self.bus = f.readline().strip()
+        if not self.bus:
+            self.close()
+            raise RuntimeError("dbus-daemon did not start")
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
+        env.update({"XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
+                    "DBUS_SESSION_BUS_ADDRESS": self.bus,
+                    "XDG_CONFIG_HOME": os.path.join(self.tmp, "config")})
+        w, h = self.size
+        mutter = subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor",
+                                   f"{w}x{h}"], env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  preexec_fn=_die_with_us)
+        self.procs.append((mutter, "mutter"))
+
+        def display():
+            if mutter.poll() is not None:
+                raise RuntimeError("mutter ended")
+            found = _xwayland_of(mutter.pid)
+            if found and int(found[0][1:]) in _x_sockets() and os.path.exists(found[1]):
+                return found
+            return None
+        try:
+            self.display, self.xauthority = wait_until(display, timeout=20,
+                                                       what="mutter's XWayland")
+        except (AssertionError, RuntimeError):
+            self.close()
+            raise
+        # The harness's own connections (xprop, Xlib through ctypes) need the cookie too.
+        self._saved_xauthority = os.environ.get("XAUTHORITY")
+        os.environ["XAUTHORITY"] = self.xauthority
+        # XWayland starts with mutter's first client; mutter then manages windows.
+        wait_until(lambda: "window id" in self.run(["xprop", "-root",
+                                                    "_NET_SUPPORTING_WM_CHECK"]),
+                   what="mutter managing X windows")
+        self._wait_managing()
+
     def _wait_managing(self):
         """openbox announces itself before it takes windows on; a window mapped in between is
         never managed. Map a probe window and wait until it is in the client list."""
@@ -131,7 +227,7 @@ class Desktop:
                 except AssertionError:
                     continue
             else:
-                raise RuntimeError("openbox does not manage windows")
+                raise RuntimeError("the window manager does not manage windows")
             x11.XDestroyWindow(dpy, probe)
             x11.XFlush(dpy)
 
@@ -152,6 +248,12 @@ class Desktop:
                 if stream:
                     stream.close()
         self.procs.clear()
+        if self.xauthority:
+            if self._saved_xauthority is None:
+                os.environ.pop("XAUTHORITY", None)
+            else:
+                os.environ["XAUTHORITY"] = self._saved_xauthority
+            self.xauthority = None
         for pid in self.adopted:
             try:
                 os.kill(pid, signal.SIGKILL)
@@ -175,6 +277,8 @@ class Desktop:
             "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
             "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
         })
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
         if extra:
             env.update(extra)
         return env
