@@ -116,8 +116,14 @@ void XKeys::emitChunk() {
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
             ::raise(SIGKILL);
         }
+        // A key pressed again in the millisecond of its release reads as auto-repeat to
+        // toolkits that compare the two events' times, and they drop it: XTest's delay gives
+        // the press a time of its own.
+        const bool again = op.press && !lastWasPress_ && op.code == lastCode_;
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+                            again ? kRepeatGap : XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        lastCode_ = op.code;
+        lastWasPress_ = op.press;
         if (op.press)
             down_.push_back(op.code);
         else

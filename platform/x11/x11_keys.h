@@ -42,6 +42,8 @@ public:
     static constexpr std::chrono::milliseconds kCatchUp{2000};
     // How long receivers get to see a changed binding before keys that use it are sent.
     static constexpr std::chrono::milliseconds kSettle{5};
+    // The delay in milliseconds XTest puts before a key pressed again right after its release.
+    static constexpr std::uint32_t kRepeatGap = 1;
 
 private:
     using Clock = KeyClock;
@@ -88,6 +90,8 @@ private:
     xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
     bool focusLost_ = false;
     std::vector<xcb_keycode_t> down_;  // keys the sent part of this Send holds down
+    xcb_keycode_t lastCode_ = 0;       // the last key event handed over, of any Send
+    bool lastWasPress_ = false;
     // The server's time at one moment of the steady clock, for the note's time stamp.
     std::uint32_t serverTimeAt_ = 0;
     Clock::time_point steadyAt_{};
