@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/xserver.h"
 
+#include "tests/support/cp1252_reference.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -45,7 +47,7 @@ int MappingChanges::count() {
 std::string cp1252UpperHalf() {
     std::string s;
     for (int b = 0x80; b <= 0xFF; ++b)
-        if (cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
+        if (cp1252Reference(static_cast<unsigned char>(b)) != 0)
             s.push_back(static_cast<char>(b));
     return s;
 }

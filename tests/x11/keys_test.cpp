@@ -17,6 +17,7 @@
 #include "editor_link/keystroke_script.h"
 #include "platform/cp1252.h"
 #include "platform/x11/x11_platform.h"
+#include "tests/support/cp1252_reference.h"
 #include "tests/support/key_log.h"
 #include "tests/support/xserver.h"
 
@@ -126,11 +127,7 @@ struct Client {
     xcb_window_t root = 0;
 };
 
-std::u32string unicode(const std::string& cp1252) {
-    std::u32string out;
-    for (unsigned char b : cp1252) out.push_back(ks::cp1252::toUnicode(b));
-    return out;
-}
+std::u32string unicode(const std::string& cp1252) { return ks::test::cp1252Text(cp1252); }
 
 class KeysTest : public ::testing::Test {
 protected:
