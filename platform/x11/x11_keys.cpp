@@ -6,8 +6,8 @@
 // to have read the keys of the one before (receiver_wait.h).
 //
 // Keys go only to the window they are meant for: the one last activated, else the one that
-// had the focus when the Send began. The focus is checked before every chunk of key events;
-// once it has moved, nothing more is typed.
+// had the focus when the Send began. The focus is checked before every chunk of key events and
+// after every piece of one; once it has moved, nothing more is typed.
 
 #include "platform/x11/x11_keys.h"
 
@@ -98,9 +98,7 @@ void XKeys::emitChunk() {
             std::this_thread::sleep_for(kSettle);
         }
     }
-    // Last thing before the keys: the window they are for still has the focus.
-    if (focusLost_ || (!ops_.empty() && !focusHeld())) {
-        focusLost_ = true;
+    if (focusLost_) {
         ops_.clear();
         return;
     }
@@ -109,7 +107,35 @@ void XKeys::emitChunk() {
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, 0, locks_.clearGroup,
                                  0, 0, 0, 0);
     const bool sent = !ops_.empty();
+    // The server hands each key to the window that has the focus when it gets to the key. So
+    // the keys go in pieces, each under a server grab that begins with a look at the focus:
+    // while it lasts no other client is served, so the focus cannot move (not even when the
+    // receiver dies: the server learns that only when it serves it) and every key of the
+    // piece reaches the window looked at. A piece holds about kPiece of the server's time, as
+    // the others wait for it.
+    const bool checked = target_ != 0;
+    bool grabbed = false;
+    std::size_t inPiece = piece_;
+    auto pieceStart = Clock::now();
     for (const KeyOp& op : ops_) {
+        if (checked && inPiece >= piece_) {
+            if (grabbed) xcb_ungrab_server(c);
+            xcb_grab_server(c);
+            grabbed = true;
+            const bool held = focusHeld();
+            const auto now = Clock::now();
+            if (inPiece != 0 && now - pieceStart > kPiece && piece_ > kMinPiece)
+                piece_ /= 2;
+            else if (inPiece != 0 && now - pieceStart < kPiece / 2 && piece_ < kMaxPiece)
+                piece_ *= 2;
+            if (!held) {
+                focusLost_ = true;
+                break;
+            }
+            inPiece = 0;
+            pieceStart = now;
+        }
+        ++inPiece;
         if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
             // A round trip, not a flush: the server drops what it has not read from a client
             // that dies, and the events before the crash must be the ones it saw.
@@ -118,8 +144,9 @@ void XKeys::emitChunk() {
         }
         // A key pressed again in the millisecond of its release reads as auto-repeat to
         // toolkits that compare the two events' times, and they drop it: XTest's delay gives
-        // the press a time of its own.
-        const bool again = op.press && !lastWasPress_ && op.code == lastCode_;
+        // the press a time of its own. Not needed for a modifier, which types nothing.
+        const bool again = op.press && !lastWasPress_ && op.code == lastCode_ &&
+                           op.code != shift_ && op.code != ctrl_ && op.code != alt_;
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
                             again ? kRepeatGap : XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         lastCode_ = op.code;
@@ -129,6 +156,7 @@ void XKeys::emitChunk() {
         else
             down_.erase(std::remove(down_.begin(), down_.end(), op.code), down_.end());
     }
+    if (grabbed) xcb_ungrab_server(c);
     if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, locks_.userMods,
                                  locks_.clearGroup, locks_.userGroup, 0, 0, 0);

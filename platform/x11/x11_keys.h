@@ -42,6 +42,10 @@ public:
     static constexpr std::chrono::milliseconds kCatchUp{2000};
     // How long receivers get to see a changed binding before keys that use it are sent.
     static constexpr std::chrono::milliseconds kSettle{5};
+    // How much of the server's time the key events between two looks at the focus may take,
+    // and how many events such a piece holds at least and at most.
+    static constexpr std::chrono::milliseconds kPiece{4};
+    static constexpr std::size_t kMinPiece = 128, kMaxPiece = 2048;
     // The delay in milliseconds XTest puts before a key pressed again right after its release.
     static constexpr std::uint32_t kRepeatGap = 1;
 
@@ -90,6 +94,7 @@ private:
     xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
     bool focusLost_ = false;
     std::vector<xcb_keycode_t> down_;  // keys the sent part of this Send holds down
+    std::size_t piece_ = 512;          // key events a piece holds now
     xcb_keycode_t lastCode_ = 0;       // the last key event handed over, of any Send
     bool lastWasPress_ = false;
     // The server's time at one moment of the steady clock, for the note's time stamp.
