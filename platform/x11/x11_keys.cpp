@@ -78,6 +78,10 @@ bool XKeys::bind(xcb_keysym_t sym, KeyPlace* out) {
 }
 
 void XKeys::tap(const KeyPlace& p) {
+    if (p.group != group_) {
+        ops_.push_back({0, false, p.group});
+        group_ = p.group;
+    }
     const bool shift = p.level == 1 && !shiftHeld_ && shift_ != 0;
     if (shift) ops_.push_back({shift_, true});
     ops_.push_back({p.code, true});
@@ -87,9 +91,15 @@ void XKeys::tap(const KeyPlace& p) {
 
 void XKeys::emitChunk() {
     xcb_connection_t* c = x_.c;
+    // A chunk leaves the first group locked, as it found it (and as the keymap's own keys
+    // are typed).
+    if (group_ != 0) {
+        ops_.push_back({0, false, 0});
+        group_ = 0;
+    }
     const std::vector<KeySlot*> dirty = slots_.dirty();
     if (!dirty.empty()) {
-        if (!xkb_ || !bindXkb(dirty)) bindCore(dirty);
+        if (!xkb_ || !bindXkb(slots_.dirtyKeys())) bindCore(dirty);
         recordSlots();
         // The receiver answers a ping after the mapping change before it, so once it has
         // answered it reads the keys with the new map; without an answer, give it time.
@@ -116,6 +126,7 @@ void XKeys::emitChunk() {
     const bool checked = target_ != 0;
     bool grabbed = false;
     std::size_t inPiece = piece_;
+    int sentGroup = 0;
     auto pieceStart = Clock::now();
     for (const KeyOp& op : ops_) {
         if (checked && inPiece >= piece_) {
@@ -134,6 +145,12 @@ void XKeys::emitChunk() {
             }
             inPiece = 0;
             pieceStart = now;
+        }
+        if (op.group >= 0) {
+            xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
+                                     static_cast<std::uint8_t>(op.group), 0, 0, 0);
+            sentGroup = op.group;
+            continue;
         }
         ++inPiece;
         if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
@@ -156,6 +173,8 @@ void XKeys::emitChunk() {
         else
             down_.erase(std::remove(down_.begin(), down_.end(), op.code), down_.end());
     }
+    if (sentGroup != 0)
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
     if (grabbed) xcb_ungrab_server(c);
     if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, locks_.userMods,
@@ -201,6 +220,7 @@ Delivery XKeys::Send(const KeyEvents& events) {
     bool held[3] = {false, false, false};  // Alt, Ctrl, Shift as the script holds them
     auto modCode = [&](Key k) { return k == Key::Alt ? alt_ : k == Key::Ctrl ? ctrl_ : shift_; };
     shiftHeld_ = false;
+    group_ = 0;
     // A window manager's grab of a chord lasts only while the chord's key is down. A modifier
     // let go after that key goes to the focused window, and the manager (openbox on Alt+Tab)
     // keeps the keyboard grabbed, waiting for it, and eats the next key. So a chord's

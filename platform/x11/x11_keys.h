@@ -21,10 +21,11 @@
 
 namespace ks::platform::x11 {
 
-// One key event for XTest.
+// One key event for XTest, or (group >= 0) the keyboard group locked for the keys after it.
 struct KeyOp {
     xcb_keycode_t code;
     bool press;
+    int group = -1;
 };
 
 class XKeys final : public KeystrokeSender {
@@ -90,6 +91,7 @@ private:
     // State of the Send in progress.
     std::vector<KeyOp> ops_;
     bool shiftHeld_ = false;
+    int group_ = 0;  // the group the chunk's keys so far leave locked
     Locks locks_;              // the locks let go for the script
     xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
     bool focusLost_ = false;
