@@ -385,6 +385,13 @@ void XServer::clearLocks() {
     std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
 }
 
+void XServer::lockGroup(unsigned group) {
+    if (!useXkb(probe_)) return;
+    xcb_xkb_latch_lock_state(probe_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
+                             static_cast<std::uint8_t>(group), 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+}
+
 std::vector<std::string> XServer::keymap() {
     std::vector<std::string> out(256);
     if (!useXkb(probe_)) return out;

@@ -362,6 +362,32 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"NumLock", {{"xdotool", "key", "Num_Lock"}}, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// More characters than the spare keycodes hold two at a time, under a layout of two groups with
+// the second locked: bound in one mapping change, each typed in its slot's group, and the
+// user's group is locked again after the keys.
+TEST_F(KeyboardTest, ManyCharactersTakeOneMappingChangeAndTheGroupStays) {
+    ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us,de"}), 0);
+    server_->lockGroup(1);
+    const XServer::Locks before = server_->locks();
+    ASSERT_EQ(before.group, 1u);
+    // The first Send may find the slots holding others; the second binds them anew.
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("x")));
+    // 72 slots: ten pairs of signs without case, the cp1252 upper half (34 case pairs, 55
+    // without case); Xvfb's 19 spare keycodes hold 76.
+    std::u32string want;
+    for (char32_t c = 0x2200; c < 0x2200 + 20; ++c) want.push_back(c);
+    want += unicode(ks::test::cp1252UpperHalf()) + U"Zy";
+    arrived(1);
+    seen_ = ks::test::readKeyLog(log_).size();
+    ks::test::MappingChanges changes(server_->display());
+    const int changesBefore = changes.count();
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(want)));
+    EXPECT_EQ(ks::test::describe(typed(want.size())), ks::test::describe(want));
+    EXPECT_LE(changes.count() - changesBefore, 1);
+    EXPECT_EQ(server_->locks(), before);
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
 TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
     // A fresh keymap with every keycode given a keysym: nothing is left to bind.
     ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us"}), 0);
