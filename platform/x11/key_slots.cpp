@@ -29,8 +29,8 @@ void KeySlots::load(const Keymap& map, const std::unordered_set<Keycode>& modifi
             const auto r = remembered.find(kc | static_cast<std::uint32_t>(g) << 8);
             if (r == remembered.end()) continue;
             ours = true;
-            if (g < 2 && (sym(code, 2 * g) != r->second.first ||
-                          sym(code, 2 * g + 1) != r->second.second))
+            if (g < 2 &&
+                (sym(code, 2 * g) != r->second.first || sym(code, 2 * g + 1) != r->second.second))
                 mismatch = true;
         }
         ours = ours && !mismatch;
@@ -83,7 +83,8 @@ std::vector<std::uint32_t> KeySlots::record() const {
     std::vector<std::uint32_t> v;
     for (const KeySlot& s : slots_)
         if (s.sym[0] != 0)
-            v.insert(v.end(), {s.code | static_cast<std::uint32_t>(s.group) << 8, s.sym[0], s.sym[1]});
+            v.insert(v.end(),
+                     {s.code | static_cast<std::uint32_t>(s.group) << 8, s.sym[0], s.sym[1]});
     return v;
 }
 

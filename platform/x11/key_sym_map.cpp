@@ -44,7 +44,8 @@ std::optional<KeySymMap> writeKeySymMap(const std::uint8_t* in, std::size_t size
                 if (s.sym[0] != 0 || s.sym[1] != 0) groups = std::max(groups, s.group + 1);
             }
             KeyHead slot{{kTwoLevel, kTwoLevel, kTwoLevel, kTwoLevel},
-                         static_cast<std::uint8_t>(groups), 2,
+                         static_cast<std::uint8_t>(groups),
+                         2,
                          static_cast<std::uint16_t>(2 * groups)};
             for (int g = groups - 1; g >= 0; --g) {
                 Keysym lower = 0, upper = 0;

@@ -173,8 +173,7 @@ void XKeys::emitChunk() {
         else
             down_.erase(std::remove(down_.begin(), down_.end(), op.code), down_.end());
     }
-    if (sentGroup != 0)
-        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
+    if (sentGroup != 0) xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
     if (grabbed) xcb_ungrab_server(c);
     if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, locks_.userMods,

@@ -91,7 +91,7 @@ private:
     // State of the Send in progress.
     std::vector<KeyOp> ops_;
     bool shiftHeld_ = false;
-    int group_ = 0;  // the group the chunk's keys so far leave locked
+    int group_ = 0;            // the group the chunk's keys so far leave locked
     Locks locks_;              // the locks let go for the script
     xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
     bool focusLost_ = false;

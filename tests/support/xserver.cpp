@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/xserver.h"
 
-#include "tests/support/cp1252_reference.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +19,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/x11/xcb_xkb.h"
+#include "tests/support/cp1252_reference.h"
 
 namespace ks::test {
 
@@ -47,8 +46,7 @@ int MappingChanges::count() {
 std::string cp1252UpperHalf() {
     std::string s;
     for (int b = 0x80; b <= 0xFF; ++b)
-        if (cp1252Reference(static_cast<unsigned char>(b)) != 0)
-            s.push_back(static_cast<char>(b));
+        if (cp1252Reference(static_cast<unsigned char>(b)) != 0) s.push_back(static_cast<char>(b));
     return s;
 }
 

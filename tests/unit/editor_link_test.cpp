@@ -279,11 +279,10 @@ TEST(OutcomePrinter, NamesEveryResult) {
         {Outcome::NoKeycode, "NoKeycode"}, {Outcome::ReceiverGone, "ReceiverGone"},
         {Outcome::FocusLost, "FocusLost"}};
     for (const auto& [o, name] : outcomes) EXPECT_EQ(::testing::PrintToString(o), name);
-    const std::pair<Delivery, const char*> deliveries[] = {
-        {Delivery::Typed, "Typed"},
-        {Delivery::NoKeycode, "NoKeycode"},
-        {Delivery::ReceiverGone, "ReceiverGone"},
-        {Delivery::FocusLost, "FocusLost"}};
+    const std::pair<Delivery, const char*> deliveries[] = {{Delivery::Typed, "Typed"},
+                                                           {Delivery::NoKeycode, "NoKeycode"},
+                                                           {Delivery::ReceiverGone, "ReceiverGone"},
+                                                           {Delivery::FocusLost, "FocusLost"}};
     for (const auto& [d, name] : deliveries) EXPECT_EQ(::testing::PrintToString(d), name);
     EXPECT_EQ(::testing::PrintToString(static_cast<Outcome>(200)), "Outcome(200)");
 }

@@ -3,10 +3,9 @@
 // note, the receiver wait and the keysyms part of the keyboard extension's map.
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include <chrono>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "platform/x11/key_locks.h"
