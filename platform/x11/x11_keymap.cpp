@@ -169,11 +169,11 @@ bool XKeys::bindXkb(const std::vector<KeySlot*>& dirty) {
 }
 
 // Without the keyboard extension: one core request a run of neighbouring keycodes.
-void XKeys::bindCore(const std::vector<KeySlot*>& all) {
+void XKeys::bindCore(const std::vector<KeySlot*>& cells) {
     // The core request sets a keycode's first group only (the others exist only with the
     // keyboard extension, whose request failed if we are here).
     std::vector<KeySlot*> dirty;
-    for (KeySlot* s : all) {
+    for (KeySlot* s : cells) {
         if (s->group == 0)
             dirty.push_back(s);
         else

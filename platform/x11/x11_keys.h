@@ -57,7 +57,7 @@ private:
     void load();
     void startXkb();
     bool bindXkb(const std::vector<KeySlot*>& dirty);
-    void bindCore(const std::vector<KeySlot*>& dirty);
+    void bindCore(const std::vector<KeySlot*>& cells);
     void recordSlots();
     // x11_key_locks.cpp: the note.
     void recoverNote();
