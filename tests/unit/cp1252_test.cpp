@@ -15,7 +15,9 @@ TEST(Cp1252, EveryByteMapsAsTheCodePageSays) {
         const char32_t want = ks::test::cp1252Reference(byte);
         EXPECT_EQ(static_cast<std::uint32_t>(ks::cp1252::toUnicode(byte)),
                   static_cast<std::uint32_t>(want));
-        if (want != 0 || b == 0) EXPECT_EQ(ks::cp1252::fromUnicode(want), b);
+        if (want != 0 || b == 0) {
+            EXPECT_EQ(ks::cp1252::fromUnicode(want), b);
+        }
     }
 }
 
