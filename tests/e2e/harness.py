@@ -562,11 +562,24 @@ class Bar:
     def tooltips(self):
         return [w for w in self._others() if self._is_tooltip(w)]
 
+    def drop_menu(self):
+        """Click the clock entry until its menu is open. On mutter a click now and then opens
+        nothing under load (about one menu in ten with nine tests at once): it is repeated."""
+        tries = 5 if self.desktop.server == "mutter" else 1
+        for attempt in range(tries):
+            self.desktop.click(*self.menu_bar_point())
+            try:
+                wait_until(self.popups, timeout=10.0 if attempt == tries - 1 else 2.0,
+                           what="the bar's menu")
+                return
+            except AssertionError:
+                if attempt == tries - 1:
+                    raise
+
     def open_menu(self, *letters):
         """Click the clock entry to drop the menu, then open a submenu for each mnemonic letter,
         each time waiting for it to show (a submenu opened so has its first item selected)."""
-        self.desktop.click(*self.menu_bar_point())
-        wait_until(lambda: len(self.popups()) >= 1, what="the bar's menu")
+        self.drop_menu()
         for depth, letter in enumerate(letters, start=2):
             self.desktop.key(letter)
             wait_until(lambda: len(self.popups()) >= depth, what=f"the submenu of {letter!r}")
@@ -615,8 +628,7 @@ class Bar:
         """Open the clock menu with a click and walk it by mnemonic letters, e.g. "o", "k"
         for Options > Sink Bar. Each letter but the last opens a submenu."""
         wait_until(lambda: not self.popups(), what="the bar's last menu closed")
-        self.desktop.click(*self.menu_bar_point())
-        wait_until(self.popups, what="the clock menu open")
+        self.drop_menu()
         for i, letter in enumerate(letters):
             before = len(self.popups())
             # Pressed and released at once: the item acts on the press, and a command that
