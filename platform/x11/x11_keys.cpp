@@ -132,13 +132,14 @@ void XKeys::emitChunk() {
         if (checked && inPiece >= piece_) {
             if (grabbed) xcb_ungrab_server(c);
             xcb_grab_server(c);
-            grabbed = true;
             const bool held = focusHeld();
             const auto now = Clock::now();
-            if (inPiece != 0 && now - pieceStart > kPiece && piece_ > kMinPiece)
+            // The look's answer comes once the server has handled the piece before it.
+            if (grabbed && now - pieceStart > kPiece && piece_ > kMinPiece)
                 piece_ /= 2;
-            else if (inPiece != 0 && now - pieceStart < kPiece / 2 && piece_ < kMaxPiece)
+            else if (grabbed && now - pieceStart < kPiece / 2 && piece_ < kMaxPiece)
                 piece_ *= 2;
+            grabbed = true;
             if (!held) {
                 focusLost_ = true;
                 break;
