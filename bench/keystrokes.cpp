@@ -217,11 +217,12 @@ public:
 
     // A fresh paragraph for the next run: the editor's work per key grows with the paragraph.
     void freshParagraph() {
-        const std::size_t before = ks::test::readKeyLog(log_).size();
+        ks::test::KeyLogTail tail(log_);
         x_.keys().Send(ks::editor_link::parseScript("{ENTER}").events);
+        std::vector<LoggedKey> keys;
         for (int i = 0; i < 1000; ++i) {
-            auto keys = ks::test::readKeyLog(log_);
-            if (keys.size() >= before + 2 && !keys.back().press) break;
+            for (auto& k : tail.next()) keys.push_back(std::move(k));
+            if (keys.size() >= 2 && !keys.back().press) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -230,7 +231,9 @@ public:
     Result measure(const Case& c, Tool tool) {
         if (c.presses.empty()) freshParagraph();
         if (tool == kFloor && !floor_.prepare(c.text)) return {};
-        const std::size_t before = ks::test::readKeyLog(log_).size();
+        // Only what the receiver writes from now on is read, a little at a time: a poll costs
+        // what the log grew by, not the whole log.
+        ks::test::KeyLogTail tail(log_);
         Result r;
         const int changesBefore = changes_.count();
         const auto t0 = Clock::now();
@@ -249,12 +252,12 @@ public:
         auto lastChange = Clock::now();
         std::vector<LoggedKey> keys;
         while (true) {
-            keys = ks::test::readKeyLog(log_);
-            keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(before));
+            for (auto& k : tail.next()) keys.push_back(std::move(k));
             const bool complete = c.presses.empty()
                                       ? ks::test::typedText(keys).size() >= c.text.size()
                                       : pressesOf(keys).size() >= c.presses.size();
-            // The last release ends delivery.
+            // The last release ends delivery. Reading the tail costs microseconds, so this is
+            // within a poll (0.1 ms) of when the receiver wrote it.
             if (complete && !keys.empty() && !keys.back().press) {
                 r.deliveredMs = ms(Clock::now() - t0);
                 break;
@@ -265,7 +268,7 @@ public:
             } else if (Clock::now() - lastChange > std::chrono::milliseconds(500)) {
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         if (tool == kOurs) r.mappingChanges = changes_.count() - changesBefore;
         if (c.presses.empty()) {

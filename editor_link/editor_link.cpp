@@ -2,6 +2,7 @@
 #include "editor_link/editor_link.h"
 
 #include <algorithm>
+#include <ostream>
 #include <utility>
 
 namespace ks::editor_link {
@@ -47,6 +48,20 @@ std::string itemName(std::string_view caption) {
     if (first == std::string::npos) return "\x93\x94";
     name = name.substr(first, name.find_last_not_of(' ') - first + 1);
     return "\x93" + name + "\x94";
+}
+
+std::ostream& operator<<(std::ostream& os, Outcome o) {
+    switch (o) {
+        case Outcome::Typed: return os << "Typed";
+        case Outcome::NotRunning: return os << "NotRunning";
+        case Outcome::NotActive: return os << "NotActive";
+        case Outcome::Malformed: return os << "Malformed";
+        case Outcome::NoKeycode: return os << "NoKeycode";
+        case Outcome::ReceiverGone: return os << "ReceiverGone";
+        case Outcome::FocusLost: return os << "FocusLost";
+        default: break;  // one added since: its number
+    }
+    return os << "Outcome(" << static_cast<int>(o) << ')';
 }
 
 Piece::Piece(const char* script) : Piece(KeystrokeScript(script)) {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ enum class Outcome : std::uint8_t {
 };
 
 Outcome outcomeOf(platform::Delivery delivery);
+// Its name, for messages and failed comparisons.
+std::ostream& operator<<(std::ostream& os, Outcome o);
 
 // One piece of a command, handed to the sender on its own: the keys of a script, of literal
 // text, or of a script, text and a script together.

@@ -3,6 +3,7 @@
 // The key events a keystroke script stands for: what the sender types.
 
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 namespace ks::platform {
@@ -47,5 +48,7 @@ enum class Delivery : std::uint8_t {
     ReceiverGone,  // nothing more typed: the window they were for is gone, or the display is
     FocusLost,     // nothing more typed: the focus left the window they were for
 };
+// Its name, for messages and failed comparisons.
+std::ostream& operator<<(std::ostream& os, Delivery d);
 
 }  // namespace ks::platform

@@ -6,34 +6,53 @@
 namespace ks::platform::x11 {
 
 void KeySlots::load(const Keymap& map, const std::unordered_set<Keycode>& modifierKeys,
-                    const RememberedSlots& remembered) {
+                    const RememberedSlots& remembered, int groups) {
     std::vector<KeySlot> old = std::move(slots_);
     slots_.clear();
     base_.clear();
     if (map.syms == nullptr) return;
+    groups = std::clamp(groups, 1, kMaxGroups);
     const int per = map.perCode;
     auto sym = [&](int code, int col) {
         return per > col ? map.syms[(code - map.minCode) * per + col] : Keysym{0};
     };
+    std::vector<KeySlot> byGroup[kMaxGroups];
     for (int code = map.minCode; code <= map.maxCode; ++code) {
         bool empty = true;
         for (int col = 0; col < per; ++col) empty = empty && sym(code, col) == 0;
         const auto kc = static_cast<Keycode>(code);
         if (modifierKeys.contains(kc)) continue;
-        const auto r = remembered.find(kc);
-        const bool ours = r != remembered.end() && sym(code, 0) == r->second.first &&
-                          sym(code, 1) == r->second.second;
-        if (!empty && !ours) continue;
-        KeySlot s;
-        s.code = kc;
-        if (ours) {
-            s.sym[0] = r->second.first;
-            s.sym[1] = r->second.second;
+        // Ours while the core map still shows what we bound in its first two groups (it shows
+        // the others too, but where depends on the server); at least one of them remembered.
+        bool ours = false, mismatch = false;
+        for (int g = 0; g < groups; ++g) {
+            const auto r = remembered.find(kc | static_cast<std::uint32_t>(g) << 8);
+            if (r == remembered.end()) continue;
+            ours = true;
+            if (g < 2 &&
+                (sym(code, 2 * g) != r->second.first || sym(code, 2 * g + 1) != r->second.second))
+                mismatch = true;
         }
-        for (const KeySlot& o : old)
-            if (o.code == kc && o.sym[0] == s.sym[0] && o.sym[1] == s.sym[1]) s.lastUse = o.lastUse;
-        slots_.push_back(s);
+        ours = ours && !mismatch;
+        if (!empty && !ours) continue;
+        for (int g = 0; g < groups; ++g) {
+            KeySlot s;
+            s.code = kc;
+            s.group = static_cast<std::uint8_t>(g);
+            if (const auto r = remembered.find(kc | static_cast<std::uint32_t>(g) << 8);
+                ours && r != remembered.end()) {
+                s.sym[0] = r->second.first;
+                s.sym[1] = r->second.second;
+            }
+            for (const KeySlot& o : old)
+                if (o.code == kc && o.group == s.group && o.sym[0] == s.sym[0] &&
+                    o.sym[1] == s.sym[1])
+                    s.lastUse = o.lastUse;
+            byGroup[g].push_back(s);
+        }
     }
+    // Lower groups first: a slot found first is bound first among equals.
+    for (auto& g : byGroup) slots_.insert(slots_.end(), g.begin(), g.end());
     // Unshifted places win over shifted ones, lower keycodes over higher.
     for (int level = 0; level < 2; ++level) {
         for (int code = map.minCode; code <= map.maxCode; ++code) {
@@ -56,14 +75,16 @@ void KeySlots::load(const Keymap& map, const std::unordered_set<Keycode>& modifi
 RememberedSlots KeySlots::remembered(const std::uint32_t* values, int count) {
     RememberedSlots out;
     for (int i = 0; i + 2 < count; i += 3)
-        out[static_cast<Keycode>(values[i])] = {values[i + 1], values[i + 2]};
+        if (values[i] >> 8 < kMaxGroups) out[values[i]] = {values[i + 1], values[i + 2]};
     return out;
 }
 
 std::vector<std::uint32_t> KeySlots::record() const {
     std::vector<std::uint32_t> v;
     for (const KeySlot& s : slots_)
-        if (s.sym[0] != 0) v.insert(v.end(), {s.code, s.sym[0], s.sym[1]});
+        if (s.sym[0] != 0)
+            v.insert(v.end(),
+                     {s.code | static_cast<std::uint32_t>(s.group) << 8, s.sym[0], s.sym[1]});
     return v;
 }
 
@@ -88,7 +109,7 @@ bool KeySlots::find(Keysym sym, KeyPlace* out) {
         for (int level = 0; level < 2; ++level) {
             if (s.sym[level] == sym) {
                 s.chunk = chunk_;
-                *out = {s.code, level};
+                *out = {s.code, level, s.group};
                 return true;
             }
         }
@@ -105,7 +126,14 @@ int KeySlots::evictable() const {
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
         const KeySlot& s = slots_[static_cast<std::size_t>(i)];
         if (s.chunk == chunk_) continue;  // its events of this chunk are not sent yet
-        if (best < 0 || s.lastUse < slots_[static_cast<std::size_t>(best)].lastUse) best = i;
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const KeySlot& b = slots_[static_cast<std::size_t>(best)];
+        // Used longest ago; of those never used, a free one before one an earlier copy bound.
+        if (s.lastUse < b.lastUse || (s.lastUse == b.lastUse && s.sym[0] == 0 && b.sym[0] != 0))
+            best = i;
     }
     return best;
 }
@@ -121,7 +149,7 @@ bool KeySlots::bind(Keysym sym, KeyPlace* out, const AwaitOldKeys& awaitOldKeys)
                 s.sym[1] = sym;
                 s.dirty = true;
                 s.chunk = chunk_;
-                *out = {s.code, 1};
+                *out = {s.code, 1, s.group};
                 return true;
             }
         }
@@ -134,7 +162,7 @@ bool KeySlots::bind(Keysym sym, KeyPlace* out, const AwaitOldKeys& awaitOldKeys)
     s.sym[1] = cased ? upper : 0;
     s.dirty = true;
     s.chunk = chunk_;
-    *out = {s.code, cased && sym == upper ? 1 : 0};
+    *out = {s.code, cased && sym == upper ? 1 : 0, s.group};
     return true;
 }
 
@@ -143,6 +171,19 @@ std::vector<KeySlot*> KeySlots::dirty() {
     for (KeySlot& s : slots_)
         if (s.dirty) out.push_back(&s);
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->code < b->code; });
+    return out;
+}
+
+std::vector<KeySlot*> KeySlots::dirtyKeys() {
+    std::unordered_set<Keycode> codes;
+    for (const KeySlot& s : slots_)
+        if (s.dirty) codes.insert(s.code);
+    std::vector<KeySlot*> out;
+    for (KeySlot& s : slots_)
+        if (codes.contains(s.code)) out.push_back(&s);
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) {
+        return a->code != b->code ? a->code < b->code : a->group < b->group;
+    });
     return out;
 }
 

@@ -4,11 +4,14 @@
 // ("slots") bound for the characters it lacks. Pure: the sender reads the keymap and writes
 // the bindings; this decides.
 //
-// Slots stay bound, two keysyms a keycode, so a receiver never meets a keycode whose meaning
-// changed under a key event it has not read yet. A character without case first takes the
-// free upper half of a slot; otherwise the slot bound is the one used longest ago (free ones,
-// and those an earlier copy bound, count as never used), never one the chunk being built still
-// uses: its events are not sent yet.
+// A slot is one group of a spare keycode: two keysyms, the second typed with Shift. With the
+// keyboard extension a keycode has up to kMaxGroups of them, the group chosen by locking it
+// for the key, so a Send of many characters binds them all in one mapping change. Slots stay
+// bound, so a receiver never meets a keycode whose meaning changed under a key event it has
+// not read yet. A character without case first takes the free upper half of a slot; otherwise
+// the slot bound is the one used longest ago (free ones, and those an earlier copy bound,
+// count as never used; free ones and lower groups first), never one the chunk being built
+// still uses: its events are not sent yet.
 
 #include <chrono>
 #include <cstdint>
@@ -25,9 +28,13 @@ namespace ks::platform::x11 {
 
 using KeyClock = std::chrono::steady_clock;
 
+// The groups a spare keycode is bound with at most.
+constexpr int kMaxGroups = 4;
+
 struct KeyPlace {
     Keycode code = 0;
     int level = 0;  // 1: typed with Shift
+    int group = 0;  // the keyboard group locked for it
 };
 
 struct KeySlot {
@@ -36,6 +43,7 @@ struct KeySlot {
     KeyClock::time_point lastUse{};
     std::uint64_t chunk = 0;  // the chunk that last used it
     bool dirty = false;       // binding changed, not yet sent
+    std::uint8_t group = 0;   // of its keycode
 };
 
 // The core keyboard mapping: perCode keysyms for each keycode from minCode to maxCode.
@@ -46,8 +54,8 @@ struct Keymap {
     const Keysym* syms = nullptr;  // nullptr: the map could not be read
 };
 
-// Slots a copy of the bar bound earlier: keycode to its two keysyms.
-using RememberedSlots = std::unordered_map<Keycode, std::pair<Keysym, Keysym>>;
+// Slots a copy of the bar bound earlier: keycode (plus its group times 256) to its two keysyms.
+using RememberedSlots = std::unordered_map<std::uint32_t, std::pair<Keysym, Keysym>>;
 
 class KeySlots {
 public:
@@ -56,9 +64,10 @@ public:
     using AwaitOldKeys = std::function<void(KeyClock::time_point lastUse)>;
 
     // The slots are the empty keycodes and those still holding what a copy of the bar bound
-    // there, modifier keys left out; a slot bound as before keeps its last use.
+    // there, modifier keys left out, each with groups slots; a slot bound as before keeps its
+    // last use.
     void load(const Keymap& map, const std::unordered_set<Keycode>& modifierKeys,
-              const RememberedSlots& remembered);
+              const RememberedSlots& remembered, int groups = 1);
     // The remembered slots of a root-window property: triples of keycode and keysyms.
     static RememberedSlots remembered(const std::uint32_t* values, int count);
     // The property that remembers the bound slots.
@@ -76,6 +85,9 @@ public:
     void nextChunk() { ++chunk_; }
     // The slots whose binding changed, by keycode.
     std::vector<KeySlot*> dirty();
+    // Every slot of the keycodes whose binding changed, by keycode and group: a keycode is
+    // written whole.
+    std::vector<KeySlot*> dirtyKeys();
     // The chunk was sent at now.
     void used(KeyClock::time_point now);
 

@@ -23,8 +23,9 @@ struct KeySymMap {
 
 // in: the server's keysyms part for count keycodes from first (each key its type per group,
 // group count, width, keysym count, then the keysyms); slots: the slots among them to bind,
-// by keycode. A slot becomes one group of two levels, of the alphabetic type when it holds a
-// case pair. nullopt when in is cut short.
+// by keycode and group, every slot of a keycode written. A slot becomes one group of two levels,
+// of the alphabetic type when it holds a case pair; a keycode gets as many groups as its last
+// bound slot needs. nullopt when in is cut short.
 std::optional<KeySymMap> writeKeySymMap(const std::uint8_t* in, std::size_t size, Keycode first,
                                         int count, const std::vector<KeySlot*>& slots);
 

@@ -67,16 +67,27 @@ void XKeys::recoverNote() {
     }
     std::optional<Locks> locks;
     if (isTagged && xkb_) locks = noteLocks(v, keepLocked_);
-    bool restore = locks && noteFresh(v, static_cast<std::uint32_t>(x_.serverTime()));
-    if (restore) {
+    const bool fresh =
+        isTagged && xkb_ && noteFresh(v, static_cast<std::uint32_t>(x_.serverTime()));
+    bool restore = locks && fresh;
+    bool groupKnown = false;
+    std::uint8_t lockedGroup = 0;
+    if (fresh) {
         xcb_xkb_get_state_reply_t* st =
             xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
-        restore = st && stillLetGo(*locks, st->lockedMods, st->lockedGroup);
+        // The locked group says nothing here: a copy cut short between its keys may have left
+        // a group of its own slots locked. The group the user had goes back in any case.
+        restore = restore && st && stillLetGo(*locks, st->lockedMods, 0);
+        groupKnown = st != nullptr;
+        lockedGroup = st ? st->lockedGroup : 0;
         std::free(st);
     }
     if (restore)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks->clearMods, locks->clearMods,
                                  locks->clearGroup, locks->userGroup, 0, 0, 0);
+    const auto userGroup = static_cast<std::uint8_t>(v[6] < 4 ? v[6] : 0);
+    if (groupKnown && lockedGroup != userGroup && !(restore && locks->clearGroup))
+        xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, userGroup, 0, 0, 0);
     x_.sync();
 }
 

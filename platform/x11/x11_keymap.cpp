@@ -99,7 +99,8 @@ void XKeys::load() {
         keymap.perCode = map->keysyms_per_keycode;
         keymap.syms = xcb_get_keyboard_mapping_keysyms(map);
     }
-    slots_.load(keymap, modifierKeys(modMap), remembered);
+    // More groups a keycode only where they can be chosen, with the keyboard extension.
+    slots_.load(keymap, modifierKeys(modMap), remembered, xkb_ ? kMaxGroups : 1);
     std::free(map);
     std::free(prop);
 
@@ -145,7 +146,10 @@ bool XKeys::bindXkb(const std::vector<KeySlot*>& dirty) {
     }
     xcb_xkb_set_map_request_t req{};
     req.deviceSpec = XCB_XKB_ID_USE_CORE_KBD;
-    req.present = XCB_XKB_MAP_PART_KEY_SYMS;
+    // The key types go along, none of them changed: a server (XWayland 22) checks the keys'
+    // widths against the types only when the request carries them, and without them it
+    // refuses every key.
+    req.present = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS;
     req.minKeyCode = r->minKeyCode;
     req.maxKeyCode = r->maxKeyCode;
     req.firstKeySym = first;
@@ -165,7 +169,16 @@ bool XKeys::bindXkb(const std::vector<KeySlot*>& dirty) {
 }
 
 // Without the keyboard extension: one core request a run of neighbouring keycodes.
-void XKeys::bindCore(const std::vector<KeySlot*>& dirty) {
+void XKeys::bindCore(const std::vector<KeySlot*>& cells) {
+    // The core request sets a keycode's first group only (the others exist only with the
+    // keyboard extension, whose request failed if we are here).
+    std::vector<KeySlot*> dirty;
+    for (KeySlot* s : cells) {
+        if (s->group == 0)
+            dirty.push_back(s);
+        else
+            s->dirty = false;
+    }
     for (std::size_t i = 0; i < dirty.size();) {
         std::size_t j = i + 1;
         while (j < dirty.size() && dirty[j]->code == dirty[j - 1]->code + 1) ++j;

@@ -6,8 +6,8 @@
 // to have read the keys of the one before (receiver_wait.h).
 //
 // Keys go only to the window they are meant for: the one last activated, else the one that
-// had the focus when the Send began. The focus is checked before every chunk of key events;
-// once it has moved, nothing more is typed.
+// had the focus when the Send began. The focus is checked before every chunk of key events and
+// after every piece of one; once it has moved, nothing more is typed.
 
 #include "platform/x11/x11_keys.h"
 
@@ -78,6 +78,10 @@ bool XKeys::bind(xcb_keysym_t sym, KeyPlace* out) {
 }
 
 void XKeys::tap(const KeyPlace& p) {
+    if (p.group != group_) {
+        ops_.push_back({0, false, p.group});
+        group_ = p.group;
+    }
     const bool shift = p.level == 1 && !shiftHeld_ && shift_ != 0;
     if (shift) ops_.push_back({shift_, true});
     ops_.push_back({p.code, true});
@@ -87,9 +91,15 @@ void XKeys::tap(const KeyPlace& p) {
 
 void XKeys::emitChunk() {
     xcb_connection_t* c = x_.c;
+    // A chunk leaves the first group locked, as it found it (and as the keymap's own keys
+    // are typed).
+    if (group_ != 0) {
+        ops_.push_back({0, false, 0});
+        group_ = 0;
+    }
     const std::vector<KeySlot*> dirty = slots_.dirty();
     if (!dirty.empty()) {
-        if (!xkb_ || !bindXkb(dirty)) bindCore(dirty);
+        if (!xkb_ || !bindXkb(slots_.dirtyKeys())) bindCore(dirty);
         recordSlots();
         // The receiver answers a ping after the mapping change before it, so once it has
         // answered it reads the keys with the new map; without an answer, give it time.
@@ -98,9 +108,7 @@ void XKeys::emitChunk() {
             std::this_thread::sleep_for(kSettle);
         }
     }
-    // Last thing before the keys: the window they are for still has the focus.
-    if (focusLost_ || (!ops_.empty() && !focusHeld())) {
-        focusLost_ = true;
+    if (focusLost_) {
         ops_.clear();
         return;
     }
@@ -109,20 +117,65 @@ void XKeys::emitChunk() {
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, 0, locks_.clearGroup,
                                  0, 0, 0, 0);
     const bool sent = !ops_.empty();
+    // The server hands each key to the window that has the focus when it gets to the key. So
+    // the keys go in pieces, each under a server grab that begins with a look at the focus:
+    // while it lasts no other client is served, so the focus cannot move (not even when the
+    // receiver dies: the server learns that only when it serves it) and every key of the
+    // piece reaches the window looked at. A piece holds about kPiece of the server's time, as
+    // the others wait for it.
+    const bool checked = target_ != 0;
+    bool grabbed = false;
+    std::size_t inPiece = piece_;
+    int sentGroup = 0;
+    auto pieceStart = Clock::now();
     for (const KeyOp& op : ops_) {
+        if (checked && inPiece >= piece_) {
+            if (grabbed) xcb_ungrab_server(c);
+            xcb_grab_server(c);
+            const bool held = focusHeld();
+            const auto now = Clock::now();
+            // The look's answer comes once the server has handled the piece before it.
+            if (grabbed && now - pieceStart > kPiece && piece_ > kMinPiece)
+                piece_ /= 2;
+            else if (grabbed && now - pieceStart < kPiece / 2 && piece_ < kMaxPiece)
+                piece_ *= 2;
+            grabbed = true;
+            if (!held) {
+                focusLost_ = true;
+                break;
+            }
+            inPiece = 0;
+            pieceStart = now;
+        }
+        if (op.group >= 0) {
+            xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
+                                     static_cast<std::uint8_t>(op.group), 0, 0, 0);
+            sentGroup = op.group;
+            continue;
+        }
+        ++inPiece;
         if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
             // A round trip, not a flush: the server drops what it has not read from a client
             // that dies, and the events before the crash must be the ones it saw.
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
             ::raise(SIGKILL);
         }
+        // A key pressed again in the millisecond of its release reads as auto-repeat to
+        // toolkits that compare the two events' times, and they drop it: XTest's delay gives
+        // the press a time of its own. Not needed for a modifier, which types nothing.
+        const bool again = op.press && !lastWasPress_ && op.code == lastCode_ &&
+                           op.code != shift_ && op.code != ctrl_ && op.code != alt_;
         xcb_test_fake_input(c, op.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, op.code,
-                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+                            again ? kRepeatGap : XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        lastCode_ = op.code;
+        lastWasPress_ = op.press;
         if (op.press)
             down_.push_back(op.code);
         else
             down_.erase(std::remove(down_.begin(), down_.end(), op.code), down_.end());
     }
+    if (sentGroup != 0) xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
+    if (grabbed) xcb_ungrab_server(c);
     if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, locks_.userMods,
                                  locks_.clearGroup, locks_.userGroup, 0, 0, 0);
@@ -167,6 +220,7 @@ Delivery XKeys::Send(const KeyEvents& events) {
     bool held[3] = {false, false, false};  // Alt, Ctrl, Shift as the script holds them
     auto modCode = [&](Key k) { return k == Key::Alt ? alt_ : k == Key::Ctrl ? ctrl_ : shift_; };
     shiftHeld_ = false;
+    group_ = 0;
     // A window manager's grab of a chord lasts only while the chord's key is down. A modifier
     // let go after that key goes to the focused window, and the manager (openbox on Alt+Tab)
     // keeps the keyboard grabbed, waiting for it, and eats the next key. So a chord's

@@ -21,10 +21,11 @@
 
 namespace ks::platform::x11 {
 
-// One key event for XTest.
+// One key event for XTest, or (group >= 0) the keyboard group locked for the keys after it.
 struct KeyOp {
     xcb_keycode_t code;
     bool press;
+    int group = -1;
 };
 
 class XKeys final : public KeystrokeSender {
@@ -42,6 +43,12 @@ public:
     static constexpr std::chrono::milliseconds kCatchUp{2000};
     // How long receivers get to see a changed binding before keys that use it are sent.
     static constexpr std::chrono::milliseconds kSettle{5};
+    // How much of the server's time the key events between two looks at the focus may take,
+    // and how many events such a piece holds at least and at most.
+    static constexpr std::chrono::milliseconds kPiece{4};
+    static constexpr std::size_t kMinPiece = 128, kMaxPiece = 2048;
+    // The delay in milliseconds XTest puts before a key pressed again right after its release.
+    static constexpr std::uint32_t kRepeatGap = 1;
 
 private:
     using Clock = KeyClock;
@@ -50,7 +57,7 @@ private:
     void load();
     void startXkb();
     bool bindXkb(const std::vector<KeySlot*>& dirty);
-    void bindCore(const std::vector<KeySlot*>& dirty);
+    void bindCore(const std::vector<KeySlot*>& cells);
     void recordSlots();
     // x11_key_locks.cpp: the note.
     void recoverNote();
@@ -84,10 +91,14 @@ private:
     // State of the Send in progress.
     std::vector<KeyOp> ops_;
     bool shiftHeld_ = false;
+    int group_ = 0;            // the group the chunk's keys so far leave locked
     Locks locks_;              // the locks let go for the script
     xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
     bool focusLost_ = false;
     std::vector<xcb_keycode_t> down_;  // keys the sent part of this Send holds down
+    std::size_t piece_ = 512;          // key events a piece holds now
+    xcb_keycode_t lastCode_ = 0;       // the last key event handed over, of any Send
+    bool lastWasPress_ = false;
     // The server's time at one moment of the steady clock, for the note's time stamp.
     std::uint32_t serverTimeAt_ = 0;
     Clock::time_point steadyAt_{};

@@ -79,9 +79,52 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def mutter_missing():
+    """Why the XWayland desktop cannot run here, or None."""
+    for program in ("mutter", "Xwayland", "dbus-daemon"):
+        if not shutil.which(program):
+            return f"{program} is not installed (Debian packages mutter, xwayland, dbus)"
+    return None
+
+
+def _x_sockets():
+    try:
+        return {int(n[1:]) for n in os.listdir("/tmp/.X11-unix") if n[1:].isdigit()}
+    except FileNotFoundError:
+        return set()
+
+
+def _xwayland_of(pid):
+    """(display, cookie file) of the XWayland a compositor started, from its command line,
+    or None while it has none."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = f.read().split()
+    except OSError:
+        return None
+    for child in children:
+        try:
+            with open(f"/proc/{child}/cmdline", "rb") as f:
+                argv = f.read().decode().split("\0")
+        except OSError:
+            continue
+        if os.path.basename(argv[0]) != "Xwayland" or len(argv) < 2:
+            continue
+        auth = argv[argv.index("-auth") + 1] if "-auth" in argv[:-1] else None
+        if argv[1].startswith(":") and auth and ".mutter-Xwaylandauth." in auth:
+            return argv[1], auth
+    return None
+
+
 class Desktop:
-    def __init__(self, wm=True, size=(1024, 768), wm_args=(), wm_env=None):
+    """server: "xvfb" (with openbox unless wm is False), or "mutter": GNOME's compositor,
+    headless, with its XWayland as the X server and its own window manager."""
+
+    def __init__(self, wm=True, size=(1024, 768), wm_args=(), wm_env=None, server="xvfb"):
         self.wm = wm
+        self.server = server
+        self.xauthority = None
+        self._saved_xauthority = None
         self.size = size
         self.wm_args = list(wm_args)  # openbox's own options (--config-file ...)
         self.wm_env = wm_env          # and its environment beside the desktop's
@@ -94,6 +137,9 @@ class Desktop:
     # -- lifetime -------------------------------------------------------------------------
 
     def __enter__(self):
+        if self.server == "mutter":
+            self._start_mutter()
+            return self
         r, w = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0",
@@ -116,6 +162,56 @@ class Desktop:
             self._wait_managing()
         return self
 
+    def _start_mutter(self):
+        """mutter --headless with XWayland on a private session bus. Its X display is the
+        lowest of the X sockets that appear (mutter opens a second one for its own
+        services), its cookie the .mutter-Xwaylandauth.* file in XDG_RUNTIME_DIR."""
+        r, w = os.pipe()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                f"--print-address={w}"], pass_fds=(w,),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               preexec_fn=_die_with_us)
+        os.close(w)
+        self.procs.append((bus, "dbus-daemon"))
+        with os.fdopen(r) as f:
+            self.bus = f.readline().strip()
+        if not self.bus:
+            self.close()
+            raise RuntimeError("dbus-daemon did not start")
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER")}
+        env.update({"XDG_RUNTIME_DIR": self.tmp, "HOME": self.tmp,
+                    "DBUS_SESSION_BUS_ADDRESS": self.bus,
+                    "XDG_CONFIG_HOME": os.path.join(self.tmp, "config")})
+        w, h = self.size
+        mutter = subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor",
+                                   f"{w}x{h}"], env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  preexec_fn=_die_with_us)
+        self.procs.append((mutter, "mutter"))
+
+        def display():
+            if mutter.poll() is not None:
+                raise RuntimeError("mutter ended")
+            found = _xwayland_of(mutter.pid)
+            if found and int(found[0][1:]) in _x_sockets() and os.path.exists(found[1]):
+                return found
+            return None
+        try:
+            self.display, self.xauthority = wait_until(display, timeout=20,
+                                                       what="mutter's XWayland")
+        except (AssertionError, RuntimeError):
+            self.close()
+            raise
+        # The harness's own connections (xprop, Xlib through ctypes) need the cookie too.
+        self._saved_xauthority = os.environ.get("XAUTHORITY")
+        os.environ["XAUTHORITY"] = self.xauthority
+        # XWayland starts with mutter's first client; mutter then manages windows.
+        wait_until(lambda: "window id" in self.run(["xprop", "-root",
+                                                    "_NET_SUPPORTING_WM_CHECK"]),
+                   what="mutter managing X windows")
+        self._wait_managing()
+
     def _wait_managing(self):
         """openbox announces itself before it takes windows on; a window mapped in between is
         never managed. Map a probe window and wait until it is in the client list."""
@@ -133,7 +229,7 @@ class Desktop:
                 except AssertionError:
                     continue
             else:
-                raise RuntimeError("openbox does not manage windows")
+                raise RuntimeError("the window manager does not manage windows")
             x11.XDestroyWindow(dpy, probe)
             x11.XFlush(dpy)
 
@@ -154,6 +250,12 @@ class Desktop:
                 if stream:
                     stream.close()
         self.procs.clear()
+        if self.xauthority:
+            if self._saved_xauthority is None:
+                os.environ.pop("XAUTHORITY", None)
+            else:
+                os.environ["XAUTHORITY"] = self._saved_xauthority
+            self.xauthority = None
         for pid in self.adopted:
             try:
                 os.kill(pid, signal.SIGKILL)
@@ -177,6 +279,8 @@ class Desktop:
             "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
             "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
         })
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
         if extra:
             env.update(extra)
         return env
@@ -460,11 +564,24 @@ class Bar:
     def tooltips(self):
         return [w for w in self._others() if self._is_tooltip(w)]
 
+    def drop_menu(self):
+        """Click the clock entry until its menu is open. On mutter a click now and then opens
+        nothing under load (about one menu in ten with nine tests at once): it is repeated."""
+        tries = 5 if self.desktop.server == "mutter" else 1
+        for attempt in range(tries):
+            self.desktop.click(*self.menu_bar_point())
+            try:
+                wait_until(self.popups, timeout=10.0 if attempt == tries - 1 else 2.0,
+                           what="the bar's menu")
+                return
+            except AssertionError:
+                if attempt == tries - 1:
+                    raise
+
     def open_menu(self, *letters):
         """Click the clock entry to drop the menu, then open a submenu for each mnemonic letter,
         each time waiting for it to show (a submenu opened so has its first item selected)."""
-        self.desktop.click(*self.menu_bar_point())
-        wait_until(lambda: len(self.popups()) >= 1, what="the bar's menu")
+        self.drop_menu()
         for depth, letter in enumerate(letters, start=2):
             self.desktop.key(letter)
             wait_until(lambda: len(self.popups()) >= depth, what=f"the submenu of {letter!r}")
@@ -513,8 +630,7 @@ class Bar:
         """Open the clock menu with a click and walk it by mnemonic letters, e.g. "o", "k"
         for Options > Sink Bar. Each letter but the last opens a submenu."""
         wait_until(lambda: not self.popups(), what="the bar's last menu closed")
-        self.desktop.click(*self.menu_bar_point())
-        wait_until(self.popups, what="the clock menu open")
+        self.drop_menu()
         for i, letter in enumerate(letters):
             before = len(self.popups())
             # Pressed and released at once: the item acts on the press, and a command that

@@ -7,13 +7,14 @@ and leaves the bar's buttons working."""
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import TWIPS, E2ETest, commands, main, presses, wait_until  # noqa: E402
+from harness import BIN, TWIPS, E2ETest, commands, main, presses, wait_until  # noqa: E402
 from scripts import comparable, expected_presses, logged_presses  # noqa: E402
 
 FINDER = "Keystrip/Write File Finder"
@@ -189,6 +190,41 @@ class FileUtils(E2ETest):
         d.key("Escape")
         wait_until(lambda: box not in self.bar.popups(), what="the finder closed")
 
+    def test_editor_killed_while_a_long_path_loads_gets_no_key_into_the_bar(self):
+        # A document 16 folders deep: its path is typed as about 3 100 characters.
+        root = os.path.join(tempfile_dir(), "c")
+        self.addCleanup(shutil.rmtree, os.path.dirname(root), True)
+        folders = [f"{i:02d}" + "d" * 188 for i in range(16)]
+        write_tree(root, ["/".join(folders) + "/deep.wri"])
+        self.start({"c": root}, cwd=root)
+        d, bar = self.d, self.bar
+        cut_short = 0
+        with KeyWatch(d.display, [bar.wid]) as watch:
+            # The editor reads the path fast once its Open dialog is up, so a kill can come
+            # after the load: a few tries, until one cuts it short.
+            for attempt in range(4):
+                if attempt:
+                    d.spawn([os.path.join(BIN, "write.exe")], name="write.exe")
+                    wait_until(d.editor_window, what="a new editor")
+                editor_pid = d.window_pid(d.editor_window())
+                box = self.open_box("f", FINDER)
+                start = len(d.log())
+                d.key("alt+t")
+                wait_until(lambda: box not in self.bar.popups(), what="the finder closed")
+                # Killed once its Open dialog is up and the path's keys are on their way, as
+                # a crash mid-load would be.
+                wait_until(lambda: "open-dialog" in commands(d.log()[start:]), interval=0.001,
+                           what="the Open dialog")
+                os.kill(editor_pid, signal.SIGKILL)
+                wait_until(lambda: not d.windows_of_class("MSWRITE_MENU"), what="the editor gone")
+                # The bar answers pings once its Send is over: every key it sent is handled.
+                d.ping(bar.wid)
+                self.assertEqual(watch.presses(), 0, f"key presses landed in the bar ({attempt})")
+                if not [c for c in commands(d.log()[start:]) if c.startswith("open ")]:
+                    cut_short += 1
+                    break
+        self.assertEqual(cut_short, 1, "no load was cut short")
+
     # -- Make Directory -----------------------------------------------------------------
 
     def verify_rows_bottom(self, box):
@@ -297,6 +333,46 @@ class FileUtils(E2ETest):
         d.key("Escape")
         wait_until(lambda: box not in bar.popups(), what="the box closed")
         wait_until(lambda: d.active_window() == d.editor_window(), what="the editor active")
+
+
+class KeyWatch:
+    """Counts the key presses the X server delivers to windows, as a second client that
+    selects them there (key events go to every client that asks)."""
+
+    def __init__(self, display, windows):
+        self.display, self.windows = display, windows
+
+    def __enter__(self):
+        import ctypes
+        self.ct = ctypes
+        self.x11 = x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = x11.XOpenDisplay(self.display.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open " + self.display)
+        for w in self.windows:
+            x11.XSelectInput(self.dpy, w, 1)  # KeyPressMask
+        x11.XSync(self.dpy, 0)
+        self.count = 0
+        return self
+
+    def presses(self):
+        self.x11.XSync(self.dpy, 0)
+        event = (self.ct.c_long * 24)()
+        while self.x11.XPending(self.dpy):
+            self.x11.XNextEvent(self.dpy, event)
+            self.count += self.ct.cast(event, self.ct.POINTER(self.ct.c_int))[0] == 2  # KeyPress
+        return self.count
+
+    def __exit__(self, *exc):
+        self.x11.XCloseDisplay(self.dpy)
+        return False
 
 
 def tempfile_dir():

@@ -68,6 +68,7 @@ class KeyboardStates(E2ETest):
             ("Shift Lock", [["setxkbmap", "-option", "caps:shiftlock"],
                             ["xdotool", "key", "Shift_Lock"]]),
             ("German, Caps Lock", [["setxkbmap", "de"], ["xdotool", "key", "Caps_Lock"]]),
+            ("French, Caps Lock", [["setxkbmap", "fr"], ["xdotool", "key", "Caps_Lock"]]),
             ("Num Lock", [["xdotool", "key", "Num_Lock"]]),
         ]
         for name, setup in cases:

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace ks::test {
 
-std::vector<LoggedKey> readKeyLog(const std::string& path) {
-    std::vector<LoggedKey> out;
-    std::ifstream in(path, std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+namespace {
+
+// The key lines among the complete lines of text; what follows the last newline is left.
+void parseLines(const std::string& all, std::vector<LoggedKey>& out, std::size_t* end) {
     std::size_t start = 0;
     for (std::size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1) {
         std::istringstream line(all.substr(start, nl - start));
@@ -25,6 +26,42 @@ std::vector<LoggedKey> readKeyLog(const std::string& path) {
         }
         out.push_back(std::move(k));
     }
+    *end = start;
+}
+
+}  // namespace
+
+std::vector<LoggedKey> readKeyLog(const std::string& path) {
+    std::vector<LoggedKey> out;
+    std::ifstream in(path, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t end = 0;
+    parseLines(all, out, &end);
+    return out;
+}
+
+KeyLogTail::KeyLogTail(std::string path) : path_(std::move(path)) {
+    if (std::FILE* f = std::fopen(path_.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        offset_ = std::ftell(f);
+        std::fclose(f);
+    }
+}
+
+std::vector<LoggedKey> KeyLogTail::next() {
+    std::vector<LoggedKey> out;
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) return out;
+    std::fseek(f, offset_, SEEK_SET);
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        partial_.append(buf, n);
+        offset_ += static_cast<long>(n);
+    }
+    std::fclose(f);
+    std::size_t end = 0;
+    parseLines(partial_, out, &end);
+    partial_.erase(0, end);
     return out;
 }
 

@@ -19,6 +19,21 @@ struct LoggedKey {
 // The key lines of the log (other lines are skipped); a partly written last line is left out.
 std::vector<LoggedKey> readKeyLog(const std::string& path);
 
+// The key lines written to a log from a point on, read as they come: each call reads only what
+// was written since the last, so polling a long log costs what it adds.
+class KeyLogTail {
+public:
+    // From the log's end as it is now (its start when it does not exist yet).
+    explicit KeyLogTail(std::string path);
+    // The key lines completed since the last call.
+    std::vector<LoggedKey> next();
+
+private:
+    std::string path_;
+    long offset_ = 0;
+    std::string partial_;  // a line not yet ended
+};
+
 // The text of the key presses, in order.
 std::u32string typedText(const std::vector<LoggedKey>& keys);
 

@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small Qt window that logs every key event it receives (auto-repeat ones too: Qt marks a
 // release and press of one key at the same server time as repeats), in the key-log format of the
-// stand-in editor, to the file named by its only argument. WM_CLASS: "ks_key_receiver",
-// "KsKeyReceiver".
+// stand-in editor, to the file named by its last argument. With --drop-repeats it drops what
+// looks like auto-repeat instead, as some toolkits and word processors do. WM_CLASS:
+// "ks_key_receiver", "KsKeyReceiver".
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 class Receiver : public QWidget {
 public:
-    explicit Receiver(std::FILE* log) : log_(log) {
+    Receiver(std::FILE* log, bool dropRepeats) : log_(log), dropRepeats_(dropRepeats) {
         setFocusPolicy(Qt::StrongFocus);
         setWindowTitle("key receiver");
         resize(300, 100);
@@ -27,6 +29,7 @@ protected:
 
 private:
     void write(const char* kind, QKeyEvent* e) {
+        if (dropRepeats_ && e->isAutoRepeat()) return;
         QString key = QKeySequence(e->key()).toString(QKeySequence::PortableText);
         if (key.isEmpty() || key.contains(' '))
             key = QString::asprintf("U+%04X", static_cast<unsigned>(e->key()));
@@ -43,6 +46,7 @@ private:
         std::fflush(log_);
     }
     std::FILE* log_;
+    bool dropRepeats_;
 };
 
 }  // namespace
@@ -50,16 +54,17 @@ private:
 int main(int argc, char** argv) {
     QApplication::setApplicationName("KsKeyReceiver");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: ks_key_receiver LOGFILE\n");
+    const bool dropRepeats = argc == 3 && std::strcmp(argv[1], "--drop-repeats") == 0;
+    if (argc != (dropRepeats ? 3 : 2)) {
+        std::fprintf(stderr, "usage: ks_key_receiver [--drop-repeats] LOGFILE\n");
         return 2;
     }
-    std::FILE* log = std::fopen(argv[1], "w");
+    std::FILE* log = std::fopen(argv[argc - 1], "w");
     if (!log) {
-        std::perror(argv[1]);
+        std::perror(argv[argc - 1]);
         return 2;
     }
-    Receiver w(log);
+    Receiver w(log, dropRepeats);
     w.show();
     return app.exec();
 }

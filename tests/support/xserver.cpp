@@ -19,6 +19,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/x11/xcb_xkb.h"
+#include "tests/support/cp1252_reference.h"
 
 namespace ks::test {
 
@@ -45,8 +46,7 @@ int MappingChanges::count() {
 std::string cp1252UpperHalf() {
     std::string s;
     for (int b = 0x80; b <= 0xFF; ++b)
-        if (cp1252::toUnicode(static_cast<unsigned char>(b)) != 0)
-            s.push_back(static_cast<char>(b));
+        if (cp1252Reference(static_cast<unsigned char>(b)) != 0) s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -380,6 +380,13 @@ XServer::Locks XServer::locks() {
 void XServer::clearLocks() {
     if (!useXkb(probe_)) return;
     xcb_xkb_latch_lock_state(probe_, XCB_XKB_ID_USE_CORE_KBD, 0xff, 0, 1, 0, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+}
+
+void XServer::lockGroup(unsigned group) {
+    if (!useXkb(probe_)) return;
+    xcb_xkb_latch_lock_state(probe_, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
+                             static_cast<std::uint8_t>(group), 0, 0, 0);
     std::free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
 }
 

@@ -82,6 +82,7 @@ public:
     };
     Locks locks();
     void clearLocks();
+    void lockGroup(unsigned group);
     // Every keycode's XKB description (key type per group, keysyms, actions, behavior,
     // explicit components, modifier and virtual modifier map), indexed by keycode.
     std::vector<std::string> keymap();

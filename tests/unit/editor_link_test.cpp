@@ -413,5 +413,22 @@ TEST_F(NoticeTest, EachCommandButtonIsToldByItsName) {
     }
 }
 
+// A failed comparison names the results it compared.
+TEST(OutcomePrinter, NamesEveryResult) {
+    using platform::Delivery;
+    const std::pair<Outcome, const char*> outcomes[] = {
+        {Outcome::Typed, "Typed"},         {Outcome::NotRunning, "NotRunning"},
+        {Outcome::NotActive, "NotActive"}, {Outcome::Malformed, "Malformed"},
+        {Outcome::NoKeycode, "NoKeycode"}, {Outcome::ReceiverGone, "ReceiverGone"},
+        {Outcome::FocusLost, "FocusLost"}};
+    for (const auto& [o, name] : outcomes) EXPECT_EQ(::testing::PrintToString(o), name);
+    const std::pair<Delivery, const char*> deliveries[] = {{Delivery::Typed, "Typed"},
+                                                           {Delivery::NoKeycode, "NoKeycode"},
+                                                           {Delivery::ReceiverGone, "ReceiverGone"},
+                                                           {Delivery::FocusLost, "FocusLost"}};
+    for (const auto& [d, name] : deliveries) EXPECT_EQ(::testing::PrintToString(d), name);
+    EXPECT_EQ(::testing::PrintToString(static_cast<Outcome>(200)), "Outcome(200)");
+}
+
 }  // namespace
 }  // namespace ks::editor_link

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "platform/x11/key_locks.h"
@@ -215,6 +216,37 @@ TEST_F(Slots, RecordedSlotsAreFoundAgainByTheNextCopy) {
     EXPECT_TRUE(next.dirty().empty());
 }
 
+TEST_F(Slots, MoreGroupsAKeycodeLowerGroupsFirstAndRememberedWithTheirGroup) {
+    std::vector<Keysym> map{'a', 'A', 0, 0, 0, 0};
+    slots.load({8, 10, 2, map.data()}, {}, {}, 2);
+    std::vector<std::pair<int, int>> cells;  // keycode, group
+    for (const KeySlot& s : slots.all()) cells.emplace_back(s.code, s.group);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{9, 0}, {10, 0}, {9, 1}, {10, 1}}));
+    slots.nextChunk();
+    const KeyPlace b = bindOrFail('b'), c = bindOrFail('c'), d = bindOrFail('D');
+    EXPECT_EQ(std::make_tuple(b.code, b.group), std::make_tuple(9, 0));
+    EXPECT_EQ(std::make_tuple(c.code, c.group), std::make_tuple(10, 0));
+    EXPECT_EQ(std::make_tuple(d.code, d.level, d.group), std::make_tuple(9, 1, 1));
+    // A keycode is written whole: both groups of 9, the first of 10.
+    std::vector<std::pair<int, int>> dirty;
+    for (const KeySlot* s : slots.dirtyKeys()) dirty.emplace_back(s->code, s->group);
+    EXPECT_EQ(dirty, (std::vector<std::pair<int, int>>{{9, 0}, {9, 1}, {10, 0}, {10, 1}}));
+    const std::vector<std::uint32_t> record = slots.record();
+    EXPECT_EQ(record, (std::vector<std::uint32_t>{9, 'b', 'B', 10, 'c', 'C', 9 + 256, 'd', 'D'}));
+
+    // The next copy finds all three again where the core map shows the first two groups.
+    std::vector<Keysym> bound{'a', 'A', 0, 0, 'b', 'B', 'd', 'D', 'c', 'C', 0, 0};
+    KeySlots next;
+    next.load({8, 10, 4, bound.data()}, {},
+              KeySlots::remembered(record.data(), static_cast<int>(record.size())), 2);
+    KeyPlace p;
+    ASSERT_TRUE(next.find('d', &p));
+    EXPECT_EQ(std::make_tuple(p.code, p.level, p.group), std::make_tuple(9, 0, 1));
+    ASSERT_TRUE(next.find('C', &p));
+    EXPECT_EQ(std::make_tuple(p.code, p.level, p.group), std::make_tuple(10, 1, 0));
+    EXPECT_TRUE(next.dirty().empty());
+}
+
 // --- Locks and the note
 // ---------------------------------------------------------------------------
 
@@ -346,6 +378,26 @@ TEST(KeySymMapTest, SlotsRewrittenKeysBetweenKeptAsTheServerHasThem) {
 
     EXPECT_FALSE(writeKeySymMap(in.data(), in.size() - 1, 20, 3, slots).has_value());
     EXPECT_FALSE(writeKeySymMap(in.data(), in.size(), 20, 4, slots).has_value());
+}
+
+TEST(KeySymMapTest, AKeycodeGetsAsManyGroupsAsItsLastBoundSlot) {
+    std::vector<std::uint8_t> in;
+    putKey(&in, 0, 0, 0, {});  // keycode 30
+    KeySlot first{30, {'b', 'B'}};
+    KeySlot second{30, {0, 0}};
+    second.group = 1;
+    KeySlot third{30, {0x01000416, 0x010005d0}};
+    third.group = 2;
+    const std::vector<KeySlot*> slots{&first, &second, &third};
+    const auto out = writeKeySymMap(in.data(), in.size(), 30, 1, slots);
+    ASSERT_TRUE(out.has_value());
+    std::vector<std::uint8_t> want{2, 1, 1, 2, 3, 2, 6, 0};  // types per group, 3 groups, width 2
+    for (const std::uint32_t s : {0x62u, 0x42u, 0u, 0u, 0x01000416u, 0x010005d0u}) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&s);
+        want.insert(want.end(), b, b + 4);
+    }
+    EXPECT_EQ(out->bytes, want);
+    EXPECT_EQ(out->totalSyms, 6);
 }
 
 }  // namespace

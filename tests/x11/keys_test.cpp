@@ -17,6 +17,7 @@
 #include "editor_link/keystroke_script.h"
 #include "platform/cp1252.h"
 #include "platform/x11/x11_platform.h"
+#include "tests/support/cp1252_reference.h"
 #include "tests/support/key_log.h"
 #include "tests/support/xserver.h"
 
@@ -126,11 +127,7 @@ struct Client {
     xcb_window_t root = 0;
 };
 
-std::u32string unicode(const std::string& cp1252) {
-    std::u32string out;
-    for (unsigned char b : cp1252) out.push_back(ks::cp1252::toUnicode(b));
-    return out;
-}
+std::u32string unicode(const std::string& cp1252) { return ks::test::cp1252Text(cp1252); }
 
 class KeysTest : public ::testing::Test {
 protected:
@@ -364,6 +361,32 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"GermanCapsLock", {{"setxkbmap", "de"}, {"xdotool", "key", "Caps_Lock"}}, true},
         LockCase{"NumLock", {{"xdotool", "key", "Num_Lock"}}, true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// More characters than the spare keycodes hold two at a time, under a layout of two groups with
+// the second locked: bound in one mapping change, each typed in its slot's group, and the
+// user's group is locked again after the keys.
+TEST_F(KeyboardTest, ManyCharactersTakeOneMappingChangeAndTheGroupStays) {
+    ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us,de"}), 0);
+    server_->lockGroup(1);
+    const XServer::Locks before = server_->locks();
+    ASSERT_EQ(before.group, 1u);
+    // The first Send may find the slots holding others; the second binds them anew.
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("x")));
+    // 72 slots: ten pairs of signs without case, the cp1252 upper half (34 case pairs, 55
+    // without case); Xvfb's 19 spare keycodes hold 76.
+    std::u32string want;
+    for (char32_t c = 0x2200; c < 0x2200 + 20; ++c) want.push_back(c);
+    want += unicode(ks::test::cp1252UpperHalf()) + U"Zy";
+    arrived(1);
+    seen_ = ks::test::readKeyLog(log_).size();
+    ks::test::MappingChanges changes(server_->display());
+    const int changesBefore = changes.count();
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(want)));
+    EXPECT_EQ(ks::test::describe(typed(want.size())), ks::test::describe(want));
+    EXPECT_LE(changes.count() - changesBefore, 1);
+    EXPECT_EQ(server_->locks(), before);
+    EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
 
 TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
     // A fresh keymap with every keycode given a keysym: nothing is left to bind.
