@@ -47,6 +47,9 @@ constexpr const char* kServerGone = "kswrite: the X server has gone away; ending
 // Qt reports a lost X connection (more than once) and then exits; say it once, in our own
 // words, and end at once.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Outside a desktop session Qt falls back to a runtime directory of its own and says so at
+    // every start; nothing is amiss and the user can do nothing about it.
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
     if (message.contains(QLatin1String("X11 connection broke"))) {
         std::fputs(kServerGone, stderr);
         std::fflush(stderr);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +12,18 @@
 #include "platform/posix/posix_platform.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
+
+namespace {
+
+// Outside a desktop session Qt falls back to a runtime directory of its own and says so at
+// every start; nothing is amiss and the user can do nothing about it.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    std::fputs(qFormatLogMessage(type, context, message).toLocal8Bit().append('\n').constData(),
+               stderr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The bar finds this window by its WM_CLASS: the X integration takes the instance name
@@ -34,6 +47,7 @@ int main(int argc, char** argv) {
         qtArgv[1] = nullptr;
         qtArgc = 1;
     }
+    qInstallMessageHandler(onQtMessage);
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("MSWRITE_MENU"));
     QApplication::setDesktopFileName(QStringLiteral(KS_EDITOR_APP_ID));
