@@ -14,6 +14,7 @@
 #include "app/start_options.h"
 #include "data/app_icon.h"
 #include "kswrite_version.h"
+#include "platform/fonts.h"
 #include "platform/desktop/gio_desktop.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral(KS_APP_ID));
     QApplication::setWindowIcon(data::appIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setFont(fonts::uiFont(QApplication::font()));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
 

@@ -9,6 +9,7 @@
 
 #include "data/app_icon.h"
 #include "kswrite_version.h"
+#include "platform/fonts.h"
 #include "platform/posix/posix_platform.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral(KS_EDITOR_APP_ID));
     QApplication::setWindowIcon(ks::data::appIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setFont(ks::fonts::uiFont(QApplication::font()));
 
     ks::standin::EditorWindow window(qEnvironmentVariable("KSWRITE_EDITOR_LOG"),
                                      ks::standin::DriveMap::fromEnvironment());
