@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/button_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <algorithm>
 
 #include "bar/placement.h"
 #include "commands/commands.h"
@@ -48,6 +54,65 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ShortcutOverride) return false;
         return QLineEdit::event(e);
+    }
+};
+
+// Controls the form keeps out of sight (the focus holder, the labels that only hold a value)
+// carry this property: a screen reader does not list them, and Tab does not stop at them.
+constexpr const char* kOutOfSight = "ksOutOfSight";
+
+void keepOutOfSight(QWidget* w) { w->setProperty(kOutOfSight, true); }
+
+bool outOfSight(const QWidget* w) { return w->property(kOutOfSight).toBool(); }
+
+// The client area as a screen reader sees it: its controls less those out of sight.
+class ClientAccessible : public QAccessibleWidget {
+public:
+    explicit ClientAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> list = shown();
+        if (index < 0 || index >= list.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(list.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr || !child->object() || !child->object()->isWidgetType()) return -1;
+        return static_cast<int>(shown().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> shown() const {
+        QList<QWidget*> list;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && !w->isHidden() && !outOfSight(w)) list.append(w);
+        }
+        return list;
+    }
+};
+
+QAccessibleInterface* clientAccessible(const QString& /*key*/, QObject* object) {
+    if (object == nullptr || !object->isWidgetType() ||
+        object->objectName() != QLatin1String("client") || object->parent() == nullptr ||
+        object->parent()->objectName() != QLatin1String("ButtonBar"))
+        return nullptr;
+    return new ClientAccessible(static_cast<QWidget*>(object));
+}
+
+// Return presses the focused button, as Space does.
+class BarButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            animateClick();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
     }
 };
 
@@ -119,7 +184,7 @@ const char* helpOf(const QString& name) {
 
 QPushButton* button(QWidget* parent, const QString& name, const char* caption, int l, int t, int w,
                     int h) {
-    auto* b = new QPushButton(q(caption), parent);
+    auto* b = new BarButton(q(caption), parent);
     b->setObjectName(name);
     b->setAccessibleName(q(caption).trimmed());
     if (const char* help = helpOf(name)) {
@@ -149,6 +214,20 @@ public:
                            const QWidget* widget) const override {
         if (type == CT_MenuBarItem) return size + QSize(2, 4);
         return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    // After Alt or F10 the menu bar has the keyboard: its entry shows in the selection's
+    // colours, so the menu is seen to be ready.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && widget && widget->hasFocus() &&
+            (item->state & State_Selected)) {
+            painter->fillRect(item->rect, item->palette.highlight());
+            painter->setPen(item->palette.highlightedText().color());
+            painter->drawText(item->rect, Qt::AlignCenter | Qt::TextShowMnemonic, item->text);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -188,6 +267,14 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
       os_(os),
       clockText_(std::move(clockText)) {
     setObjectName(QStringLiteral("ButtonBar"));
+    static const bool kFactoryInstalled = [] {
+        QAccessible::installFactory(clientAccessible);
+        return true;
+    }();
+    (void)kFactoryInstalled;
+    // The window has no title; a screen reader names it by this.
+    setAccessibleName(QStringLiteral("Keystrip/Write"));
+    setAccessibleDescription(QStringLiteral("Button bar that types commands into Write"));
     // The bar is rarely the active window: the editor beside it has the keyboard.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(QString());
@@ -227,6 +314,9 @@ void ButtonBar::buildControls() {
     text1_ = new FocusSink(QStringLiteral("Text1"), client);
     text1_->setObjectName(QStringLiteral("Text1"));
     place(text1_, 1080, 2940, 1215, 285);
+    // It takes the focus when the bar gives it, never by Tab.
+    text1_->setFocusPolicy(Qt::ClickFocus);
+    keepOutOfSight(text1_);
 
     auto* label5 = new QLabel(QStringLiteral("K S / W"), client);
     label5->setObjectName(QStringLiteral("Label5"));
@@ -279,7 +369,18 @@ void ButtonBar::buildControls() {
     auto* label6 = new QLabel(q(bar::kAutomenuOff), client);
     label6->setObjectName(QStringLiteral("Label6"));
     place(label6, 5000, 2940, 1215, 255);
+    keepOutOfSight(label1_);
+    keepOutOfSight(label6);
     placement_.automenu = {tog, label5, label6, nullptr};
+
+    // Tab goes through the buttons as they stand, row by row from the top, left to right.
+    QList<QWidget*> stops;
+    for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if ((w->focusPolicy() & Qt::TabFocus) && !outOfSight(w)) stops.append(w);
+    std::stable_sort(stops.begin(), stops.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 
     for (int i = 0; i < timed::kSaveTimers; ++i) {
         auto* t = new QTimer(this);
@@ -295,6 +396,7 @@ void ButtonBar::buildControls() {
 void ButtonBar::buildMenu() {
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setAccessibleName(QStringLiteral("Menu"));
     auto* narrow = new NarrowMenuBar(QApplication::style()->name());
     narrow->setParent(menuBar);
     menuBar->setStyle(narrow);
@@ -304,6 +406,7 @@ void ButtonBar::buildMenu() {
     auto* options = menuBar->addMenu(QString());
     options->setObjectName(QStringLiteral("Options"));
     options->menuAction()->setObjectName(QStringLiteral("Options"));
+    options->setAccessibleName(QStringLiteral("Options"));
     timed_.options = options;
 
     MenuBuilder o{options};

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -267,6 +269,103 @@ TEST_F(ButtonBarTest, ClickingAButtonAtItsPlaceTypesItsScript) {
     QTest::mouseClick(button("Command1(16)"), Qt::LeftButton);
     QTest::mouseClick(button("Command1(19)"), Qt::LeftButton);
     EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("^B"), keys("{F5}")}));
+}
+
+
+// Every accessible object below iface, depth first.
+void collect(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& out) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child == nullptr) continue;
+        out.push_back(child);
+        collect(child, out);
+    }
+}
+
+TEST_F(ButtonBarTest, AScreenReaderSeesANamedWindowAndNoControlOutOfSight) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Keystrip/Write"));
+    std::vector<QAccessibleInterface*> all;
+    collect(window, all);
+    QStringList objects, names;
+    for (QAccessibleInterface* a : all) {
+        if (a->object()) objects << a->object()->objectName();
+        names << a->text(QAccessible::Name);
+        // What is listed can be reached through its parent again.
+        ASSERT_NE(a->parent(), nullptr);
+        EXPECT_GE(a->parent()->indexOfChild(a), 0) << a->text(QAccessible::Name).toStdString();
+    }
+    for (const char* hidden : {"Text1", "Label1", "Label6"})
+        EXPECT_FALSE(objects.contains(QLatin1String(hidden))) << hidden;
+    EXPECT_FALSE(names.contains(QStringLiteral("MSWRITE_MENU")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Automenu off")));
+    for (const char* shown : {"NewFile", "Command1(33)", "Xboth", "Tog", "Label5", "menuBar"})
+        EXPECT_TRUE(objects.contains(QLatin1String(shown))) << shown;
+    EXPECT_TRUE(names.contains(QStringLiteral("Ruler")));
+}
+
+TEST_F(ButtonBarTest, TabGoesThroughTheButtonsTopToBottomAndNeverToTheFocusHolder) {
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QWidget* text1 = bar.findChild<QWidget*>(QStringLiteral("Text1"));
+    text1->setFocus();
+    QStringList order;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString now = QApplication::focusWidget()->objectName();
+        if (!order.isEmpty() && now == order.first()) break;
+        order << now;
+    }
+    EXPECT_FALSE(order.contains(QStringLiteral("Text1")));
+    // "*" stands a little higher than .txt and .doc beside it.
+    const QStringList top = {"Tog",          "NewFile",      "OpenFile",     "Command1(42)",
+                             "Command1(34)", "Command1(35)", "Command1(2)",  "Command1(3)",
+                             "Command1(36)", "Command1(37)", "Command1(38)", "Command1(39)"};
+    EXPECT_EQ(order.mid(0, top.size()), top);
+    const QStringList bottom = {"Command1(33)", "Xboth", "Command2"};
+    EXPECT_EQ(order.mid(order.size() - bottom.size()), bottom);
+    EXPECT_EQ(order.size(), 45);
+    // Every stop stands at or below the one before it.
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LE(button(order[i - 1])->y(), button(order[i])->y()) << order[i].toStdString();
+}
+
+TEST_F(ButtonBarTest, ReturnPressesTheFocusedButtonAsSpaceDoes) {
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QPushButton* ruler = button(QStringLiteral("Command1(33)"));
+    QSignalSpy clicked(ruler, &QPushButton::clicked);
+    ruler->setFocus();
+    QTest::keyClick(ruler, Qt::Key_Return);
+    EXPECT_TRUE(clicked.wait(2000));
+    QTest::keyClick(ruler, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(clicked.count() == 2 || clicked.wait(2000));
+    QTest::keyClick(ruler, Qt::Key_Return, Qt::ControlModifier);  // not a press
+    QTest::keyClick(ruler, Qt::Key_Space);                        // the sentinel
+    ASSERT_TRUE(clicked.count() == 3 || clicked.wait(2000));
+    EXPECT_EQ(clicked.count(), 3);
+}
+
+TEST_F(ButtonBarTest, F10ShowsTheMenuReadyInTheSelectionColours) {
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto* menuBar = bar.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    const QRect entry = menuBar->actionGeometry(bar.item(QStringLiteral("Options")));
+    const QColor highlight = menuBar->palette().color(QPalette::Highlight);
+    auto highlighted = [&] {
+        const QImage shot = menuBar->grab(entry).toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == highlight;
+        return n > shot.width() * shot.height() / 2;
+    };
+    EXPECT_FALSE(highlighted());
+    bar.findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(menuBar->hasFocus());
+    EXPECT_EQ(menuBar->activeAction(), bar.item(QStringLiteral("Options")));
+    EXPECT_TRUE(highlighted());
 }
 
 }  // namespace
