@@ -87,6 +87,11 @@ void RunBox::keyPressEvent(QKeyEvent* event) {
 void RunBox::runClicked() {
     // Command lines are the locale's bytes, so any file name can be run; only keystroke
     // scripts are cp1252.
+    // A program's arguments end at a NUL: the word holding one would reach it cut short.
+    if (runtext_->text().contains(QChar(0))) {
+        msg_.MsgBox(kHoldsNul, 48, "");
+        return;  // the box stays, with the line to mend
+    }
     const std::string commandLine = runtext_->text().toLocal8Bit().toStdString();
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
         msg_.MsgBox(kErroneous, 48, "");
