@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
@@ -94,8 +96,8 @@ private:
 
 QAccessibleInterface* clientAccessible(const QString& /*key*/, QObject* object) {
     if (object == nullptr || !object->isWidgetType() ||
-        object->objectName() != QLatin1String("client") || object->parent() == nullptr ||
-        object->parent()->objectName() != QLatin1String("ButtonBar"))
+        object->objectName() != QLatin1String("client") ||
+        static_cast<QWidget*>(object)->window()->objectName() != QLatin1String("ButtonBar"))
         return nullptr;
     return new ClientAccessible(static_cast<QWidget*>(object));
 }
@@ -497,6 +499,7 @@ bool ButtonBar::load(const std::string& commandLine) {
         editor_->launch(editorCommand, platform::SW_SHOWMAXIMIZED);
         return false;
     }
+    fitToScreen();
     bar::moveHome(*this, os_.screen.WidthTwips());
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
@@ -508,6 +511,28 @@ bool ButtonBar::load(const std::string& commandLine) {
     text1_->setFocus();
     loaded_ = true;
     return true;
+}
+
+void ButtonBar::fitToScreen() {
+    auto* client = findChild<QWidget*>(QStringLiteral("client"));
+    if (client == nullptr || client->parentWidget() != this) return;
+    // The window manager's title bar and frame come on top of the menu bar and the client.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+                      2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int room = units::px(os_.screen.HeightTwips()) - frame - menuBar()->sizeHint().height();
+    if (client->height() <= room) return;
+    // Too short a screen for the whole bar: the buttons scroll, so every one stays in reach
+    // (Tab brings the focused one into view).
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(takeCentralWidget());
+    scroll->setFixedSize(client->width() + scroll->verticalScrollBar()->sizeHint().width(),
+                         std::max(room, units::px(kClientHeight) / 8));
+    setCentralWidget(scroll);
 }
 
 void ButtonBar::showEvent(QShowEvent* event) {

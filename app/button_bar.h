@@ -50,6 +50,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void fitToScreen();
 
     platform::Platform& os_;
     std::shared_ptr<timed::ClockText> clockText_;

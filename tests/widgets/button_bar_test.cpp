@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -366,6 +368,39 @@ TEST_F(ButtonBarTest, F10ShowsTheMenuReadyInTheSelectionColours) {
     EXPECT_TRUE(menuBar->hasFocus());
     EXPECT_EQ(menuBar->activeAction(), bar.item(QStringLiteral("Options")));
     EXPECT_TRUE(highlighted());
+}
+
+
+TEST_F(ButtonBarTest, OnAScreenTooShortForTheBarEveryButtonScrollsIntoReach) {
+    fake.screen.height = 384 * units::kTwipsPerPixel;  // 768 pixels at twice the scale
+    ASSERT_TRUE(bar.load(""));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto* scroll = qobject_cast<QScrollArea*>(bar.centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(bar.height(), 384);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // Tab goes to every button, and each is in view once it has the focus.
+    bar.findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 45; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        reached << w->objectName();
+        // Some buttons stand a little past the client's edges, as drawn: their middle is in view.
+        const QPoint middle = w->mapTo(scroll->viewport(), w->rect().center());
+        EXPECT_TRUE(middle.y() >= 0 && middle.y() < scroll->viewport()->height())
+            << w->objectName().toStdString() << " at " << middle.y();
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("Command1(33)")));
+    EXPECT_TRUE(reached.contains(QStringLiteral("Command2")));
+    // Nothing moved within the client: the buttons only scroll.
+    EXPECT_EQ(button(QStringLiteral("Command1(33)"))->geometry(), units::rect(0, 5910, 828, 252));
+}
+
+TEST_F(ButtonBarTest, OnAScreenThatHoldsTheBarNothingScrolls) {
+    ASSERT_TRUE(bar.load(""));
+    EXPECT_EQ(bar.centralWidget()->objectName(), QStringLiteral("client"));
 }
 
 }  // namespace
