@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/button_bar.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/accessibility.h"
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "dialogs/form.h"
@@ -58,49 +57,6 @@ protected:
         return QLineEdit::event(e);
     }
 };
-
-// Controls the form keeps out of sight (the focus holder, the labels that only hold a value)
-// carry this property: a screen reader does not list them, and Tab does not stop at them.
-constexpr const char* kOutOfSight = "ksOutOfSight";
-
-void keepOutOfSight(QWidget* w) { w->setProperty(kOutOfSight, true); }
-
-bool outOfSight(const QWidget* w) { return w->property(kOutOfSight).toBool(); }
-
-// The client area as a screen reader sees it: its controls less those out of sight.
-class ClientAccessible : public QAccessibleWidget {
-public:
-    explicit ClientAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
-
-    int childCount() const override { return static_cast<int>(shown().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QList<QWidget*> list = shown();
-        if (index < 0 || index >= list.size()) return nullptr;
-        return QAccessible::queryAccessibleInterface(list.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child == nullptr || !child->object() || !child->object()->isWidgetType()) return -1;
-        return static_cast<int>(shown().indexOf(static_cast<QWidget*>(child->object())));
-    }
-
-private:
-    QList<QWidget*> shown() const {
-        QList<QWidget*> list;
-        for (QObject* o : widget()->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (w && !w->isWindow() && !w->isHidden() && !outOfSight(w)) list.append(w);
-        }
-        return list;
-    }
-};
-
-QAccessibleInterface* clientAccessible(const QString& /*key*/, QObject* object) {
-    if (object == nullptr || !object->isWidgetType() ||
-        object->objectName() != QLatin1String("client") ||
-        static_cast<QWidget*>(object)->window()->objectName() != QLatin1String("ButtonBar"))
-        return nullptr;
-    return new ClientAccessible(static_cast<QWidget*>(object));
-}
 
 // Return presses the focused button, as Space does.
 class BarButton : public QPushButton {
@@ -269,11 +225,7 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
       os_(os),
       clockText_(std::move(clockText)) {
     setObjectName(QStringLiteral("ButtonBar"));
-    static const bool kFactoryInstalled = [] {
-        QAccessible::installFactory(clientAccessible);
-        return true;
-    }();
-    (void)kFactoryInstalled;
+    installAccessibility();
     // The window has no title; a screen reader names it by this.
     setAccessibleName(QStringLiteral("Keystrip/Write"));
     setAccessibleDescription(QStringLiteral("Button bar that types commands into Write"));
@@ -409,6 +361,10 @@ void ButtonBar::buildMenu() {
     options->setObjectName(QStringLiteral("Options"));
     options->menuAction()->setObjectName(QStringLiteral("Options"));
     options->setAccessibleName(QStringLiteral("Options"));
+    // Its caption is the clock: a screen reader also hears what the entry is.
+    options->menuAction()->setStatusTip(QStringLiteral(
+        "The bar's menu: File Finder, Make Directory, AutoSave, Smart Quotes, signs and "
+        "letters, Time/Date Stamps, Runners, Options and Exit"));
     timed_.options = options;
 
     MenuBuilder o{options};
