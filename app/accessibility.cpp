@@ -59,9 +59,7 @@ public:
 
     bool isValid() const override { return !owner_.isNull() && !action_.isNull(); }
     QObject* object() const override { return action_; }
-    QWindow* window() const override {
-        return owner_ ? owner_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(owner_);

@@ -153,7 +153,7 @@ TEST_F(Launch, ALineWithANulStartsNothing) {
     recorder(root_ / "bin", "rec", "rec");
     recorder(root_ / "bin", "sentinel", "sentinel");
     auto k = kernel();
-    EXPECT_LT(k.WinExec(std::string("rec a\0b c", 10), 1), 32);
+    EXPECT_LT(k.WinExec(std::string("rec a\0b c", 9), 1), 32);
     EXPECT_GE(k.WinExec("sentinel", 1), 32);
     ASSERT_TRUE(record("sentinel"));
     EXPECT_FALSE(fs::exists(root_ / "records" / "rec"));

@@ -273,7 +273,6 @@ TEST_F(ButtonBarTest, ClickingAButtonAtItsPlaceTypesItsScript) {
     EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("^B"), keys("{F5}")}));
 }
 
-
 // Every accessible object below iface, depth first.
 void collect(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& out) {
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -370,7 +369,6 @@ TEST_F(ButtonBarTest, F10ShowsTheMenuReadyInTheSelectionColours) {
     EXPECT_TRUE(highlighted());
 }
 
-
 TEST_F(ButtonBarTest, OnAScreenTooShortForTheBarEveryButtonScrollsIntoReach) {
     fake.screen.height = 384 * units::kTwipsPerPixel;  // 768 pixels at twice the scale
     ASSERT_TRUE(bar.load(""));
@@ -403,7 +401,6 @@ TEST_F(ButtonBarTest, OnAScreenThatHoldsTheBarNothingScrolls) {
     EXPECT_EQ(bar.centralWidget()->objectName(), QStringLiteral("client"));
 }
 
-
 // The menu's items as a screen reader finds them: through the menu's accessible children.
 QAccessibleInterface* accessibleItem(QMenu* menu, const QString& name) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
@@ -425,28 +422,38 @@ TEST_F(ButtonBarTest, PaletteQuoteAndStampItemsSayWhatTheyType) {
         {"mark", "Ansy(11)", "TM", "Types the trade mark sign \u2122"},
         {"num", "Ansya(14)", "\u00bc (1/4)", "Types one quarter \u00bc"},
         {"Alp", "Ansyb(31)", "\u00e9", "Types small e with acute \u00e9"},
-        {"SmartQmen", "SmartQ(0)", "\"Left/Start Double Quotes", "Types a left double quotation mark \u201c"},
+        {"SmartQmen", "SmartQ(0)", "\"Left/Start Double Quotes",
+         "Types a left double quotation mark \u201c"},
         {"SmartQmen", "SmartQ(5)", "\"Double Set\"",
-         "Types a pair of double quotation marks \u201c\u201d and puts the insertion point between them"},
-        {"Stamps", "Td(5)", "21 October 1957 (Europe)", "Types today's date with the month's name, the day first"},
-        {"Stamps", "Td(1)", "23:30 (Military, Intl.)", "Types the time now, in hours and minutes from 0:00 to 23:59"},
+         "Types a pair of double quotation marks \u201c\u201d and puts the insertion point between "
+         "them"},
+        {"Stamps", "Td(5)", "21 October 1957 (Europe)",
+         "Types today's date with the month's name, the day first"},
+        {"Stamps", "Td(1)", "23:30 (Military, Intl.)",
+         "Types the time now, in hours and minutes from 0:00 to 23:59"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        QAccessibleInterface* item = accessibleItem(bar.menu(QLatin1String(c.menu)), QLatin1String(c.item));
+        QAccessibleInterface* item =
+            accessibleItem(bar.menu(QLatin1String(c.menu)), QLatin1String(c.item));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->role(), QAccessible::MenuItem);
         EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(c.name));
         EXPECT_EQ(item->text(QAccessible::Description), QString::fromUtf8(c.description));
-        EXPECT_EQ(item->parent()->indexOfChild(item), bar.menu(QLatin1String(c.menu))->actions().indexOf(bar.item(QLatin1String(c.item))));
+        EXPECT_EQ(
+            item->parent()->indexOfChild(item),
+            bar.menu(QLatin1String(c.menu))->actions().indexOf(bar.item(QLatin1String(c.item))));
     }
     // Every item of these menus has one; the shortcut stays with the small bullet.
     for (const char* menu : {"mark", "num", "Alp", "SmartQmen", "Stamps"})
         for (QAction* a : bar.menu(QLatin1String(menu))->actions())
-            if (!a->isSeparator()) EXPECT_FALSE(a->statusTip().isEmpty()) << a->objectName().toStdString();
-    QAccessibleInterface* bullet = accessibleItem(bar.menu(QStringLiteral("mark")), QStringLiteral("Ansy(9)"));
+            if (!a->isSeparator())
+                EXPECT_FALSE(a->statusTip().isEmpty()) << a->objectName().toStdString();
+    QAccessibleInterface* bullet =
+        accessibleItem(bar.menu(QStringLiteral("mark")), QStringLiteral("Ansy(9)"));
     ASSERT_NE(bullet, nullptr);
-    EXPECT_EQ(bullet->text(QAccessible::Accelerator), QKeySequence(Qt::CTRL | Qt::Key_B).toString());
+    EXPECT_EQ(bullet->text(QAccessible::Accelerator),
+              QKeySequence(Qt::CTRL | Qt::Key_B).toString());
     // Pressed through the screen reader, an item types what it says.
     bullet->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(fake.keys.sent.empty());
@@ -459,7 +466,8 @@ TEST_F(ButtonBarTest, TheMenuEntryTitledByTheClockSaysWhatItIs) {
     EXPECT_EQ(menuBar->text(QAccessible::Name), QStringLiteral("Menu"));
     ASSERT_EQ(menuBar->childCount(), 1);
     QAccessibleInterface* entry = menuBar->child(0);
-    EXPECT_TRUE(entry->text(QAccessible::Description).startsWith(QStringLiteral("The bar's menu:")));
+    EXPECT_TRUE(
+        entry->text(QAccessible::Description).startsWith(QStringLiteral("The bar's menu:")));
     ASSERT_EQ(entry->childCount(), 1);  // the menu itself, to walk into
     EXPECT_EQ(entry->child(0)->object(), bar.menu(QStringLiteral("Options")));
     EXPECT_EQ(entry->indexOfChild(entry->child(0)), 0);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The face of the programs' menus and dialogs.
+#include "platform/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
-
-#include "platform/fonts.h"
 
 TEST(UiFont, IsAProportionalSansFaceAtTheSizeItWasGiven) {
     // A monospace default, as fontconfig picks for sans-serif when Liberation is all there is.
@@ -16,5 +16,6 @@ TEST(UiFont, IsAProportionalSansFaceAtTheSizeItWasGiven) {
     EXPECT_FALSE(info.fixedPitch());
     EXPECT_EQ(info.pointSize(), 11);
     const QFontMetrics metrics(ui);
-    EXPECT_LT(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+    EXPECT_LT(metrics.horizontalAdvance(QLatin1Char('i')),
+              metrics.horizontalAdvance(QLatin1Char('W')));
 }
