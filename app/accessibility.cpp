@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 namespace ks::app {
 
@@ -32,12 +33,16 @@ public:
     }
 
 private:
+    // In the order they stand, row by row from the top, as Tab takes them.
     QList<QWidget*> shown() const {
         QList<QWidget*> list;
         for (QObject* o : widget()->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (w && !w->isWindow() && !w->isHidden() && !outOfSight(w)) list.append(w);
         }
+        std::stable_sort(list.begin(), list.end(), [](const QWidget* a, const QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
         return list;
     }
 };
@@ -91,7 +96,6 @@ public:
     QAccessible::Role role() const override { return QAccessible::MenuItem; }
     QAccessible::State state() const override {
         QAccessible::State s;
-        s.focusable = true;
         if (!owner_->isVisible() || !action_->isVisible()) s.invisible = true;
         const auto* menu = qobject_cast<QMenu*>(owner_);
         const auto* bar = qobject_cast<QMenuBar*>(owner_);

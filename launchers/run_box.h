@@ -53,6 +53,7 @@ protected:
 private:
     void runClicked();
     void cancelClicked();
+    void handOnToTheEditor();
 
     editor_link::EditorLink& editor_;
     platform::MessageBoxes& msg_;
