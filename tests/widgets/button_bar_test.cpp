@@ -447,8 +447,9 @@ TEST_F(ButtonBarTest, PaletteQuoteAndStampItemsSayWhatTheyType) {
     // Every item of these menus has one; the shortcut stays with the small bullet.
     for (const char* menu : {"mark", "num", "Alp", "SmartQmen", "Stamps"})
         for (QAction* a : bar.menu(QLatin1String(menu))->actions())
-            if (!a->isSeparator())
+            if (!a->isSeparator()) {
                 EXPECT_FALSE(a->statusTip().isEmpty()) << a->objectName().toStdString();
+            }
     QAccessibleInterface* bullet =
         accessibleItem(bar.menu(QStringLiteral("mark")), QStringLiteral("Ansy(9)"));
     ASSERT_NE(bullet, nullptr);
