@@ -348,7 +348,7 @@ TEST_F(ButtonBarTest, ReturnPressesTheFocusedButtonAsSpaceDoes) {
     EXPECT_EQ(clicked.count(), 3);
 }
 
-TEST_F(ButtonBarTest, F10ShowsTheMenuReadyInTheSelectionColours) {
+TEST_F(ButtonBarTest, F10OrAltShowsTheMenuReadyInTheSelectionColours) {
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     auto* menuBar = bar.findChild<QMenuBar*>(QStringLiteral("menuBar"));
@@ -362,11 +362,15 @@ TEST_F(ButtonBarTest, F10ShowsTheMenuReadyInTheSelectionColours) {
         return n > shot.width() * shot.height() / 2;
     };
     EXPECT_FALSE(highlighted());
-    bar.findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-    EXPECT_TRUE(menuBar->hasFocus());
-    EXPECT_EQ(menuBar->activeAction(), bar.item(QStringLiteral("Options")));
-    EXPECT_TRUE(highlighted());
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Alt}) {
+        bar.findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+        ASSERT_FALSE(highlighted()) << key;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(menuBar->hasFocus()) << key;
+        EXPECT_EQ(menuBar->activeAction(), bar.item(QStringLiteral("Options"))) << key;
+        EXPECT_TRUE(highlighted()) << key;
+        QTest::keyClick(menuBar, Qt::Key_Escape);  // out of the menu bar again
+    }
 }
 
 TEST_F(ButtonBarTest, OnAScreenTooShortForTheBarEveryButtonScrollsIntoReach) {
