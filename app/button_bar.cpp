@@ -4,17 +4,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <algorithm>
 #include <iostream>
 
+#include "app/accessibility.h"
 #include "bar/notice.h"
 #include "bar/placement.h"
 #include "commands/commands.h"
@@ -50,6 +57,22 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ShortcutOverride) return false;
         return QLineEdit::event(e);
+    }
+};
+
+// Return presses the focused button, as Space does.
+class BarButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            animateClick();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
     }
 };
 
@@ -121,7 +144,7 @@ const char* helpOf(const QString& name) {
 
 QPushButton* button(QWidget* parent, const QString& name, const char* caption, int l, int t, int w,
                     int h) {
-    auto* b = new QPushButton(q(caption), parent);
+    auto* b = new BarButton(q(caption), parent);
     b->setObjectName(name);
     b->setAccessibleName(q(caption).trimmed());
     if (const char* help = helpOf(name)) {
@@ -151,6 +174,20 @@ public:
                            const QWidget* widget) const override {
         if (type == CT_MenuBarItem) return size + QSize(2, 4);
         return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    // After Alt or F10 the menu bar has the keyboard: its entry shows in the selection's
+    // colours, so the menu is seen to be ready.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && widget && widget->hasFocus() &&
+            (item->state & State_Selected)) {
+            painter->fillRect(item->rect, item->palette.highlight());
+            painter->setPen(item->palette.highlightedText().color());
+            painter->drawText(item->rect, Qt::AlignCenter | Qt::TextShowMnemonic, item->text);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -190,6 +227,10 @@ ButtonBar::ButtonBar(platform::Platform& os, std::shared_ptr<timed::ClockText> c
       os_(os),
       clockText_(std::move(clockText)) {
     setObjectName(QStringLiteral("ButtonBar"));
+    installAccessibility();
+    // The window has no title; a screen reader names it by this.
+    setAccessibleName(QStringLiteral("Keystrip/Write"));
+    setAccessibleDescription(QStringLiteral("Button bar that types commands into Write"));
     // The bar is rarely the active window: the editor beside it has the keyboard.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(QString());
@@ -231,6 +272,9 @@ void ButtonBar::buildControls() {
     text1_ = new FocusSink(QStringLiteral("Text1"), client);
     text1_->setObjectName(QStringLiteral("Text1"));
     place(text1_, 1080, 2940, 1215, 285);
+    // It takes the focus when the bar gives it, never by Tab.
+    text1_->setFocusPolicy(Qt::ClickFocus);
+    keepOutOfSight(text1_);
 
     auto* label5 = new QLabel(QStringLiteral("K S / W"), client);
     label5->setObjectName(QStringLiteral("Label5"));
@@ -283,7 +327,18 @@ void ButtonBar::buildControls() {
     auto* label6 = new QLabel(q(bar::kAutomenuOff), client);
     label6->setObjectName(QStringLiteral("Label6"));
     place(label6, 5000, 2940, 1215, 255);
+    keepOutOfSight(label1_);
+    keepOutOfSight(label6);
     placement_.automenu = {tog, label5, label6, nullptr};
+
+    // Tab goes through the buttons as they stand, row by row from the top, left to right.
+    QList<QWidget*> stops;
+    for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if ((w->focusPolicy() & Qt::TabFocus) && !outOfSight(w)) stops.append(w);
+    std::stable_sort(stops.begin(), stops.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 
     for (int i = 0; i < timed::kSaveTimers; ++i) {
         auto* t = new QTimer(this);
@@ -299,6 +354,7 @@ void ButtonBar::buildControls() {
 void ButtonBar::buildMenu() {
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setAccessibleName(QStringLiteral("Menu"));
     auto* narrow = new NarrowMenuBar(QApplication::style()->name());
     narrow->setParent(menuBar);
     menuBar->setStyle(narrow);
@@ -308,6 +364,11 @@ void ButtonBar::buildMenu() {
     auto* options = menuBar->addMenu(QString());
     options->setObjectName(QStringLiteral("Options"));
     options->menuAction()->setObjectName(QStringLiteral("Options"));
+    options->setAccessibleName(QStringLiteral("Options"));
+    // Its caption is the clock: a screen reader also hears what the entry is.
+    options->menuAction()->setStatusTip(QStringLiteral(
+        "The bar's menu: File Finder, Make Directory, AutoSave, Smart Quotes, signs and "
+        "letters, Time/Date Stamps, Runners, Options and Exit"));
     timed_.options = options;
 
     MenuBuilder o{options};
@@ -404,6 +465,7 @@ bool ButtonBar::loadForFirstFrame(const std::string& commandLine) {
         editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
         return false;
     }
+    fitToScreen();
     // Home is reckoned with the bar's width, which it takes from its layout only at the first
     // show otherwise.
     layout()->activate();
@@ -421,6 +483,28 @@ void ButtonBar::finishLoad() {
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
     editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
     editor_->handOn();
+}
+
+void ButtonBar::fitToScreen() {
+    auto* client = findChild<QWidget*>(QStringLiteral("client"));
+    if (client == nullptr || client->parentWidget() != this) return;
+    // The window manager's title bar and frame come on top of the menu bar and the client.
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+                      2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int room = units::px(os_.screen.HeightTwips()) - frame - menuBar()->sizeHint().height();
+    if (client->height() <= room) return;
+    // Too short a screen for the whole bar: the buttons scroll, so every one stays in reach
+    // (Tab brings the focused one into view).
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("clientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(takeCentralWidget());
+    scroll->setFixedSize(client->width() + scroll->verticalScrollBar()->sizeHint().width(),
+                         std::max(room, units::px(kClientHeight) / 8));
+    setCentralWidget(scroll);
 }
 
 void ButtonBar::showEvent(QShowEvent* event) {

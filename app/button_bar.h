@@ -56,6 +56,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void fitToScreen();
 
     platform::Platform& os_;
     std::shared_ptr<timed::ClockText> clockText_;

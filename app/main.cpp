@@ -20,6 +20,7 @@
 #include "data/app_icon.h"
 #include "kswrite_version.h"
 #include "platform/desktop/lazy_desktop.h"
+#include "platform/fonts.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_platform.h"
@@ -53,6 +54,9 @@ constexpr const char* kServerGone = "kswrite: the X server has gone away; ending
 // Qt reports a lost X connection (more than once) and then exits; say it once, in our own
 // words, and end at once.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // Outside a desktop session Qt falls back to a runtime directory of its own and says so at
+    // every start; nothing is amiss and the user can do nothing about it.
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
     if (message.contains(QLatin1String("X11 connection broke"))) {
         std::fputs(kServerGone, stderr);
         std::fflush(stderr);
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
     // decode: after the first frame.
     QApplication::setWindowIcon(data::builtInIcon(48));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setFont(fonts::uiFont(QApplication::font()));
     QApplication::setQuitOnLastWindowClosed(true);
     platform::x11::endOnServerLoss(kServerGone);
 

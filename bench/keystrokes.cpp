@@ -312,7 +312,8 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::unique_ptr<ks::test::XServer> server;
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
         server = std::make_unique<ks::test::XServer>(true);
         if (!server->ok()) {
             std::fprintf(stderr, "keystrokes: %s\n", server->error().c_str());

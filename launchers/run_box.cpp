@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launchers/run_box.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,15 +89,41 @@ void RunBox::keyPressEvent(QKeyEvent* event) {
 void RunBox::runClicked() {
     // Command lines are the locale's bytes, so any file name can be run; only keystroke
     // scripts are cp1252.
+    // A program's arguments end at a NUL: the word holding one would reach it cut short.
+    if (runtext_->text().contains(QChar(0))) {
+        msg_.MsgBox(kHoldsNul, 48, "");
+        return;  // the box stays, with the line to mend
+    }
     const std::string commandLine = runtext_->text().toLocal8Bit().toStdString();
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
         msg_.MsgBox(kErroneous, 48, "");
     accept();
-    editor_.handOn();
+    handOnToTheEditor();
 }
 
 void RunBox::cancelClicked() {
     reject();
+    handOnToTheEditor();
+}
+
+void RunBox::handOnToTheEditor() {
+    // The window manager moves the focus off the closed box in its own time, to a window of its
+    // choice. A window switch (Alt+Tab) that reaches it while the box is still there switches
+    // back to the bar, and one from the editor switches away from it. So the switch waits for
+    // the focus to come back to the bar; where it went to another program's window instead (as
+    // like as not the editor), the editor is activated.
+    if (QWidget* bar = parentWidget(); bar && bar->isVisible()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (QApplication::activeWindow() != bar->window() && waited.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        if (QApplication::activeWindow() != bar->window()) {
+            if (const platform::Hwnd editor = editor_.lookUp()) {
+                editor_.activate(editor);
+                return;
+            }
+        }
+    }
     editor_.handOn();
 }
 

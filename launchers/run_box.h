@@ -23,6 +23,9 @@ namespace ks::launchers {
 
 inline constexpr const char* kRunBoxCaption = "Keystrip/Write Run...";
 inline constexpr const char* kErroneous = "The filename or path is erroneous.";
+inline constexpr const char* kHoldsNul =
+    "The command line holds a NUL character (code 0), which no program can be given. "
+    "Nothing was run.";
 
 // Where the box stands, in twips: centred across, at a third of the free height down.
 inline QPoint runBoxPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
@@ -50,6 +53,7 @@ protected:
 private:
     void runClicked();
     void cancelClicked();
+    void handOnToTheEditor();
 
     editor_link::EditorLink& editor_;
     platform::MessageBoxes& msg_;

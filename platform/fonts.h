@@ -5,6 +5,7 @@
 // display the forms were laid out for.
 
 #include <QFont>
+#include <QStringList>
 #include <cmath>
 #include <string_view>
 
@@ -19,6 +20,15 @@ inline QFont font(std::string_view family, double points, bool bold = false, boo
     f.setItalic(italic);
     f.setUnderline(underline);
     return f;
+}
+
+// The face of menus, dialogs and tooltips: base at its size, in a proportional sans face the
+// package depends on. Left to the system, fontconfig's sans-serif can be a monospace face
+// (Liberation Mono, when Liberation is all there is).
+inline QFont uiFont(QFont base) {
+    base.setFamilies(QStringList{QStringLiteral("Liberation Sans")});
+    base.setStyleHint(QFont::SansSerif);
+    return base;
 }
 
 }  // namespace ks::fonts

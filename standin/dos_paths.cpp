@@ -27,7 +27,8 @@ std::string foldedName(const std::string& dir, const std::string& name) {
     const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), &::closedir);
     if (!d) return {};
     std::string best;
-    while (const dirent* e = ::readdir(d.get())) {
+    // readdir is unsafe only on a stream that threads share; this one is the function's own.
+    while (const dirent* e = ::readdir(d.get())) {  // NOLINT(concurrency-mt-unsafe)
         const std::string_view n = e->d_name;
         if (n == "." || n == ".." || !dos::sameName(n, name)) continue;
         if (best.empty() || dos::nameLess(n, best)) best = n;

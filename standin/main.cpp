@@ -3,14 +3,28 @@
 #include <QApplication>
 #include <QStringList>
 #include <QStyleFactory>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "data/app_icon.h"
 #include "kswrite_version.h"
+#include "platform/fonts.h"
 #include "platform/posix/posix_platform.h"
 #include "standin/dos_paths.h"
 #include "standin/editor_window.h"
+
+namespace {
+
+// Outside a desktop session Qt falls back to a runtime directory of its own and says so at
+// every start; nothing is amiss and the user can do nothing about it.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    std::fputs(qFormatLogMessage(type, context, message).toLocal8Bit().append('\n').constData(),
+               stderr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The bar finds this window by its WM_CLASS: the X integration takes the instance name
@@ -34,11 +48,13 @@ int main(int argc, char** argv) {
         qtArgv[1] = nullptr;
         qtArgc = 1;
     }
+    qInstallMessageHandler(onQtMessage);
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("MSWRITE_MENU"));
     QApplication::setDesktopFileName(QStringLiteral(KS_EDITOR_APP_ID));
     QApplication::setWindowIcon(ks::data::appIcon());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setFont(ks::fonts::uiFont(QApplication::font()));
 
     ks::standin::EditorWindow window(qEnvironmentVariable("KSWRITE_EDITOR_LOG"),
                                      ks::standin::DriveMap::fromEnvironment());

@@ -18,12 +18,14 @@ namespace {
 
 using Handler = std::function<void(int)>;
 
-// An item of the array, or a separator where it has no caption.
+// An item of the array, or a separator where it has no caption. Its description (what it
+// types) is its status tip, which the bar gives screen readers.
 QAction* addItem(QMenu& menu, const char* array, int index, const char* caption,
-                 const Handler& handler, editor_link::Wiring& wired) {
+                 const char* description, const Handler& handler, editor_link::Wiring& wired) {
     QAction* a = nullptr;
     if (caption) {
         a = menu.addAction(cp1252::toQString(caption));
+        if (description) a->setStatusTip(cp1252::toQString(description));
         QObject::connect(a, &QAction::triggered, &menu, [handler, index] { handler(index); });
         wired.add(a);
     } else {
@@ -40,7 +42,8 @@ std::vector<QAction*> fillPalette(QMenu* menu, const char* array,
     std::vector<QAction*> items;
     if (!menu) return items;
     for (const PaletteItem& item : table)
-        items.push_back(addItem(*menu, array, item.index, item.caption, handler, wired));
+        items.push_back(
+            addItem(*menu, array, item.index, item.caption, item.description, handler, wired));
     return items;
 }
 
@@ -70,14 +73,14 @@ editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor,
     if (menus.smartQuotes)
         for (const QuoteItem& item : smartQTable())
             addItem(
-                *menus.smartQuotes, "SmartQ", item.index, item.caption,
+                *menus.smartQuotes, "SmartQ", item.index, item.caption, item.description,
                 [&editor, &msg](int i) { onSmartQ(editor, msg, i); }, wired);
 
     platform::Clock& clock = services.clock;
     if (menus.stamps)
         for (const StampItem& item : tdTable())
             addItem(
-                *menus.stamps, "Td", item.index, item.caption,
+                *menus.stamps, "Td", item.index, item.caption, item.description,
                 [&editor, &clock](int i) { onTd(editor, clock, i); }, wired);
     return wired;
 }

@@ -22,6 +22,7 @@ struct PaletteItem {
     std::int16_t index;
     const char* caption;
     const char* script;
+    const char* description;  // what it types, for a screen reader
 };
 
 std::span<const PaletteItem> ansyTable();   // mark: 0..11
@@ -38,6 +39,7 @@ struct QuoteItem {
     const char* script;   // nullptr when the item shows a message instead
     const char* message;
     const char* title;
+    const char* description;  // what it types or shows, for a screen reader
 };
 
 inline constexpr int kHelpStyle = 48;  // exclamation + OK
@@ -50,6 +52,7 @@ struct StampItem {
     std::int16_t index;
     const char* caption;  // nullptr for a separator
     const char* picture;
+    const char* description;  // what it types, for a screen reader
 };
 
 std::span<const StampItem> tdTable();  // Stamps: 0..15

@@ -39,7 +39,9 @@ void noSessionBusOnOurBehalf() {
         const std::string userBus = std::string(runtime) + "/bus";
         if (stat(userBus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
     }
-    if (setenv(kSessionBus, kNoBus, 1) == 0) gSessionBusHidden = true;
+    // Called first thing in main, before Qt or any other thread runs.
+    if (setenv(kSessionBus, kNoBus, 1) == 0)  // NOLINT(concurrency-mt-unsafe)
+        gSessionBusHidden = true;
 }
 
 }  // namespace ks::platform::posix

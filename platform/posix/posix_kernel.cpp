@@ -76,6 +76,8 @@ PosixKernel::PosixKernel(MaximizeWindow maximize, std::string barDirectory, std:
 PosixKernel::~PosixKernel() = default;
 
 int PosixKernel::WinExec(const std::string& commandLine, int showCode) {
+    // An argument would end at a NUL, and the program get part of a word.
+    if (commandLine.find('\0') != std::string::npos) return kPathNotFound;
     const std::vector<std::string> arguments = splitCommandLine(commandLine);
     if (arguments.empty()) return kFileNotFound;
     const ProgramLookup program = findProgram(arguments.front(), barDirectory_);

@@ -62,6 +62,33 @@ def _open_display(display):
         x11.XCloseDisplay(dpy)
 
 
+def _running(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return False
+
+
+def _end_adopted(pids):
+    """Ends programs the bar started (not our children) by pid: SIGTERM first, so that a
+    coverage build writes its counts, and SIGKILL for any still running after a while."""
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + 3
+    for pid in pids:
+        while _running(pid) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if _running(pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
 def _die_with_us():
     """In the child: end when the test process ends, even if it is killed outright."""
     import ctypes
@@ -256,11 +283,7 @@ class Desktop:
             else:
                 os.environ["XAUTHORITY"] = self._saved_xauthority
             self.xauthority = None
-        for pid in self.adopted:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+        _end_adopted(self.adopted)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     # -- processes ------------------------------------------------------------------------

@@ -124,6 +124,20 @@ class Launchers(E2ETest):
         wait_until(lambda: box not in bar.popups(), what="the Run box closed")
         self.assert_left_no_zombie(run)
 
+    def test_esc_and_cancel_in_the_run_box_give_the_keyboard_back_to_the_editor(self):
+        d, bar = self.d, self.bar
+        editor = d.editor_window()
+        for close in (lambda box: d.key("Escape"),
+                      lambda box: d.run(["xdotool", "type", "--delay", "20", "\t\t "])):
+            bar.focus()
+            d.key("ctrl+r")
+            box, _ = bar.wait_box("Keystrip/Write Run...")
+            wait_until(lambda: d.active_window() == box, what="the Run box active")
+            close(box)
+            wait_until(lambda: box not in bar.popups(), what="the Run box closed")
+            wait_until(lambda: d.active_window() == editor, what="the editor active again")
+        self.assertEqual(self.recorded(), [])
+
     def test_run_box_reports_a_missing_program(self):
         d, bar = self.d, self.bar
         bar.pick("r", keys=["u"])  # "R&un..."

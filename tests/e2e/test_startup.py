@@ -3,6 +3,7 @@
 copy, and the faults the bar must survive or report."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -49,6 +50,7 @@ class StartUp(E2ETest):
         d = self.desktop()
         bar = d.start_bar()
         shared = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, shared, True)
         os.chmod(shared, 0o777)
         # A fallback directory another user made first, open to everyone.
         squat = f"/tmp/kswrite-{os.geteuid()}"
@@ -76,6 +78,20 @@ class StartUp(E2ETest):
         bar.proc.wait()
         self.assertTrue(d.windows_of_class("MSWRITE_MENU"))
         d.start_bar(env={"XDG_RUNTIME_DIR": ""})
+
+    def test_a_start_outside_a_session_says_nothing_of_the_runtime_directory(self):
+        d = self.desktop()
+        said = os.path.join(d.tmp, "said")
+        with open(said, "w") as err:   # the editor the bar starts writes here too
+            proc = d.spawn([os.path.join(BIN, "kswrite")], name="kswrite",
+                           env={"XDG_RUNTIME_DIR": ""}, stderr=err)
+        Bar(d, proc).wait_shown()
+        wait_until(lambda: d.windows_of_class("MSWRITE_MENU"), what="the editor")
+        d.adopt_windows_of_class("MSWRITE_MENU")
+        d.wait_log(lambda log: any(c.startswith("started") for c in commands(log)),
+                   what="the editor started")
+        with open(said) as err:
+            self.assertNotIn("XDG_RUNTIME_DIR", err.read())
 
     def test_missing_editor_is_silent_and_the_bar_still_comes_up(self):
         d = self.desktop()
@@ -128,9 +144,10 @@ class Faults(E2ETest):
     def test_wayland_only_session_is_refused_in_one_line(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
         env["WAYLAND_DISPLAY"] = "wayland-0"
-        env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp()
-        res = subprocess.run([os.path.join(BIN, "kswrite")], env=env, capture_output=True,
-                             text=True, timeout=20)
+        with tempfile.TemporaryDirectory() as runtime:
+            env["XDG_RUNTIME_DIR"] = runtime
+            res = subprocess.run([os.path.join(BIN, "kswrite")], env=env, capture_output=True,
+                                 text=True, timeout=20)
         self.assertNotEqual(res.returncode, 0)
         self.assertEqual(len(res.stderr.strip().splitlines()), 1, res.stderr)
         self.assertIn("Wayland", res.stderr)

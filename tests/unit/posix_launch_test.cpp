@@ -148,6 +148,17 @@ TEST_F(Launch, ArgumentsArriveLiterallyWithoutAShell) {
     EXPECT_FALSE(fs::exists(root_ / "out"));
 }
 
+// A NUL would end its argument early: the program would get part of a word.
+TEST_F(Launch, ALineWithANulStartsNothing) {
+    recorder(root_ / "bin", "rec", "rec");
+    recorder(root_ / "bin", "sentinel", "sentinel");
+    auto k = kernel();
+    EXPECT_LT(k.WinExec(std::string("rec a\0b c", 9), 1), 32);
+    EXPECT_GE(k.WinExec("sentinel", 1), 32);
+    ASSERT_TRUE(record("sentinel"));
+    EXPECT_FALSE(fs::exists(root_ / "records" / "rec"));
+}
+
 TEST_F(Launch, SearchesAbsolutePathEntriesInOrderThenTheOwnDirectory) {
     recorder(root_ / "bin", "first", "first-bin");
     recorder(root_ / "bin2", "first", "first-bin2");

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -267,6 +271,211 @@ TEST_F(ButtonBarTest, ClickingAButtonAtItsPlaceTypesItsScript) {
     QTest::mouseClick(button("Command1(16)"), Qt::LeftButton);
     QTest::mouseClick(button("Command1(19)"), Qt::LeftButton);
     EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("^B"), keys("{F5}")}));
+}
+
+// Every accessible object below iface, depth first.
+void collect(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& out) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child == nullptr) continue;
+        out.push_back(child);
+        collect(child, out);
+    }
+}
+
+TEST_F(ButtonBarTest, AScreenReaderSeesANamedWindowAndNoControlOutOfSight) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Keystrip/Write"));
+    std::vector<QAccessibleInterface*> all;
+    collect(window, all);
+    QStringList objects, names;
+    for (QAccessibleInterface* a : all) {
+        if (a->object()) objects << a->object()->objectName();
+        names << a->text(QAccessible::Name);
+        // What is listed can be reached through its parent again.
+        ASSERT_NE(a->parent(), nullptr);
+        EXPECT_GE(a->parent()->indexOfChild(a), 0) << a->text(QAccessible::Name).toStdString();
+    }
+    for (const char* hidden : {"Text1", "Label1", "Label6"})
+        EXPECT_FALSE(objects.contains(QLatin1String(hidden))) << hidden;
+    EXPECT_FALSE(names.contains(QStringLiteral("MSWRITE_MENU")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Automenu off")));
+    for (const char* shown : {"NewFile", "Command1(33)", "Xboth", "Tog", "Label5", "menuBar"})
+        EXPECT_TRUE(objects.contains(QLatin1String(shown))) << shown;
+    EXPECT_TRUE(names.contains(QStringLiteral("Ruler")));
+}
+
+TEST_F(ButtonBarTest, TabGoesThroughTheButtonsTopToBottomAndNeverToTheFocusHolder) {
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QWidget* text1 = bar.findChild<QWidget*>(QStringLiteral("Text1"));
+    text1->setFocus();
+    QStringList order;
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString now = QApplication::focusWidget()->objectName();
+        if (!order.isEmpty() && now == order.first()) break;
+        order << now;
+    }
+    EXPECT_FALSE(order.contains(QStringLiteral("Text1")));
+    // "*" stands a little higher than .txt and .doc beside it.
+    const QStringList top = {"Tog",          "NewFile",      "OpenFile",     "Command1(42)",
+                             "Command1(34)", "Command1(35)", "Command1(2)",  "Command1(3)",
+                             "Command1(36)", "Command1(37)", "Command1(38)", "Command1(39)"};
+    EXPECT_EQ(order.mid(0, top.size()), top);
+    const QStringList bottom = {"Command1(33)", "Xboth", "Command2"};
+    EXPECT_EQ(order.mid(order.size() - bottom.size()), bottom);
+    EXPECT_EQ(order.size(), 45);
+    // Every stop stands at or below the one before it.
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LE(button(order[i - 1])->y(), button(order[i])->y()) << order[i].toStdString();
+}
+
+TEST_F(ButtonBarTest, ReturnPressesTheFocusedButtonAsSpaceDoes) {
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QPushButton* ruler = button(QStringLiteral("Command1(33)"));
+    QSignalSpy clicked(ruler, &QPushButton::clicked);
+    ruler->setFocus();
+    QTest::keyClick(ruler, Qt::Key_Return);
+    EXPECT_TRUE(clicked.wait(2000));
+    QTest::keyClick(ruler, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(clicked.count() == 2 || clicked.wait(2000));
+    QTest::keyClick(ruler, Qt::Key_Return, Qt::ControlModifier);  // not a press
+    QTest::keyClick(ruler, Qt::Key_Space);                        // the sentinel
+    ASSERT_TRUE(clicked.count() == 3 || clicked.wait(2000));
+    EXPECT_EQ(clicked.count(), 3);
+}
+
+TEST_F(ButtonBarTest, F10OrAltShowsTheMenuReadyInTheSelectionColours) {
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto* menuBar = bar.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    const QRect entry = menuBar->actionGeometry(bar.item(QStringLiteral("Options")));
+    const QColor highlight = menuBar->palette().color(QPalette::Highlight);
+    auto highlighted = [&] {
+        const QImage shot = menuBar->grab(entry).toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == highlight;
+        return n > shot.width() * shot.height() / 2;
+    };
+    EXPECT_FALSE(highlighted());
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Alt}) {
+        bar.findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+        ASSERT_FALSE(highlighted()) << key;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(menuBar->hasFocus()) << key;
+        EXPECT_EQ(menuBar->activeAction(), bar.item(QStringLiteral("Options"))) << key;
+        EXPECT_TRUE(highlighted()) << key;
+        QTest::keyClick(menuBar, Qt::Key_Escape);  // out of the menu bar again
+    }
+}
+
+TEST_F(ButtonBarTest, OnAScreenTooShortForTheBarEveryButtonScrollsIntoReach) {
+    fake.screen.height = 384 * units::kTwipsPerPixel;  // 768 pixels at twice the scale
+    ASSERT_TRUE(bar.load(""));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto* scroll = qobject_cast<QScrollArea*>(bar.centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(bar.height(), 384);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    // Tab goes to every button, and each is in view once it has the focus.
+    bar.findChild<QWidget*>(QStringLiteral("Text1"))->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 45; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        reached << w->objectName();
+        // Some buttons stand a little past the client's edges, as drawn: their middle is in view.
+        const QPoint middle = w->mapTo(scroll->viewport(), w->rect().center());
+        EXPECT_TRUE(middle.y() >= 0 && middle.y() < scroll->viewport()->height())
+            << w->objectName().toStdString() << " at " << middle.y();
+    }
+    EXPECT_TRUE(reached.contains(QStringLiteral("Command1(33)")));
+    EXPECT_TRUE(reached.contains(QStringLiteral("Command2")));
+    // Nothing moved within the client: the buttons only scroll.
+    EXPECT_EQ(button(QStringLiteral("Command1(33)"))->geometry(), units::rect(0, 5910, 828, 252));
+}
+
+TEST_F(ButtonBarTest, OnAScreenThatHoldsTheBarNothingScrolls) {
+    ASSERT_TRUE(bar.load(""));
+    EXPECT_EQ(bar.centralWidget()->objectName(), QStringLiteral("client"));
+}
+
+// The menu's items as a screen reader finds them: through the menu's accessible children.
+QAccessibleInterface* accessibleItem(QMenu* menu, const QString& name) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (child && child->object() && child->object()->objectName() == name) return child;
+    }
+    return nullptr;
+}
+
+TEST_F(ButtonBarTest, PaletteQuoteAndStampItemsSayWhatTheyType) {
+    const struct {
+        const char* menu;
+        const char* item;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {"mark", "Ansy(0)", "\u00a9", "Types the copyright sign \u00a9"},
+        {"mark", "Ansy(11)", "TM", "Types the trade mark sign \u2122"},
+        {"num", "Ansya(14)", "\u00bc (1/4)", "Types one quarter \u00bc"},
+        {"Alp", "Ansyb(31)", "\u00e9", "Types small e with acute \u00e9"},
+        {"SmartQmen", "SmartQ(0)", "\"Left/Start Double Quotes",
+         "Types a left double quotation mark \u201c"},
+        {"SmartQmen", "SmartQ(5)", "\"Double Set\"",
+         "Types a pair of double quotation marks \u201c\u201d and puts the insertion point between "
+         "them"},
+        {"Stamps", "Td(5)", "21 October 1957 (Europe)",
+         "Types today's date with the month's name, the day first"},
+        {"Stamps", "Td(1)", "23:30 (Military, Intl.)",
+         "Types the time now, in hours and minutes from 0:00 to 23:59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAccessibleInterface* item =
+            accessibleItem(bar.menu(QLatin1String(c.menu)), QLatin1String(c.item));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(item->text(QAccessible::Description), QString::fromUtf8(c.description));
+        EXPECT_EQ(
+            item->parent()->indexOfChild(item),
+            bar.menu(QLatin1String(c.menu))->actions().indexOf(bar.item(QLatin1String(c.item))));
+    }
+    // Every item of these menus has one; the shortcut stays with the small bullet.
+    for (const char* menu : {"mark", "num", "Alp", "SmartQmen", "Stamps"})
+        for (QAction* a : bar.menu(QLatin1String(menu))->actions())
+            if (!a->isSeparator()) {
+                EXPECT_FALSE(a->statusTip().isEmpty()) << a->objectName().toStdString();
+            }
+    QAccessibleInterface* bullet =
+        accessibleItem(bar.menu(QStringLiteral("mark")), QStringLiteral("Ansy(9)"));
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->text(QAccessible::Accelerator),
+              QKeySequence(Qt::CTRL | Qt::Key_B).toString());
+    // Pressed through the screen reader, an item types what it says.
+    bullet->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(fake.keys.sent.empty());
+}
+
+TEST_F(ButtonBarTest, TheMenuEntryTitledByTheClockSaysWhatItIs) {
+    QAccessibleInterface* menuBar =
+        QAccessible::queryAccessibleInterface(bar.findChild<QMenuBar*>(QStringLiteral("menuBar")));
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_EQ(menuBar->text(QAccessible::Name), QStringLiteral("Menu"));
+    ASSERT_EQ(menuBar->childCount(), 1);
+    QAccessibleInterface* entry = menuBar->child(0);
+    EXPECT_TRUE(
+        entry->text(QAccessible::Description).startsWith(QStringLiteral("The bar's menu:")));
+    ASSERT_EQ(entry->childCount(), 1);  // the menu itself, to walk into
+    EXPECT_EQ(entry->child(0)->object(), bar.menu(QStringLiteral("Options")));
+    EXPECT_EQ(entry->indexOfChild(entry->child(0)), 0);
 }
 
 }  // namespace

@@ -162,6 +162,22 @@ TEST_F(RunBoxTest, ALongPastedLineIsLaunchedWhole) {
     EXPECT_EQ(fake.kernel.launched[0].first, line);
 }
 
+// A NUL would cut its word when the program is started: the line is refused, named, and
+// stays in the box to be mended.
+TEST_F(RunBoxTest, ALineWithANulIsRefusedWithAMessageAndRunsNothing) {
+    whileOpen([&](RunBox& b) {
+        runtext(b)->insert(QStringLiteral("rec a") + QChar(0) + QStringLiteral("b c"));
+        QTest::keyClick(runtext(b), Qt::Key_Return);
+        EXPECT_TRUE(b.isVisible());
+        EXPECT_EQ(runtext(b)->text().size(), 9);
+        b.done(QDialog::Rejected);
+    });
+    EXPECT_TRUE(fake.kernel.launched.empty());
+    ASSERT_EQ(fake.msg.shown.size(), 1u);
+    EXPECT_NE(fake.msg.shown[0].text.find("NUL character (code 0)"), std::string::npos)
+        << fake.msg.shown[0];
+}
+
 TEST_F(RunBoxTest, WithoutAWindowManagerTheEditorIsActivatedInsteadOfAltTab) {
     fake.user.windowManager = false;
     whileOpen([&](RunBox& b) { QTest::keyClick(runtext(b), Qt::Key_Escape); });

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -150,6 +151,8 @@ protected:
     static void TearDownTestSuite() {
         delete x_;
         delete server_;
+        // The receiver ended with its server: its log and folder go with it.
+        if (!log_.empty()) std::filesystem::remove_all(std::filesystem::path(log_).parent_path());
     }
     void SetUp() override {
         ASSERT_NE(window_, 0u);
