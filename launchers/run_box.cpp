@@ -119,7 +119,7 @@ void RunBox::handOnToTheEditor() {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         if (QApplication::activeWindow() != bar->window()) {
             if (const platform::Hwnd editor = editor_.lookUp()) {
-                editor_.activate(editor);
+                editor_.typeInto(editor, {}, {});
                 return;
             }
         }
