@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bar/placement.h"
 #include "commands/commands.h"
@@ -36,6 +37,10 @@ public:
     bool load(const std::string& commandLine);
 
     editor_link::EditorLink& editor() { return *editor_; }
+    // Drives this editor from now on: its window class in Label1, its keys for every
+    // command, and the controls of commands it lacks disabled. Called before the load, and
+    // by the Editor items of the menu.
+    void useEditor(const editor_link::EditorProfile& profile);
     // Every menu item and control that a subsystem (or the form itself) gave a handler.
     const editor_link::Wiring& wiring() const { return wiring_; }
 
@@ -50,6 +55,9 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    // Enables each button and menu item, or disables it with a tooltip that says why, for
+    // the chosen editor.
+    void showLackingCommands();
 
     platform::Platform& os_;
     std::shared_ptr<timed::ClockText> clockText_;
@@ -63,6 +71,7 @@ private:
     launchers::Controls launchers_{};
     file_utils::Controls fileUtils_{};
     QLabel* label1_ = nullptr;
+    std::vector<QAction*> editorItems_;
     QWidget* text1_ = nullptr;
     bool loaded_ = false;
     bool homeSettled_ = false;

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,26 @@ std::array<editor_link::Piece, 4> systemMenu(const char* letter) {
     return {"{F10}", "{LEFT}", "{DOWN}", letter};
 }
 
+// A command the chosen editor lacks types nothing: the bar's item is disabled for it.
+void runIn(editor_link::EditorLink& editor, const char* command,
+           std::span<const editor_link::Piece> ownPieces) {
+    if (editor.profile().ownScripts) {
+        editor.run(ownPieces);
+        return;
+    }
+    editor.runCommand(command, nullptr);
+}
+
 void endBoth(editor_link::EditorLink& editor, platform::Program& program, bool offer) {
-    if (offer) {
-        editor.run({"%(FX)"});
+    const auto keys = editor.piecesOf("Exitboth", "%(FX)");
+    if (!keys) {
+        // Nothing to type: the bar ends alone.
+    } else if (offer) {
+        editor.run(*keys);
     } else if (const platform::Hwnd window = editor.lookUp()) {
-        if (editor.activate(window)) editor.send("%(FX)");
+        if (editor.activate(window))
+            for (const editor_link::Piece& piece : *keys)
+                if (editor.send(piece) != editor_link::Outcome::Typed) break;
     }
     // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
     program.End();
@@ -55,16 +71,16 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
 
     on(bar, wired, c.maximize, item, [&editor, c] {
         mark(c, kMaximized, c.maximize);
-        editor.run(systemMenu("X"));
+        runIn(editor, "Maximize", systemMenu("X"));
     });
     on(bar, wired, c.minimize, item, [&editor, c] {
         mark(c, kIconized, c.minimize);
-        editor.run(systemMenu("N"));
+        runIn(editor, "Minimize", systemMenu("N"));
     });
     on(bar, wired, c.minimizeBoth, item, [&bar, &editor, c] {
         mark(c, kIconized, c.minimize);
         bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
-        editor.run(systemMenu("N"));
+        runIn(editor, "Minboth", systemMenu("N"));
     });
     on(bar, wired, c.restore, item, [&editor, c] {
         mark(c, kWindowed, c.restore);
@@ -72,18 +88,20 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
         std::vector<editor_link::Piece> walks;
         for (const char* letter : {"x", "r"})
             for (editor_link::Piece& piece : systemMenu(letter)) walks.push_back(std::move(piece));
-        editor.run(walks);
+        runIn(editor, "Restorewrite", walks);
     });
 
     on(bar, wired, c.portrait, item, [&editor, c] {
         c.portrait->setChecked(true);
         c.landscape->setChecked(false);
-        editor.run({"%(FRR){ENTER}"});
+        const editor_link::Piece keys[] = {"%(FRR){ENTER}"};
+        runIn(editor, "Port", keys);
     });
     on(bar, wired, c.landscape, item, [&editor, c] {
         c.portrait->setChecked(false);
         c.landscape->setChecked(true);
-        editor.run({"%(FRL){ENTER}"});
+        const editor_link::Piece keys[] = {"%(FRL){ENTER}"};
+        runIn(editor, "Land", keys);
     });
 
     platform::Program& program = services.program;

@@ -57,9 +57,14 @@ Outcome EditorLink::send(const Piece& piece) {
     return outcomeOf(os_.keys.Send(piece.events()));
 }
 
+std::string notRunningText(const EditorProfile& profile) {
+    return std::string(profile.title) + " is not running. Do you want to run it?";
+}
+
 void EditorLink::offerToStart() {
-    if (os_.msg.MsgBox(kNotRunning, 52, kNotRunningTitle) != platform::IDYES) return;
-    if (!started(launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
+    if (os_.msg.MsgBox(notRunningText(*profile_), 52, kNotRunningTitle) != platform::IDYES)
+        return;
+    if (!started(launch(profile_->program, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
 }
 
 int EditorLink::launch(const std::string& commandLine, int showCode) {
@@ -75,8 +80,9 @@ Outcome EditorLink::handOn() {
 
 void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
 
-Outcome EditorLink::reach() {
+Outcome EditorLink::reach(platform::Hwnd* window) {
     const platform::Hwnd editor = lookUp();
+    if (window) *window = editor;
     if (editor == 0) {
         offerToStart();
         return Outcome::NotRunning;
@@ -92,14 +98,38 @@ Outcome EditorLink::run(std::initializer_list<Piece> pieces) {
 Outcome EditorLink::run(std::span<const Piece> pieces) {
     const bool wellFormed =
         std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.wellFormed(); });
-    if (const Outcome reached = reach(); reached != Outcome::Typed) return reached;
+    platform::Hwnd editor = 0;
+    if (const Outcome reached = reach(&editor); reached != Outcome::Typed) return reached;
     if (!wellFormed) return Outcome::Malformed;
     for (const Piece& piece : pieces) {
         // The sender checks the focus before each piece, after the editor has read the one
         // before: checked here, it would race with a menu or dialog that piece opens.
         if (const Outcome o = send(piece); o != Outcome::Typed) return o;
+        if (!piece.opensDialog()) continue;
+        // Keys typed before the dialog has come would land in the document, or be lost.
+        const platform::Hwnd dialog = os_.user.WaitForDialog(editor, kDialogWaitMs);
+        if (dialog == 0 || !activate(dialog)) return Outcome::NoDialog;
     }
     return Outcome::Typed;
+}
+
+std::optional<std::vector<Piece>> EditorLink::piecesOf(std::string_view command,
+                                                       const char* ownScript) const {
+    const std::optional<CommandKeys> keys = keysOf(*profile_, command, ownScript);
+    if (!keys) return std::nullopt;
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < keys->pieces.size(); ++i) {
+        Piece p(keys->pieces[i]);
+        if (keys->waitAfter[i]) p.thenDialog();
+        pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
+
+Outcome EditorLink::runCommand(std::string_view command, const char* ownScript) {
+    const std::optional<std::vector<Piece>> pieces = piecesOf(command, ownScript);
+    if (!pieces) return Outcome::Lacking;
+    return run(*pieces);
 }
 
 Outcome EditorLink::run(const std::function<Outcome()>& action) {

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor_link/keystroke_script.h"
+#include "editor_link/profiles.h"
 #include "platform/platform.h"
 
 namespace ks::editor_link {
@@ -34,7 +37,13 @@ enum class Outcome : std::uint8_t {
     NoKeycode,     // the keyboard cannot type a piece: it and the pieces after it not typed
     ReceiverGone,  // the editor's window or the display went away: nothing more typed
     FocusLost,     // the focus left the editor: nothing more typed
+    NoDialog,      // the dialog the keys open did not come: nothing more typed
+    Lacking,       // the editor has no such command: nothing typed
 };
+
+// How long a command waits for the dialog its keys open before it gives up; a word
+// processor that loads a dialog's parts on first use takes a few seconds.
+inline constexpr int kDialogWaitMs = 8000;
 
 Outcome outcomeOf(platform::Delivery delivery);
 
@@ -54,11 +63,18 @@ public:
 
     bool wellFormed() const { return wellFormed_; }
     const platform::KeyEvents& events() const { return events_; }
+    // The piece opens a dialog: the pieces after it wait for that dialog and go only to it.
+    Piece& thenDialog() {
+        opensDialog_ = true;
+        return *this;
+    }
+    bool opensDialog() const { return opensDialog_; }
 
 private:
     Piece() = default;
     platform::KeyEvents events_;
     bool wellFormed_ = true;
+    bool opensDialog_ = false;
 };
 
 class EditorLink {
@@ -97,12 +113,27 @@ public:
     // The same with what to type decided once the editor holds the focus (a time stamp).
     Outcome run(const std::function<Outcome()>& action);
 
+    // The editor the bar drives, and what its commands type.
+    void setProfile(const EditorProfile& profile) { profile_ = &profile; }
+    const EditorProfile& profile() const { return *profile_; }
+    // The pieces of a command in the chosen editor: the bar's own script where the editor
+    // keeps it. None when the editor lacks the command.
+    std::optional<std::vector<Piece>> piecesOf(std::string_view command,
+                                               const char* ownScript) const;
+    // Runs a command as the chosen editor has it; one it lacks is never typed, and the
+    // editor is not even looked up (Lacking).
+    Outcome runCommand(std::string_view command, const char* ownScript);
+
 private:
     // Looks up and activates; Typed when the editor holds the focus.
-    Outcome reach();
+    Outcome reach(platform::Hwnd* window = nullptr);
 
     Services os_;
     std::function<std::string()> className_;
+    const EditorProfile* profile_ = &defaultProfile();
 };
+
+// "Write is not running. Do you want to run it?", with the profile's name.
+std::string notRunningText(const EditorProfile& profile);
 
 }  // namespace ks::editor_link

@@ -78,10 +78,14 @@ void AutoSave::tick(int index) {
 }
 
 void AutoSave::save() {
+    // The save as the chosen editor has it: Ctrl+S where Alt+F, S would be nothing.
+    const auto keys = editor_.piecesOf("AutoSave", kSaveScript);
+    if (!keys) return;
     const platform::Hwnd window = editor_.lookUp();
     if (window == 0) return;                // no offer: the user did not ask for anything
     if (!editor_.activate(window)) return;  // tried again at the next tick
-    editor_.send(kSaveScript);
+    for (const editor_link::Piece& piece : *keys)
+        if (editor_.send(piece) != editor_link::Outcome::Typed) break;
     counter_ = 0;
 }
 
