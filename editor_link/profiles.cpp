@@ -73,8 +73,8 @@ constexpr ProfileCommand kAbiWord[] = {
     {"Restorewrite", nullptr},
     {"Port", nullptr},
     {"Land", nullptr},
-    {"Command2", nullptr},
-    {"Command3", nullptr},
+    {"Filefind.Command2", nullptr},
+    {"Filefind.Command3", nullptr},
 };
 
 constexpr std::array<const char*, 1> kGtkOnX11{"GDK_BACKEND=x11"};
@@ -141,8 +141,8 @@ constexpr ProfileCommand kLibreOffice[] = {
     {"Restorewrite", nullptr},
     {"Port", nullptr},
     {"Land", nullptr},
-    {"Command2", nullptr},
-    {"Command3", nullptr},
+    {"Filefind.Command2", nullptr},
+    {"Filefind.Command3", nullptr},
 };
 
 // VCL's own X11 back end: its GTK one would follow the session onto Wayland.

@@ -14,7 +14,8 @@
 namespace ks::editor_link {
 
 // One command of the bar in one editor. `command` is the object name of the bar's control
-// that gives it ("Command1(16)", "NewFile", "Ansy(10)") or the name of a service ("AutoSave").
+// that gives it ("Command1(16)", "NewFile", "Ansy(10)"), after its dialog's name and a dot for
+// a dialog's control ("Filefind.Command2"), or the name of a service ("AutoSave").
 // `keys` is written as the editor's user presses them: chords separated by ", "
 // ("Ctrl+B", "Alt+O, P", "Ctrl+Shift+F5"); a letter is the key of that letter, never its
 // capital; `"text"` types the characters themselves; `[dialog]` waits, bounded, for the

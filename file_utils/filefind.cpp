@@ -174,7 +174,8 @@ Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* 
     cmdExit_ = button(this, "CmdExit", "E&xit File Search", 96, 5664, 1932, 420);
     // Loading types a DOS path into write.exe's Open dialog, which other editors lack.
     for (QPushButton* load : {command3_, command2_}) {
-        if (!editor_link::lacks(editor_.profile(), load->objectName().toStdString())) continue;
+        if (!editor_link::lacks(editor_.profile(), "Filefind." + load->objectName().toStdString()))
+            continue;
         load->setEnabled(false);
         load->setToolTip(QString::fromStdString(editor_link::lackingText(editor_.profile())));
     }
@@ -308,7 +309,8 @@ int Filefind::selectedRow() const {
 }
 
 void Filefind::load(bool save) {
-    if (editor_link::lacks(editor_.profile(), save ? "Command3" : "Command2")) return;
+    if (editor_link::lacks(editor_.profile(), save ? "Filefind.Command3" : "Filefind.Command2"))
+        return;
     const int row = selectedRow();
     std::u32string path;
     if (row >= 0) {

@@ -114,7 +114,7 @@ TEST(Profiles, KeysOfTheCommandsInEachEditor) {
         {"libreoffice", "Command1(29)", nullptr},
         {"libreoffice", "Command1(17)", "^i"},
         {"libreoffice", "Ansy(10)", "\x95"},
-        {"libreoffice", "Command3", nullptr},
+        {"libreoffice", "Filefind.Command3", nullptr},
     };
     const char* own[] = {"%(FS)", "^B", "%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", "%(FS)",
                          "^(w)"};
