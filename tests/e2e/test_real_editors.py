@@ -37,6 +37,60 @@ FAKED = "@2027-01-04 11:30:00"
 STAMPED = "January 4, 2027"
 
 
+class Pick:
+    """A menu pick: the submenus' letters, then the keys inside."""
+    def __init__(self, letters, *keys):
+        self.letters, self.keys = letters, keys
+
+
+ITALIC = (264, 4230, 285, 252)
+UNDO = (0, 2550, 825, 255)
+CUT = (0, 2070, 360, 255)
+PASTE = (0, 2310, 825, 255)
+LEFT, CENTRE, RIGHT, JUSTIFY = ((0, 4710, 285, 255), (264, 4710, 288, 252),
+                                (540, 4710, 288, 252), (0, 4950, 288, 252))
+LARGER = BUTTONS["+2"]
+MARKS_COPYRIGHT = Pick(["m"], "Return")
+MARKS_LARGE_BULLET = Pick(["m"], "Up", "Up", "Return")  # the last but one item
+STAMP = Pick(["s"], *STAMP_KEYS)
+
+
+def _all(prop, value=True):
+    return lambda runs, before: bool(runs) and all(p[prop] == value for t, p in runs if t.strip())
+
+
+def _text(want, also=lambda runs, before: True):
+    return lambda runs, before: text_of(runs) == want and also(runs, before)
+
+
+def _larger(runs, before):
+    """Every run is larger than the text was: a size where there was none (the style's)."""
+    was = [p["size"] for t, p in before if t.strip()]
+    return all(p["size"] is not None and (not was or was[0] is None or p["size"] > was[0])
+               for t, p in runs if t.strip())
+
+
+
+# What each button does, read from the saved document: (row, what is clicked, check). Each
+# row ends with Save. Rows of a command an editor lacks are left out for it; the text stays
+# TEXT until the stamp replaces it.
+TABLE = [
+    ("Bold", [SEL_ALL, BOLD], _text(TEXT, _all("bold"))),
+    ("Italic", [SEL_ALL, ITALIC], _text(TEXT, _all("italic"))),
+    ("Underline", [SEL_ALL, UNDERLINE], _text(TEXT, _all("underline"))),
+    ("Undo", [UNDO], _text(TEXT, _all("underline", False))),
+    ("C", [SEL_ALL, CENTRE], _all("align", "center")),
+    ("R", [SEL_ALL, RIGHT], _all("align", "right")),
+    ("J", [SEL_ALL, JUSTIFY], _all("align", "justify")),
+    ("L", [SEL_ALL, LEFT], _all("align", "left")),
+    ("+2", [SEL_ALL, LARGER], _text(TEXT, _larger)),
+    ("Cut", [SEL_ALL, CUT], _text("")),
+    ("Paste", [PASTE], _text(TEXT)),
+    ("stamp", [SEL_ALL, STAMP], _text(STAMPED)),
+    ("palette", [SEL_ALL, MARKS_COPYRIGHT, MARKS_LARGE_BULLET], _text("\u00a9\u2022")),
+]
+
+
 # Reading the saved documents -------------------------------------------------------------
 
 def _props(text):
@@ -61,8 +115,13 @@ def read_abw(path):
                 runs.append((child.tail, props))
     for section in root.iter(ns + "section"):
         walk(section, {})
+    align = {"left": "left", "center": "center", "right": "right", "justify": "justify"}
     return [(t, {"bold": p.get("font-weight") == "bold",
-                 "underline": "underline" in p.get("text-decoration", "")}) for t, p in runs]
+                 "italic": p.get("font-style") == "italic",
+                 "underline": "underline" in p.get("text-decoration", ""),
+                 "align": align.get(p.get("text-align", "left"), p.get("text-align")),
+                 "size": float(p["font-size"].rstrip("pt")) if "font-size" in p else None})
+            for t, p in runs]
 
 
 ODF = {"text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
@@ -76,11 +135,24 @@ def read_odt(path):
         root = ET.fromstring(z.read("content.xml"))
     q = lambda ns, name: "{%s}%s" % (ODF[ns], name)
     styles = {}
+    align = {"start": "left", "left": "left", "center": "center", "end": "right",
+             "right": "right", "justify": "justify"}
     for st in root.iter(q("style", "style")):
+        props = {}
         tp = st.find(q("style", "text-properties"))
-        styles[st.get(q("style", "name"))] = {} if tp is None else {
-            "bold": tp.get(q("fo", "font-weight")) == "bold",
-            "underline": tp.get(q("style", "text-underline-style"), "none") != "none"}
+        if tp is not None:
+            if tp.get(q("fo", "font-weight")):
+                props["bold"] = tp.get(q("fo", "font-weight")) == "bold"
+            if tp.get(q("fo", "font-style")):
+                props["italic"] = tp.get(q("fo", "font-style")) == "italic"
+            if tp.get(q("style", "text-underline-style")):
+                props["underline"] = tp.get(q("style", "text-underline-style")) != "none"
+            if tp.get(q("fo", "font-size"), "").endswith("pt"):
+                props["size"] = float(tp.get(q("fo", "font-size"))[:-2])
+        pp = st.find(q("style", "paragraph-properties"))
+        if pp is not None and pp.get(q("fo", "text-align")):
+            props["align"] = align.get(pp.get(q("fo", "text-align")))
+        styles[st.get(q("style", "name"))] = props
     runs = []
 
     def walk(el, inherited):
@@ -93,9 +165,9 @@ def read_odt(path):
             if child.tail:
                 runs.append((child.tail, props))
     for p in root.iter(q("text", "p")):
-        walk(p, {"bold": False, "underline": False})
-    return [(t, {"bold": p.get("bold", False), "underline": p.get("underline", False)})
-            for t, p in runs]
+        walk(p, {"bold": False, "italic": False, "underline": False, "align": "left",
+                 "size": None})
+    return runs
 
 
 def text_of(runs):
@@ -208,9 +280,9 @@ class RealEditors(E2ETest):
                 runs = read(doc)
             except (ET.ParseError, zipfile.BadZipFile, KeyError, OSError):
                 return None  # still being written
-            return runs if check(runs) else None
+            return (runs,) if check(runs) else None  # an empty document is a result too
         try:
-            return wait_until(done, timeout=20, what=what)
+            return wait_until(done, timeout=20, what=what)[0]
         except AssertionError:
             self.fail(f"{what}: the saved document holds {read(doc)!r}")
 
@@ -225,24 +297,19 @@ class RealEditors(E2ETest):
                 # AbiWord ends its text with the paragraph's break and a NUL.
                 lambda: d.run(["xclip", "-o", "-selection", "clipboard"]).strip("\n\x00"),
                 what="the text on the clipboard"), TEXT)
-        with self.subTest("Bold"):
-            bar.click(*SEL_ALL)
-            bar.click(*BOLD)
-            runs = self.saved(bar, doc, read, lambda r: everywhere(r, "bold"), "a bold save")
-            # Nothing the lacking buttons or Copy All did reached the text.
-            self.assertEqual(text_of(runs), TEXT)
-        with self.subTest("Underline"):
-            bar.click(*SEL_ALL)
-            bar.click(*UNDERLINE)
-            runs = self.saved(bar, doc, read, lambda r: everywhere(r, "underline"),
-                              "an underlined save")
-            self.assertEqual(text_of(runs), TEXT)
-            self.assertTrue(everywhere(runs, "bold"))
-        with self.subTest("stamp"):
-            bar.click(*SEL_ALL)
-            bar.pick("s", keys=STAMP_KEYS)
-            runs = self.saved(bar, doc, read, lambda r: text_of(r) == STAMPED, "the stamp saved")
-            self.assertEqual(text_of(runs), STAMPED)
+        for row, steps, check in TABLE:
+            if row in e["lacking"]:
+                continue
+            with self.subTest(row):
+                before = read(doc)
+                for step in steps:
+                    if isinstance(step, Pick):
+                        bar.pick(*step.letters, keys=step.keys)
+                    else:
+                        bar.click(*step)
+                runs = self.saved(bar, doc, read, lambda r: check(r, before),
+                                  f"the document saved after {row}")
+                self.assertTrue(check(runs, before))
 
     def test_abiword(self):
         self.run_table("abiword")
