@@ -438,7 +438,8 @@ void ButtonBar::showLackingCommands() {
         const bool lacks = editor_link::lacks(profile, a->objectName().toStdString());
         a->setEnabled(!lacks);
         a->setToolTip(lacks ? lacking : QString());  // none: the caption, as before
-        if (auto* m = qobject_cast<QMenu*>(a->parent())) m->setToolTipsVisible(lacks || m->toolTipsVisible());
+        if (auto* m = qobject_cast<QMenu*>(a->parent()))
+            m->setToolTipsVisible(lacks || m->toolTipsVisible());
     }
 }
 

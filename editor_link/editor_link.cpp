@@ -62,8 +62,7 @@ std::string notRunningText(const EditorProfile& profile) {
 }
 
 void EditorLink::offerToStart() {
-    if (os_.msg.MsgBox(notRunningText(*profile_), 52, kNotRunningTitle) != platform::IDYES)
-        return;
+    if (os_.msg.MsgBox(notRunningText(*profile_), 52, kNotRunningTitle) != platform::IDYES) return;
     if (!started(launch(profile_->program, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
 }
 

@@ -153,8 +153,8 @@ const std::array<EditorProfile, 3> kProfiles{{
     {"abiword", "AbiWord", "&AbiWord", "Abiword", "abiword", kGtkOnX11, kAbiWord, false},
     // The start centre is "libreoffice-startcenter"; a text document's window takes
     // "libreoffice-writer" once the document is loaded.
-    {"libreoffice", "LibreOffice Writer", "&LibreOffice Writer", "libreoffice-writer",
-     "lowriter", kVclOnX11, kLibreOffice, false},
+    {"libreoffice", "LibreOffice Writer", "&LibreOffice Writer", "libreoffice-writer", "lowriter",
+     kVclOnX11, kLibreOffice, false},
 }};
 
 const ProfileCommand* rowOf(const EditorProfile& p, std::string_view command) {
@@ -247,7 +247,8 @@ Translation translateKeys(std::string_view notation) {
     while (!notation.empty()) {
         const auto comma = notation.find(", ");
         const std::string_view item = notation.substr(0, comma);
-        notation = comma == std::string_view::npos ? std::string_view{} : notation.substr(comma + 2);
+        notation =
+            comma == std::string_view::npos ? std::string_view{} : notation.substr(comma + 2);
         if (item == "[dialog]") {
             if (piece.empty()) return {};
             t.keys.pieces.push_back(piece);

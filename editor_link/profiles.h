@@ -27,8 +27,8 @@ struct ProfileCommand {
 };
 
 struct EditorProfile {
-    const char* name;    // as given to --editor and kept in the settings
-    const char* title;   // what the user calls it: "Write is not running. ..."
+    const char* name;   // as given to --editor and kept in the settings
+    const char* title;  // what the user calls it: "Write is not running. ..."
     const char* menuCaption;
     // The document window: WM_CLASS class (the lookup takes no transient window, so never
     // one of the editor's dialogs, which carry the same class).

@@ -94,8 +94,8 @@ const Item* find(std::span<const Item> table, int index) {
     return it == table.end() ? nullptr : &*it;
 }
 
-void typePaletteItem(editor_link::EditorLink& editor, std::span<const PaletteItem> table,
-                     int index, const char* array) {
+void typePaletteItem(editor_link::EditorLink& editor, std::span<const PaletteItem> table, int index,
+                     const char* array) {
     const PaletteItem* item = find(table, index);
     if (!item) return;
     // Characters are the same in every editor; the few items that use write.exe's own
@@ -113,9 +113,15 @@ std::span<const PaletteItem> ansyTable() { return kAnsy; }
 std::span<const PaletteItem> ansyaTable() { return kAnsya; }
 std::span<const PaletteItem> ansybTable() { return kAnsyb; }
 
-void onAnsy(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsy, index, "Ansy"); }
-void onAnsya(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsya, index, "Ansya"); }
-void onAnsyb(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsyb, index, "Ansyb"); }
+void onAnsy(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsy, index, "Ansy");
+}
+void onAnsya(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsya, index, "Ansya");
+}
+void onAnsyb(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsyb, index, "Ansyb");
+}
 
 std::span<const QuoteItem> smartQTable() { return kSmartQ; }
 

@@ -32,8 +32,8 @@ bool isDialog(Conn& x, xcb_window_t w) {
         return true;
     if (!x.ewmhReady) return false;
     xcb_ewmh_get_atoms_reply_t types;
-    if (!xcb_ewmh_get_wm_window_type_reply(&x.ewmh, xcb_ewmh_get_wm_window_type(&x.ewmh, w),
-                                           &types, nullptr))
+    if (!xcb_ewmh_get_wm_window_type_reply(&x.ewmh, xcb_ewmh_get_wm_window_type(&x.ewmh, w), &types,
+                                           nullptr))
         return false;
     bool dialog = false;
     for (std::uint32_t i = 0; i < types.atoms_len; ++i)

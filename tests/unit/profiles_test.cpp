@@ -29,7 +29,9 @@ TEST_P(TranslateKeys, GivesTheScriptOfWhatTheUserPresses) {
     const Translation t = translateKeys(n.notation);
     EXPECT_EQ(t.ok, !n.pieces.empty());
     EXPECT_EQ(t.keys.pieces, n.pieces);
-    if (t.ok) EXPECT_EQ(t.keys.waitAfter, n.waits);
+    if (t.ok) {
+        EXPECT_EQ(t.keys.waitAfter, n.waits);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,17 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
         Notation{"Bracket", "Ctrl+]", {"^]"}, {false}},
         Notation{"Digit", "Ctrl+Shift+0", {"^+0"}, {false}},
         Notation{"Text", "\"\x95\"", {"\x95"}, {false}},
-        Notation{"DialogWait", "Ctrl+O, [dialog], \"a.txt\", Enter", {"^o", "a.txt{ENTER}"},
+        Notation{"DialogWait",
+                 "Ctrl+O, [dialog], \"a.txt\", Enter",
+                 {"^o", "a.txt{ENTER}"},
                  {true, false}},
-        Notation{"Empty", "", {}, {}},
-        Notation{"UnknownModifier", "Hyper+B", {}, {}},
-        Notation{"NoKey", "Ctrl+", {}, {}},
-        Notation{"UnknownKeyName", "Ctrl+PgUp", {}, {}},
+        Notation{"Empty", "", {}, {}}, Notation{"UnknownModifier", "Hyper+B", {}, {}},
+        Notation{"NoKey", "Ctrl+", {}, {}}, Notation{"UnknownKeyName", "Ctrl+PgUp", {}, {}},
         Notation{"ScriptCharacterAsKey", "Ctrl+%", {}, {}},
         Notation{"ScriptCharacterInText", "\"50%\"", {}, {}},
         Notation{"OnlyADialog", "[dialog]", {}, {}},
         Notation{"EndsWaiting", "Ctrl+O, [dialog]", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Notation>& row) { return std::string(row.param.name); });
 
 // Every row of every profile is well formed: a broken one would make its command lacking in
 // silence.
