@@ -32,7 +32,10 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments) {
                 std::string names;
                 for (const auto& p : editor_link::profiles())
                     names += std::string(names.empty() ? "" : ", ") + p.name;
-                options.error = "no editor named \"" + name + "\"; choose one of " + names;
+                options.error = "no editor named \"";
+                options.error += name;
+                options.error += "\"; choose one of ";
+                options.error += names;
                 continue;
             }
             options.editor = name;
