@@ -88,6 +88,8 @@ TABLE = [
     ("Paste", [PASTE], _text(TEXT)),
     ("stamp", [SEL_ALL, STAMP], _text(STAMPED)),
     ("palette", [SEL_ALL, MARKS_COPYRIGHT, MARKS_LARGE_BULLET], _text("\u00a9\u2022")),
+    # Smart Quotes, "&Double Set": both marks, and the insertion point between them.
+    ("quotes", [Pick(["q"], "d"), Pick(["q"], "d")], _text("\u00a9\u2022\u201c\u201c\u201d\u201d")),
 ]
 
 
