@@ -433,6 +433,17 @@ void ButtonBar::showLackingCommands() {
         b->setToolTip(tip);
         b->setAccessibleDescription(tip);
     }
+    // New and Open start the chosen editor when it is not running.
+    for (const char* name : {"NewFile", "OpenFile"}) {
+        auto* b = findChild<QPushButton*>(QLatin1String(name));
+        const char* help = helpOf(QLatin1String(name));
+        if (!b || !help) continue;
+        QString tip = q(help);
+        tip.replace(QLatin1String("starts Write"),
+                    QLatin1String("starts ") + QLatin1String(profile.title));
+        b->setToolTip(tip);
+        b->setAccessibleDescription(tip);
+    }
     for (QAction* a : findChildren<QAction*>()) {
         if (a->menu() || !lackedSomewhere(a->objectName())) continue;
         const bool lacks = editor_link::lacks(profile, a->objectName().toStdString());

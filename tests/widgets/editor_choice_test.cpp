@@ -50,6 +50,8 @@ TEST_F(EditorChoiceTest, ButtonsTypeTheChosenEditorsKeys) {
     click("Command1(41)");
     EXPECT_EQ(fake.keys.sent, (std::vector<std::string>{keys("^b"), keys("^s"), keys("^a^c")}));
     EXPECT_EQ(fake.user.active, 60u);
+    EXPECT_EQ(button("NewFile")->toolTip(),
+              "New document (File, New); starts AbiWord when it is not running");
 }
 
 TEST_F(EditorChoiceTest, LackingCommandsAreDisabledAndSayWhy) {
