@@ -23,11 +23,13 @@
 
 #include "app/accessibility.h"
 #include "bar/notice.h"
+#include "app/editor_choice.h"
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "dialogs/form.h"
 #include "dialogs/placement.h"
 #include "editor_link/command_table.h"
+#include "editor_link/profiles.h"
 #include "file_utils/file_utils.h"
 #include "kswrite_version.h"
 #include "launchers/launchers.h"
@@ -440,12 +442,81 @@ void ButtonBar::buildMenu() {
         z.separator(arrayName("vhyp", 1));
         c.portrait = z.add("Port", "&Portrait", Mark::On);
         c.landscape = z.add("Land", "&Landscape", Mark::Off);
+        z.separator("edhyp");
+        {
+            // The word processor the bar drives; the choice is kept for the next start.
+            MenuBuilder e{z.sub("Editors", "E&ditor")};
+            const auto all = editor_link::profiles();
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const editor_link::EditorProfile& p = all[i];
+                QAction* a = e.add(arrayName("Editor", static_cast<int>(i)), p.menuCaption,
+                                   &p == &editor_link::defaultProfile() ? Mark::On : Mark::Off);
+                connect(a, &QAction::triggered, this, [this, &p] {
+                    startOnX11(p);
+                    rememberEditor(p);
+                    useEditor(p);
+                    editor_->handOn();
+                });
+                wiring_.add(a);
+                editorItems_.push_back(a);
+            }
+        }
     }
     o.separator("Aa");
     commands_.exitBoth = o.add("Exitboth", "E&xit Write && KS/W");
     commands_.exitWindows = o.add("Exwin", "Exit &Windows");
     o.separator("Anotherhyp");
     commands_.about = o.add("Aboutdialog", "About &KS/W v. " KS_VERSION);
+}
+
+void ButtonBar::useEditor(const editor_link::EditorProfile& profile) {
+    editor_->setProfile(profile);
+    label1_->setText(QString::fromLatin1(profile.windowClass));
+    const auto all = editor_link::profiles();
+    for (std::size_t i = 0; i < editorItems_.size() && i < all.size(); ++i)
+        editorItems_[i]->setChecked(&all[i] == &profile);
+    showLackingCommands();
+}
+
+void ButtonBar::showLackingCommands() {
+    const editor_link::EditorProfile& profile = editor_->profile();
+    const QString lacking = q(editor_link::lackingText(profile).c_str());
+    // Only the controls of commands that some editor lacks are touched: whatever else is
+    // disabled stays as its subsystem set it.
+    auto lackedSomewhere = [](const QString& name) {
+        const std::string n = name.toStdString();
+        for (const auto& p : editor_link::profiles())
+            if (editor_link::lacks(p, n)) return true;
+        return false;
+    };
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (!lackedSomewhere(b->objectName())) continue;
+        const bool lacks = editor_link::lacks(profile, b->objectName().toStdString());
+        const char* help = helpOf(b->objectName());
+        const QString tip = lacks ? lacking : help ? q(help) : QString();
+        b->setEnabled(!lacks);
+        b->setToolTip(tip);
+        b->setAccessibleDescription(tip);
+    }
+    // New and Open start the chosen editor when it is not running.
+    for (const char* name : {"NewFile", "OpenFile"}) {
+        auto* b = findChild<QPushButton*>(QLatin1String(name));
+        const char* help = helpOf(QLatin1String(name));
+        if (!b || !help) continue;
+        QString tip = q(help);
+        tip.replace(QLatin1String("starts Write"),
+                    QLatin1String("starts ") + QLatin1String(profile.title));
+        b->setToolTip(tip);
+        b->setAccessibleDescription(tip);
+    }
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->menu() || !lackedSomewhere(a->objectName())) continue;
+        const bool lacks = editor_link::lacks(profile, a->objectName().toStdString());
+        a->setEnabled(!lacks);
+        a->setToolTip(lacks ? lacking : QString());  // none: the caption, as before
+        if (auto* m = qobject_cast<QMenu*>(a->parent()))
+            m->setToolTipsVisible(lacks || m->toolTipsVisible());
+    }
 }
 
 QAction* ButtonBar::item(const QString& name) const { return findChild<QAction*>(name); }
@@ -460,7 +531,7 @@ bool ButtonBar::load(const std::string& commandLine) {
 
 bool ButtonBar::loadForFirstFrame(const std::string& commandLine) {
     const int module = os_.kernel.GetModuleHandle("kswrite.exe");
-    editorCommand_ = std::string(editor_link::kEditorProgram) + " " + commandLine;
+    editorCommand_ = std::string(editor_->profile().program) + " " + commandLine;
     if (os_.kernel.GetModuleUsage(module) > 1) {
         editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
         return false;

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bar/placement.h"
 #include "commands/commands.h"
@@ -42,6 +43,10 @@ public:
     void finishLoad();
 
     editor_link::EditorLink& editor() { return *editor_; }
+    // Drives this editor from now on: its window class in Label1, its keys for every
+    // command, and the controls of commands it lacks disabled. Called before the load, and
+    // by the Editor items of the menu.
+    void useEditor(const editor_link::EditorProfile& profile);
     // Every menu item and control that a subsystem (or the form itself) gave a handler.
     const editor_link::Wiring& wiring() const { return wiring_; }
 
@@ -57,6 +62,9 @@ private:
     void buildControls();
     void buildMenu();
     void fitToScreen();
+    // Enables each button and menu item, or disables it with a tooltip that says why, for
+    // the chosen editor.
+    void showLackingCommands();
 
     platform::Platform& os_;
     std::shared_ptr<timed::ClockText> clockText_;
@@ -70,6 +78,7 @@ private:
     launchers::Controls launchers_{};
     file_utils::Controls fileUtils_{};
     QLabel* label1_ = nullptr;
+    std::vector<QAction*> editorItems_;
     QWidget* text1_ = nullptr;
     std::string editorCommand_;
     bool loaded_ = false;

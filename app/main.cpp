@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/button_bar.h"
+#include "app/editor_choice.h"
 #include "app/start_options.h"
 #include "data/app_icon.h"
 #include "kswrite_version.h"
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     if (platform::x11::isKeyWatch(argc, argv)) return platform::x11::runKeyWatch(argc, argv);
     const app::StartOptions options = app::parseStartOptions({argv + 1, argv + argc});
     if (app::answer(options)) return 0;
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "kswrite: %s\n", options.error.c_str());
+        return 2;
+    }
     if (!checkDisplay()) return 2;
 
     std::string error;
@@ -152,6 +157,9 @@ int main(int argc, char** argv) {
                           clipboard,   pump,        screen, program, files,   desktop};
 
     app::ButtonBar bar(os, std::make_shared<timed::ClockText>(clock));
+    const editor_link::EditorProfile& editor = app::chooseEditor(options.editor);
+    app::startOnX11(editor);
+    bar.useEditor(editor);
     if (!bar.loadForFirstFrame(editorLines.front())) {
         app::openFurtherDocuments(bar.editor(), editorLines);
         // A second copy: no window of its own, but it stays while the editor it started is

@@ -13,9 +13,32 @@ namespace ks::app {
 StartOptions parseStartOptions(const std::vector<std::string>& arguments) {
     StartOptions options;
     bool optionsEnded = false;
-    for (const std::string& a : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
         if (!optionsEnded && a == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && (a == "--editor" || a.starts_with("--editor="))) {
+            std::string name;
+            if (a == "--editor") {
+                if (i + 1 == arguments.size()) {
+                    options.error = "--editor needs the name of an editor";
+                    continue;
+                }
+                name = arguments[++i];
+            } else {
+                name = a.substr(std::string_view("--editor=").size());
+            }
+            if (editor_link::profile(name) == nullptr) {
+                std::string names;
+                for (const auto& p : editor_link::profiles())
+                    names += std::string(names.empty() ? "" : ", ") + p.name;
+                options.error = "no editor named \"";
+                options.error += name;
+                options.error += "\"; choose one of ";
+                options.error += names;
+                continue;
+            }
+            options.editor = name;
         } else if (!optionsEnded && (a == "--help" || a == "--version")) {
             // The first one asked for is the one answered.
             if (options.answer == StartOptions::Answer::None)
@@ -30,6 +53,7 @@ StartOptions parseStartOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "Usage: kswrite [--] [document...]\n"
+           "       kswrite --editor NAME [--] [document...]\n"
            "       kswrite --help | --version\n"
            "\n"
            "Keystrip/Write: a narrow, always-on-top button bar that drives the word processor\n"
@@ -37,6 +61,10 @@ std::string usageText() {
            "one for each document named; a second kswrite only starts further editors.\n"
            "Arguments other than --help and --version go to the editor unchanged; \"--\" ends\n"
            "the options, so \"kswrite -- --help\" opens a document named --help.\n"
+           "\n"
+           "  --editor NAME       the word processor to drive: write (write.exe, the\n"
+           "                      default), abiword or libreoffice (LibreOffice Writer);\n"
+           "                      the choice is remembered, as is the one made in the menu\n"
            "\n"
            "Environment:\n"
            "  DISPLAY             the X display (under Wayland, XWayland's)\n"
@@ -82,7 +110,7 @@ void openFurtherDocuments(editor_link::EditorLink& editor,
                           const std::vector<std::string>& commandLines) {
     // As at start-up, a failed start is not reported.
     for (std::size_t i = 1; i < commandLines.size(); ++i)
-        editor.launch(std::string(editor_link::kEditorProgram) + " " + commandLines[i],
+        editor.launch(std::string(editor.profile().program) + " " + commandLines[i],
                       platform::SW_SHOWMAXIMIZED);
 }
 

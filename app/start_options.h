@@ -17,6 +17,10 @@ struct StartOptions {
     Answer answer = Answer::None;
     // The arguments for the editor, unchanged, in order; "--" ends the options and is dropped.
     std::vector<std::string> documents;
+    // --editor NAME (or --editor=NAME): the editor profile to drive; empty when not given.
+    std::string editor;
+    // What is wrong with the command line, for stderr; empty when nothing is.
+    std::string error;
 };
 
 StartOptions parseStartOptions(const std::vector<std::string>& arguments);
@@ -33,7 +37,7 @@ std::vector<std::string> editorCommandLines(const std::vector<std::string>& docu
                                             std::string (*join)(const std::vector<std::string>&));
 
 // Starts an editor, maximized, for each command line after the first one, which the load
-// has already started.
+// has already started: the chosen editor's program followed by the command line.
 void openFurtherDocuments(editor_link::EditorLink& editor,
                           const std::vector<std::string>& commandLines);
 

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,13 +30,26 @@ std::array<editor_link::Piece, 4> systemMenu(const char* letter) {
     return {"{F10}", "{LEFT}", "{DOWN}", letter};
 }
 
+// A command the chosen editor lacks types nothing: the bar's item is disabled for it.
+void runIn(editor_link::EditorLink& editor, const std::string& what, const char* command,
+           std::span<const editor_link::Piece> ownPieces) {
+    if (editor.profile().ownScripts) {
+        editor.run(what, ownPieces);
+        return;
+    }
+    editor.runCommand(what, command, nullptr);
+}
+
 constexpr const char* kExitWrite = "Exit Write";
 
 void endBoth(editor_link::EditorLink& editor, platform::Program& program, bool offer) {
-    if (offer) {
-        editor.run(kExitWrite, {"%(FX)"});
+    const auto keys = editor.piecesOf("Exitboth", "%(FX)");
+    if (!keys) {
+        // Nothing to type: the bar ends alone.
+    } else if (offer) {
+        editor.run(kExitWrite, *keys);
     } else if (const platform::Hwnd window = editor.lookUp()) {
-        editor.typeInto(window, kExitWrite, {"%(FX)"});
+        editor.typeInto(window, kExitWrite, *keys);
     }
     // The sender has handed "%(FX)" over already; it is delivered though the bar ends now.
     program.End();
@@ -57,16 +72,16 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
 
     on(bar, wired, c.maximize, item, [&editor, c] {
         mark(c, kMaximized, c.maximize);
-        editor.run(editor_link::itemName(kIconized.maximize), systemMenu("X"));
+        runIn(editor, editor_link::itemName(kIconized.maximize), "Maximize", systemMenu("X"));
     });
     on(bar, wired, c.minimize, item, [&editor, c] {
         mark(c, kIconized, c.minimize);
-        editor.run(editor_link::itemName(kMaximized.minimize), systemMenu("N"));
+        runIn(editor, editor_link::itemName(kMaximized.minimize), "Minimize", systemMenu("N"));
     });
     on(bar, wired, c.minimizeBoth, item, [&bar, &editor, c] {
         mark(c, kIconized, c.minimize);
         bar.setWindowState((bar.windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
-        editor.run(editor_link::itemName(kMaximized.minimize), systemMenu("N"));
+        runIn(editor, editor_link::itemName(kMaximized.minimize), "Minboth", systemMenu("N"));
     });
     on(bar, wired, c.restore, item, [&editor, c] {
         mark(c, kWindowed, c.restore);
@@ -74,18 +89,20 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
         std::vector<editor_link::Piece> walks;
         for (const char* letter : {"x", "r"})
             for (editor_link::Piece& piece : systemMenu(letter)) walks.push_back(std::move(piece));
-        editor.run(editor_link::itemName(kMaximized.restore), walks);
+        runIn(editor, editor_link::itemName(kMaximized.restore), "Restorewrite", walks);
     });
 
     on(bar, wired, c.portrait, item, [&editor, c] {
         c.portrait->setChecked(true);
         c.landscape->setChecked(false);
-        editor.run(editor_link::itemName("Portrait"), {"%(FRR){ENTER}"});
+        const editor_link::Piece keys[] = {"%(FRR){ENTER}"};
+        runIn(editor, editor_link::itemName("Portrait"), "Port", keys);
     });
     on(bar, wired, c.landscape, item, [&editor, c] {
         c.portrait->setChecked(false);
         c.landscape->setChecked(true);
-        editor.run(editor_link::itemName("Landscape"), {"%(FRL){ENTER}"});
+        const editor_link::Piece keys[] = {"%(FRL){ENTER}"};
+        runIn(editor, editor_link::itemName("Landscape"), "Land", keys);
     });
 
     platform::Program& program = services.program;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace ks::editor_link {
 
@@ -70,32 +72,36 @@ const CommandButton* command1(int index) {
 void onCommand1(EditorLink& editor, int index) {
     const CommandButton* button = command1(index);
     if (button == nullptr) return;
-    editor.run(button->name, {button->script});
+    editor.runCommand(button->name, command1Name(index), button->script);
 }
 
+std::string command1Name(int index) { return "Command1(" + std::to_string(index) + ")"; }
+
 void onNewFile(EditorLink& editor) {
+    const auto pieces = editor.piecesOf("NewFile", kNewFile.script);
     if (const auto hwnd = editor.lookUp(); hwnd != 0) {
-        editor.typeInto(hwnd, kNewFile.name, {kNewFile.script});
+        if (pieces) editor.typeInto(hwnd, kNewFile.name, *pieces);
         return;
     }
-    if (!started(editor.launch(kEditorProgram, platform::SW_SHOWMAXIMIZED)))
+    if (!started(editor.launch(editor.profile().program, platform::SW_SHOWMAXIMIZED)))
         editor.cantStartMessage();
 }
 
 void onOpenFile(EditorLink& editor) {
+    const auto pieces = editor.piecesOf("OpenFile", kOpenFile.script);
     if (const auto hwnd = editor.lookUp(); hwnd != 0) {
-        editor.typeInto(hwnd, kOpenFile.name, {kOpenFile.script});
+        if (pieces) editor.typeInto(hwnd, kOpenFile.name, *pieces);
         return;
     }
-    if (!started(editor.launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) {
+    if (!started(editor.launch(editor.profile().program, platform::SW_SHOWMAXIMIZED))) {
         editor.cantStartMessage();
         return;
     }
     // Straight away, but only into an editor window that holds the focus: typed blind, the
     // keys would reach whichever window is active, usually the bar, before the new editor
     // has come up.
-    if (const auto hwnd = editor.lookUp(); hwnd != 0)
-        editor.typeInto(hwnd, kOpenFile.name, {kOpenFile.script});
+    if (const auto hwnd = editor.lookUp(); pieces && hwnd != 0)
+        editor.typeInto(hwnd, kOpenFile.name, *pieces);
 }
 
 }  // namespace ks::editor_link

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 #include "editor_link/editor_link.h"
 
@@ -31,6 +32,9 @@ const CommandButton* command1(int index);
 
 inline constexpr CommandButton kNewFile{-1, "New", 0, 150, 825, 255, "%(FN)", {}, "New"};
 inline constexpr CommandButton kOpenFile{-1, "Open", 0, 390, 615, 255, "%(FO)", {}, "Open"};
+
+// The command's name in the editor profiles: "Command1(16)".
+std::string command1Name(int index);
 
 // Click of Command1(index): the table's script through the standard sequence.
 void onCommand1(EditorLink& editor, int index);

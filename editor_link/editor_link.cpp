@@ -32,6 +32,8 @@ std::string notCarriedOut(std::string_view what, Outcome why, std::string_view r
         case Outcome::FocusLost:
             reason = "another window took the keyboard before all of it was typed";
             break;
+        case Outcome::NoDialog: reason = "the dialog it opens in " + who + " did not come"; break;
+        case Outcome::Lacking: reason = who + " has no such command"; break;
     }
     std::string text = what.empty() ? std::string("The command") : std::string(what);
     return text + " was not carried out: " + reason + ".";
@@ -59,6 +61,8 @@ std::ostream& operator<<(std::ostream& os, Outcome o) {
         case Outcome::NoKeycode: return os << "NoKeycode";
         case Outcome::ReceiverGone: return os << "ReceiverGone";
         case Outcome::FocusLost: return os << "FocusLost";
+        case Outcome::NoDialog: return os << "NoDialog";
+        case Outcome::Lacking: return os << "Lacking";
         default: break;  // one added since: its number
     }
     return os << "Outcome(" << static_cast<int>(o) << ')';
@@ -105,9 +109,13 @@ Outcome EditorLink::send(const Piece& piece) {
     return outcomeOf(os_.keys.Send(piece.events()));
 }
 
+std::string notRunningText(const EditorProfile& profile) {
+    return std::string(profile.title) + " is not running. Do you want to run it?";
+}
+
 void EditorLink::offerToStart() {
-    if (os_.msg.MsgBox(kNotRunning, 52, kNotRunningTitle) != platform::IDYES) return;
-    if (!started(launch(kEditorProgram, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
+    if (os_.msg.MsgBox(notRunningText(*profile_), 52, kNotRunningTitle) != platform::IDYES) return;
+    if (!started(launch(profile_->program, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
 }
 
 int EditorLink::launch(const std::string& commandLine, int showCode) {
@@ -128,7 +136,8 @@ Outcome EditorLink::told(std::string_view what, Outcome outcome, std::string_vie
     if (outcome == Outcome::Typed)
         notices_->carriedOut();
     else if (outcome != Outcome::NotRunning)  // the offer has said so
-        notices_->notCarriedOut(notCarriedOut(what, outcome, receiver));
+        notices_->notCarriedOut(notCarriedOut(
+            what, outcome, receiver.empty() ? std::string_view(profile_->title) : receiver));
     return outcome;
 }
 
@@ -142,6 +151,10 @@ Outcome EditorLink::carryOut(platform::Hwnd window, std::span<const Piece> piece
         // The sender checks the focus before each piece, after the editor has read the one
         // before: checked here, it would race with a menu or dialog that piece opens.
         if (const Outcome o = send(piece); o != Outcome::Typed) return o;
+        if (!piece.opensDialog()) continue;
+        // Keys typed before the dialog has come would land in the document, or be lost.
+        const platform::Hwnd dialog = os_.user.WaitForDialog(window, kDialogWaitMs);
+        if (dialog == 0 || !activate(dialog)) return Outcome::NoDialog;
     }
     return Outcome::Typed;
 }
@@ -150,6 +163,26 @@ Outcome EditorLink::typeInto(platform::Hwnd window, std::string_view what,
                              std::span<const Piece> pieces, std::string_view receiver) {
     const Outcome outcome = carryOut(window, pieces);
     return pieces.empty() ? outcome : told(what, outcome, receiver);
+}
+
+std::optional<std::vector<Piece>> EditorLink::piecesOf(std::string_view command,
+                                                       const char* ownScript) const {
+    const std::optional<CommandKeys> keys = keysOf(*profile_, command, ownScript);
+    if (!keys) return std::nullopt;
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < keys->pieces.size(); ++i) {
+        Piece p(keys->pieces[i]);
+        if (keys->waitAfter[i]) p.thenDialog();
+        pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
+
+Outcome EditorLink::runCommand(std::string_view what, std::string_view command,
+                               const char* ownScript) {
+    const std::optional<std::vector<Piece>> pieces = piecesOf(command, ownScript);
+    if (!pieces) return told(what, Outcome::Lacking, {});
+    return run(what, *pieces);
 }
 
 Outcome EditorLink::typeInto(platform::Hwnd window, std::string_view what,
@@ -180,8 +213,8 @@ Outcome EditorLink::run(std::string_view what, const std::function<Outcome()>& a
         offerToStart();
         return Outcome::NotRunning;
     }
-    if (!activate(editor)) return told(what, Outcome::NotActive, kEditorName);
-    return told(what, action(), kEditorName);
+    if (!activate(editor)) return told(what, Outcome::NotActive, {});
+    return told(what, action(), {});
 }
 
 Outcome EditorLink::run(const std::function<Outcome()>& action) { return run({}, action); }

@@ -7,11 +7,14 @@
 #include <functional>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor_link/keystroke_script.h"
+#include "editor_link/profiles.h"
 #include "platform/platform.h"
 
 namespace ks::editor_link {
@@ -35,7 +38,13 @@ enum class Outcome : std::uint8_t {
     NoKeycode,     // the keyboard cannot type a piece: it and the pieces after it not typed
     ReceiverGone,  // the editor's window or the display went away: nothing more typed
     FocusLost,     // the focus left the editor: nothing more typed
+    NoDialog,      // the dialog the keys open did not come: nothing more typed
+    Lacking,       // the editor has no such command: nothing typed
 };
+
+// How long a command waits for the dialog its keys open before it gives up; a word
+// processor that loads a dialog's parts on first use takes a few seconds.
+inline constexpr int kDialogWaitMs = 8000;
 
 Outcome outcomeOf(platform::Delivery delivery);
 // Its name, for messages and failed comparisons.
@@ -57,11 +66,18 @@ public:
 
     bool wellFormed() const { return wellFormed_; }
     const platform::KeyEvents& events() const { return events_; }
+    // The piece opens a dialog: the pieces after it wait for that dialog and go only to it.
+    Piece& thenDialog() {
+        opensDialog_ = true;
+        return *this;
+    }
+    bool opensDialog() const { return opensDialog_; }
 
 private:
     Piece() = default;
     platform::KeyEvents events_;
     bool wellFormed_ = true;
+    bool opensDialog_ = false;
 };
 
 inline constexpr const char* kEditorName = "Write";
@@ -130,23 +146,41 @@ public:
     Outcome run(std::string_view what, const std::function<Outcome()>& action);
     Outcome run(const std::function<Outcome()>& action);
     // The same sequence into a window already looked up, for the commands that do something
-    // else of their own when the editor is missing; receiver names the window in a notice.
+    // else of their own when the editor is missing; receiver names the window in a notice
+    // (none: the chosen editor).
     Outcome typeInto(platform::Hwnd window, std::string_view what, std::span<const Piece> pieces,
-                     std::string_view receiver = kEditorName);
+                     std::string_view receiver = {});
     Outcome typeInto(platform::Hwnd window, std::string_view what,
-                     std::initializer_list<Piece> pieces, std::string_view receiver = kEditorName);
+                     std::initializer_list<Piece> pieces, std::string_view receiver = {});
+
+    // The editor the bar drives, and what its commands type.
+    void setProfile(const EditorProfile& profile) { profile_ = &profile; }
+    const EditorProfile& profile() const { return *profile_; }
+    // The pieces of a command in the chosen editor: the bar's own script where the editor
+    // keeps it. None when the editor lacks the command.
+    std::optional<std::vector<Piece>> piecesOf(std::string_view command,
+                                               const char* ownScript) const;
+    // Runs a command as the chosen editor has it, told to the notices as what; one it lacks
+    // is never typed, and the editor is not even looked up (Lacking).
+    Outcome runCommand(std::string_view what, std::string_view command, const char* ownScript);
 
 private:
     // True when the window holds the focus afterwards; nothing may be typed otherwise.
     bool activate(platform::Hwnd window);
-    // Activates, then types the pieces in order.
+    // Activates, then types the pieces in order, each that opens a dialog followed by the
+    // wait for it.
     Outcome carryOut(platform::Hwnd window, std::span<const Piece> pieces);
-    // Tells the notices what became of a command; returns what it was given.
+    // Tells the notices what became of a command; returns what it was given. An empty
+    // receiver is the chosen editor.
     Outcome told(std::string_view what, Outcome outcome, std::string_view receiver);
 
     Services os_;
     std::function<std::string()> className_;
     Notices* notices_;
+    const EditorProfile* profile_ = &defaultProfile();
 };
+
+// "Write is not running. Do you want to run it?", with the profile's name.
+std::string notRunningText(const EditorProfile& profile);
 
 }  // namespace ks::editor_link

@@ -172,6 +172,13 @@ Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* 
     command2_ =
         button(this, "Command2", "Don'&t save current; load selected", 2112, 5160, 3852, 420);
     cmdExit_ = button(this, "CmdExit", "E&xit File Search", 96, 5664, 1932, 420);
+    // Loading types a DOS path into write.exe's Open dialog, which other editors lack.
+    for (QPushButton* load : {command3_, command2_}) {
+        if (!editor_link::lacks(editor_.profile(), "Filefind." + load->objectName().toStdString()))
+            continue;
+        load->setEnabled(false);
+        load->setToolTip(QString::fromStdString(editor_link::lackingText(editor_.profile())));
+    }
 
     // A hidden directory list, part of the form's layout only: the search walks the file
     // system itself, never this list.
@@ -302,6 +309,8 @@ int Filefind::selectedRow() const {
 }
 
 void Filefind::load(bool save) {
+    if (editor_link::lacks(editor_.profile(), save ? "Filefind.Command3" : "Filefind.Command2"))
+        return;
     const int row = selectedRow();
     std::u32string path;
     if (row >= 0) {

@@ -30,13 +30,18 @@ inline constexpr int SW_SHOWMAXIMIZED = 3;
 class User {
 public:
     virtual ~User() = default;
-    // The first managed top-level window whose WM_CLASS instance or class equals className.
-    // title is not compared: the bar passes 0, which matches any title.
+    // The first managed top-level window whose WM_CLASS instance or class equals className
+    // and that is no dialog (transient for another window, or typed as a dialog): word
+    // processors give their dialogs the document window's class. title is not compared:
+    // the bar passes 0, which matches any title.
     virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
     // Asks the window manager to activate the window (which brings it back from its icon and
     // switches to its desktop) and returns once it holds the input focus, or after a short
     // bounded wait. True when the window holds the focus.
     virtual bool SetActiveWindow(Hwnd window) = 0;
+    // Waits, at most timeoutMs, until a dialog of the owner's program holds the input focus:
+    // a window other than owner that is transient for another. Returns the dialog, or 0.
+    virtual Hwnd WaitForDialog(Hwnd owner, int timeoutMs) = 0;
     // Whether a window manager runs to take window-switching keys (Alt+Tab); without one they
     // would reach whichever window has the focus.
     virtual bool SwitchesWindows() = 0;

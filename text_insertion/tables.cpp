@@ -2,6 +2,7 @@
 #include "text_insertion/tables.h"
 
 #include <algorithm>
+#include <string>
 
 #include "editor_link/editor_link.h"
 #include "platform/platform.h"
@@ -129,11 +130,18 @@ const Item* find(std::span<const Item> table, int index) {
     return it == table.end() ? nullptr : &*it;
 }
 
-void typePaletteItem(editor_link::EditorLink& editor, std::span<const PaletteItem> table,
-                     int index) {
+void typePaletteItem(editor_link::EditorLink& editor, std::span<const PaletteItem> table, int index,
+                     const char* array) {
     const PaletteItem* item = find(table, index);
     if (!item) return;
-    editor.run(editor_link::itemName(item->caption), {item->script});
+    // Characters are the same in every editor; the few items that use write.exe's own
+    // commands have a row in the other editors' profiles.
+    const std::string what = editor_link::itemName(item->caption);
+    const std::string name = std::string(array) + "(" + std::to_string(index) + ")";
+    if (editor_link::listed(editor.profile(), name))
+        editor.runCommand(what, name, item->script);
+    else
+        editor.run(what, {item->script});
 }
 
 }  // namespace
@@ -142,9 +150,15 @@ std::span<const PaletteItem> ansyTable() { return kAnsy; }
 std::span<const PaletteItem> ansyaTable() { return kAnsya; }
 std::span<const PaletteItem> ansybTable() { return kAnsyb; }
 
-void onAnsy(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsy, index); }
-void onAnsya(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsya, index); }
-void onAnsyb(editor_link::EditorLink& editor, int index) { typePaletteItem(editor, kAnsyb, index); }
+void onAnsy(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsy, index, "Ansy");
+}
+void onAnsya(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsya, index, "Ansya");
+}
+void onAnsyb(editor_link::EditorLink& editor, int index) {
+    typePaletteItem(editor, kAnsyb, index, "Ansyb");
+}
 
 std::span<const QuoteItem> smartQTable() { return kSmartQ; }
 

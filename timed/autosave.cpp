@@ -78,11 +78,13 @@ void AutoSave::tick(int index) {
 }
 
 void AutoSave::save() {
+    // The save as the chosen editor has it: Ctrl+S where Alt+F, S would be nothing.
+    const auto keys = editor_.piecesOf("AutoSave", kSaveScript);
+    if (!keys) return;
     const platform::Hwnd window = editor_.lookUp();
     if (window == 0) return;  // no offer: the user did not ask for anything
     // A save not typed whole is tried again at the next tick: the counter stays where it is.
-    if (editor_.typeInto(window, "AutoSave", {kSaveScript}) == editor_link::Outcome::Typed)
-        counter_ = 0;
+    if (editor_.typeInto(window, "AutoSave", *keys) == editor_link::Outcome::Typed) counter_ = 0;
 }
 
 }  // namespace ks::timed

@@ -76,6 +76,9 @@ private:
         0;  // an unmapped window of ours whose property changes tell the time
 };
 
+// Whether a top-level window is a dialog: transient for another window, or of the dialog type.
+bool isDialog(Conn& x, xcb_window_t w);
+
 class XUser final : public User {
 public:
     explicit XUser(Conn& x) : x_(x) {}
@@ -83,6 +86,7 @@ public:
     Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
     bool SetActiveWindow(Hwnd window) override;
     bool SwitchesWindows() override;
+    Hwnd WaitForDialog(Hwnd owner, int timeoutMs) override;
     void ShowOnEveryDesktop(Hwnd window) override;
     void setWindowPos(Hwnd window, int insertAfter, int x, int y, int cx, int cy,
                       int flags) override;

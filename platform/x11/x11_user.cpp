@@ -75,8 +75,10 @@ Hwnd XUser::FindWindow(const std::string& className, std::uint32_t /*title*/) {
     for (std::size_t i = 0; i < windows.size(); ++i) {
         xcb_icccm_get_wm_class_reply_t cls;
         if (!xcb_icccm_get_wm_class_reply(x_.c, cookies[i], &cls, nullptr)) continue;
-        if (found == 0 && ((cls.instance_name && className == cls.instance_name) ||
-                           (cls.class_name && className == cls.class_name)))
+        if (found == 0 &&
+            ((cls.instance_name && className == cls.instance_name) ||
+             (cls.class_name && className == cls.class_name)) &&
+            !isDialog(x_, windows[i]))
             found = windows[i];
         xcb_icccm_get_wm_class_reply_wipe(&cls);
     }

@@ -38,6 +38,12 @@ struct FakeUser : platform::User {
     platform::Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
     bool SetActiveWindow(platform::Hwnd window) override;
     bool SwitchesWindows() override { return windowManager; }
+    // The dialog that comes after the keys that open one; 0: none comes.
+    platform::Hwnd WaitForDialog(platform::Hwnd owner, int timeoutMs) override {
+        log.add("WaitForDialog " + std::to_string(owner) + " " + std::to_string(timeoutMs));
+        return dialog;
+    }
+    platform::Hwnd dialog = 0;
     void ShowOnEveryDesktop(platform::Hwnd window) override {
         log.add("ShowOnEveryDesktop " + std::to_string(window));
     }
