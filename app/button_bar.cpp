@@ -22,8 +22,8 @@
 #include <iostream>
 
 #include "app/accessibility.h"
-#include "bar/notice.h"
 #include "app/editor_choice.h"
+#include "bar/notice.h"
 #include "bar/placement.h"
 #include "commands/commands.h"
 #include "dialogs/form.h"

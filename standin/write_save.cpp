@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "standin/save_guard.h"
 #include "standin/write_export.h"
@@ -19,7 +20,10 @@ namespace ks::standin {
 
 namespace {
 
-QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The C library's words for the error, through the thread-safe strerror_r.
+QString errorText(int error) {
+    return QString::fromStdString(std::generic_category().message(error));
+}
 
 // A descriptor closed when it goes out of scope.
 class Fd {

@@ -58,7 +58,7 @@ void startKeyWatch(Conn& x) {
         ::syscall(SYS_close_range, 3u, ~0u, 0u);
         sigset_t none;
         ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
         ::execve("/proc/self/exe", argv, envp.data());
         ::_exit(127);
     }

@@ -159,7 +159,8 @@ struct ProfileLinkTest : ::testing::Test {
 
 TEST_F(ProfileLinkTest, ALackingCommandIsNeverTypedNorLookedFor) {
     fake.log.clear();
-    EXPECT_EQ(link.runCommand("Save on A:", "Command1(38)", "%(FA)%(N){HOME}A:~"), Outcome::Lacking);
+    EXPECT_EQ(link.runCommand("Save on A:", "Command1(38)", "%(FA)%(N){HOME}A:~"),
+              Outcome::Lacking);
     EXPECT_TRUE(fake.log.calls.empty());
     EXPECT_TRUE(fake.keys.sent.empty());
 }
