@@ -587,6 +587,21 @@ class Bar:
     def tooltips(self):
         return [w for w in self._others() if self._is_tooltip(w)]
 
+    def click_until(self, button, predicate, what):
+        """Click a button whose command does the same however often it runs, until predicate
+        holds. On mutter a click now and then reaches nothing under load (see drop_menu): it
+        is clicked again."""
+        tries = 3 if self.desktop.server == "mutter" else 1
+        for attempt in range(tries):
+            self.click(*button)
+            try:
+                return wait_until(predicate, timeout=10.0 if attempt == tries - 1 else 4.0,
+                                  what=what)
+            except AssertionError:
+                if attempt == tries - 1:
+                    raise
+        return None
+
     def drop_menu(self):
         """Click the clock entry until its menu is open. On mutter a click now and then opens
         nothing under load (about one menu in ten with nine tests at once): it is repeated."""

@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import E2ETest, main, presses, typed, wait_until  # noqa: E402
+from harness import E2ETest, main, presses, typed  # noqa: E402
 from scripts import MARK, comparable, expected_presses, logged_presses  # noqa: E402
 
 FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -82,9 +82,9 @@ class TextInsertion(E2ETest):
         self.settled(d, bar, start, "\u201c\u201d\u201c\u201dx")
         # The order of arrival says nothing about where x went: read the editor's whole text
         # through its clipboard with the bar's " Copy All" button.
-        bar.click(0, 3030, 828, 252)
-        text = wait_until(lambda: d.run(["xclip", "-o", "-selection", "clipboard"]),
-                          what="the editor's text on the clipboard")
+        text = bar.click_until((0, 3030, 828, 252),
+                               lambda: d.run(["xclip", "-o", "-selection", "clipboard"]),
+                               what="the editor's text on the clipboard")
         self.assertEqual(text, "\u201c\u201d\u201cx\u201d")
 
     def test_stamps_format_the_faked_clock(self):
