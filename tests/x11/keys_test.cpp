@@ -17,6 +17,7 @@
 
 #include "editor_link/keystroke_script.h"
 #include "platform/cp1252.h"
+#include "platform/x11/key_slots.h"
 #include "platform/x11/x11_platform.h"
 #include "tests/support/cp1252_reference.h"
 #include "tests/support/key_log.h"
@@ -369,6 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the second locked: bound in one mapping change, each typed in its slot's group, and the
 // user's group is locked again after the keys.
 TEST_F(KeyboardTest, ManyCharactersTakeOneMappingChangeAndTheGroupStays) {
+    if (ks::platform::x11::kSlotGroups == 1)
+        GTEST_SKIP() << "the sender binds one group a keycode: grouped slots are off";
     ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us,de"}), 0);
     server_->lockGroup(1);
     const XServer::Locks before = server_->locks();
