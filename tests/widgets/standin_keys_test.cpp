@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -355,8 +355,8 @@ TEST_F(StandinKeys, OpenButtonsNeverAnswerTheSaveChangesQuestion) {
         QString type;
         QString name;
     } cases[] = {
-        {"%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", "letter", QStringLiteral("Text Files (*.TXT)"),
-         QStringLiteral("letter.TXT")},
+        {"%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", "letter",
+         QStringLiteral("Text Files (*.TXT)"), QStringLiteral("letter.TXT")},
         {"%(FO)%(T){DOWN}{DOWN}%(N){HOME}{DEL}", "memo",
          QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("memo.DOC")},
         {"%(FO)%(T){DOWN}{END}%(N){HOME}", "notes.wri{DEL}{DEL}{DEL}",
@@ -401,7 +401,8 @@ TEST_F(StandinKeys, OpenButtonsNeverAnswerTheSaveChangesQuestion) {
         EXPECT_TRUE(window->textArea()->document()->isModified());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - (Untitled)"));
         const QStringList cmds = commands().mid(before);
-        EXPECT_EQ(cmds.filter(QRegularExpression(QStringLiteral("^cmd (open-dialog|ask-save|answer|opened)"))),
+        EXPECT_EQ(cmds.filter(QRegularExpression(
+                      QStringLiteral("^cmd (open-dialog|ask-save|answer|opened)"))),
                   (QStringList{QStringLiteral("cmd open-dialog"), QStringLiteral("cmd ask-save"),
                                QStringLiteral("cmd answer cancel")}))
             << cmds.join(QLatin1Char('|')).toStdString();
@@ -416,8 +417,8 @@ TEST_F(StandinKeys, OpenButtonsNeverAnswerTheSaveChangesQuestion) {
         })
         .run();
     EXPECT_EQ(ks::standin::currentDialog(), nullptr);
-    EXPECT_EQ(commands().mid(before),
-              (QStringList{QStringLiteral("cmd open-dialog"), QStringLiteral("cmd open-cancelled")}));
+    EXPECT_EQ(commands().mid(before), (QStringList{QStringLiteral("cmd open-dialog"),
+                                                   QStringLiteral("cmd open-cancelled")}));
     EXPECT_TRUE(window->textArea()->document()->isModified());
     // No file was written on the way.
     EXPECT_EQ(read(QStringLiteral("letter.TXT")), QByteArray("letter"));
