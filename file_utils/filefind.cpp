@@ -323,7 +323,9 @@ void Filefind::load(bool save) {
         path = matches_->shownPath(row).toStdU32String();
     }
     // The path as shown: every character of it typed as itself, whatever the script syntax
-    // would make of it. All of it or none: no Enter into a name typed in part.
+    // would make of it. All of it or none: no Enter into a name typed in part. write.exe asks
+    // about unsaved changes only after its Open dialog, and the user answers: the leading
+    // answer letter lands in the dialog's name box, which Alt+T, Alt+N and Del clear.
     const editor_link::Piece open =
         editor_link::Piece::around(save ? "%(FO)Y%(TN){DEL}" : "%(FO)N%(TN){DEL}", path, "~");
     if (editor_.run("Loading the found document", {open}) == editor_link::Outcome::Typed)

@@ -86,30 +86,53 @@ void EditorWindow::newDocument() {
     status(QStringLiteral("New document"));
 }
 
+// The question about unsaved changes comes once the user has chosen what to open, not before
+// the dialog: keys typed for the dialog (the bar's Open scripts) would otherwise answer it.
 void EditorWindow::openDocument() {
-    if (!maybeSave()) return;
     command(QStringLiteral("open-dialog"));
-    FileDialog dlg(FileDialog::Kind::Open, paths_, QString(), this);
-    if (runDialog(dlg) != QDialog::Accepted) {
+    QString typed;
+    {
+        FileDialog dlg(FileDialog::Kind::Open, paths_, QString(), this);
+        if (runDialog(dlg) != QDialog::Accepted) {
+            command(QStringLiteral("open-cancelled"));
+            return;
+        }
+        typed = dlg.typedName();
+    }
+    // Resolved first: a drive that is not there asks nothing, and a Save As on the way may
+    // change the current directory the name was typed in.
+    command(QStringLiteral("open"), typed);
+    const QString host = openTarget(typed, true);
+    if (host.isEmpty()) return;
+    if (!maybeSave()) {
         command(QStringLiteral("open-cancelled"));
         return;
     }
-    openPath(dlg.typedName(), true);
+    openHost(typed, host);
 }
 
 bool EditorWindow::openPath(const QString& typed, bool dos) {
     command(QStringLiteral("open"), typed);
+    const QString host = openTarget(typed, dos);
+    return !host.isEmpty() && openHost(typed, host);
+}
+
+QString EditorWindow::openTarget(const QString& typed, bool dos) {
     QString host;
     if (dos || DosPaths::looksDos(typed)) {
         const PathResult r = paths_.resolve(typed);
         if (!r.ok()) {
             openFailed(typed, QStringLiteral("Cannot open %1: %2.").arg(typed, r.error));
-            return false;
+            return {};
         }
         host = r.host;
     } else {
         host = QDir::cleanPath(QDir(paths_.currentDir()).absoluteFilePath(typed));
     }
+    return host;
+}
+
+bool EditorWindow::openHost(const QString& typed, const QString& host) {
     const QFileInfo info(host);
     if (!info.exists()) {
         openFailed(

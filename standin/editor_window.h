@@ -125,6 +125,9 @@ private:
 
     bool maybeSave();
     void openFailed(const QString& typed, const QString& message);
+    // The host path of a name typed to open; empty once the user has been told why not.
+    QString openTarget(const QString& typed, bool dos);
+    bool openHost(const QString& typed, const QString& host);
     bool writeTo(const QString& hostPath, DocumentFormat format);
     // Before the document's own file (or any file) is written: refuses a file the user may not
     // write, and asks when the file on disk is no longer the one read. Overwrite goes on.

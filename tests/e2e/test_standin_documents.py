@@ -54,9 +54,14 @@ class StandinDocuments(E2ETest):
         before_save = open(path, "rb").read()
         dos = "C:\\" + FOLDER + "\\LETTER.WRI"
 
-        # "Don't save current; load selected", with something typed first and so a question.
+        # "Don't save current; load selected", with something typed first and so a question,
+        # asked once the document is chosen and answered by the user.
         self.type(d, "unsaved")
         self.type(d, "%(FO)N%(TN){DEL}", dos, "~")
+        self.wait_log(d, lambda log: "ask-save" in commands(log), what="the question")
+        self.assertLess(commands(d.log()).index("open " + dos), commands(d.log()).index("ask-save"))
+        self.assertNotIn("opened " + path, commands(d.log()))
+        d.key("n")
         self.wait_log(d, lambda log: "opened " + path in commands(log), what="the document opened")
         self.assertIn("open " + dos, commands(d.log()))
         self.assertIn("answer no", commands(d.log()))
@@ -89,11 +94,15 @@ class StandinDocuments(E2ETest):
         self.type(d, "%(FO)N%(TN){DEL}", "C:\\" + FOLDER + "\\notes.txt", "~")
         self.wait_log(d, lambda log: "opened " + doc in commands(log), what="the notes opened")
 
-        # "Save current; load selected" with a change: Y saves it, then the missing file gets
-        # the editor's message and the saved document stays.
+        # "Save current; load selected" with a change: asked once the name is typed, the user's
+        # Y saves it, then the missing file gets the editor's message and the saved document
+        # stays.
         start = len(d.log())
         self.type(d, "^{END} more")
         self.type(d, "%(FO)Y%(TN){DEL}", "C:\\" + FOLDER + "\\gone.wri", "~")
+        self.wait_log(d, lambda log: "ask-save" in commands(log[start:]), what="the question")
+        self.assertNotIn("save " + doc, commands(d.log()[start:]))
+        d.key("y")
         self.wait_log(d, lambda log: "open-failed C:\\" + FOLDER + "\\gone.wri" in commands(log[start:]),
                    what="the open failing")
         self.assertIn("save " + doc, commands(d.log()[start:]))

@@ -98,13 +98,18 @@ class WriteDocuments(E2ETest):
         d.run([os.path.join(BIN, "..", "tests", "ks_type_keys"), "^{END}!"], check=True)
         d.wait_log(lambda log: "typed U+0021" in log, what="the change typed")
 
-        # "Save current; load selected": the question is answered Y, the notes are saved, then
-        # the Write document opens.
+        # "Save current; load selected": the question, asked once the document is chosen, is
+        # answered Y by the user, the notes are saved, then the Write document opens.
         bar.choose("f")
         box, _ = bar.wait_box(FINDER)
         wait_until(lambda: d.active_window() == box, what="the finder active")
         start = len(d.log())
         d.key("alt+v")
+        d.wait_log(lambda log: "ask-save" in commands(log[start:]), what="the question")
+        cmds = commands(d.log()[start:])
+        self.assertLess(cmds.index("open-dialog"), cmds.index("ask-save"))
+        self.assertNotIn("save " + notes, cmds)
+        d.key("y")
         d.wait_log(lambda log: "opened " + path in commands(log[start:]), what="the document opened")
         cmds = commands(d.log()[start:])
         self.assertIn("answer yes", cmds)

@@ -380,15 +380,21 @@ TEST_F(StandinDocuments, AWriteFileThatWouldNotReadBackIsKept) {
 }
 
 TEST_F(StandinDocuments, SaveChangesYesOnAWriteDocumentAsksBeforeReplacingAnything) {
-    // "Save current; load selected" on a changed Write document it could not read whole: the
-    // save becomes Save As,
-    // which receives the rest of the script; the file to be loaded is only replaced on Yes.
+    // "Save current; load selected" on a changed Write document it could not read whole: once
+    // the document to load is chosen, the user's Yes to saving becomes Save As, and the file
+    // to be loaded, typed there, is only replaced on Yes.
     const QByteArray before = fixture(QStringLiteral("lying-properties.wri"));
     write(QStringLiteral("underline.wri"), before);
     write(QStringLiteral("next.wri"), "next");
     load(QStringLiteral("underline.wri"));
     typist.type("x");
     typist.keys("%(FO)Y%(TN){DEL}")
+        .text(QStringLiteral("C:\\next.wri"))
+        .keys("~")
+        .then([&] {
+            EXPECT_NE(window->findChild<Question*>(QStringLiteral("saveChanges")), nullptr);
+        })
+        .keys("Y%(TN){DEL}")
         .text(QStringLiteral("C:\\next.wri"))
         .keys("~")
         .then([&] {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -34,6 +35,29 @@ using ks::test::StandinWindowTest;
 namespace {
 
 class StandinKeys : public StandinWindowTest {};
+
+// The user, answering the question about unsaved changes once it is on screen, however the keys
+// that led to it were delivered. seen says whether it was asked.
+class SaveChangesAnswer {
+public:
+    explicit SaveChangesAnswer(const char* button) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, button] {
+            auto* q = qobject_cast<ks::standin::Question*>(ks::standin::currentDialog());
+            if (!q || q->objectName() != QStringLiteral("saveChanges") || !q->isVisible()) return;
+            poll_.stop();
+            seen = true;
+            // Asked with the Open dialog gone: the document was chosen first.
+            openDialogGone = q->parentWidget()->findChild<ks::standin::FileDialog*>() == nullptr;
+            q->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        });
+        poll_.start(1);
+    }
+    bool seen = false;
+    bool openDialogGone = false;
+
+private:
+    QTimer poll_;
+};
 
 }  // namespace
 
@@ -162,8 +186,10 @@ TEST_F(StandinKeys, OrientationThroughPrintSetup) {
     EXPECT_TRUE(window->textArea()->toPlainText().isEmpty());
 }
 
-// The File Finder's load scripts, with and without a pending question, with paths that hold
-// every character the script syntax would otherwise read and characters cp1252 cannot carry.
+// The File Finder's load scripts, with and without unsaved changes, with paths that hold every
+// character the script syntax would otherwise read and characters cp1252 cannot carry. The
+// answer letter they begin with lands in the Open dialog: the question about unsaved changes
+// comes only after the dialog, and the user answers it.
 TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     QDir(dir.path()).mkdir(QStringLiteral("Brief-ü-€-日-Ω"));
@@ -198,9 +224,9 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
             .then([&] {
                 dlg = window->findChild<ks::standin::FileDialog*>();
                 ASSERT_NE(dlg, nullptr) << log().join(QLatin1Char('|')).toStdString();
-                // Asked nothing, the answer letter replaced the selected mask in the name box.
-                EXPECT_EQ(dlg->nameBox()->text(),
-                          c.modified ? QStringLiteral("*.WRI") : QString::fromLatin1(c.answer));
+                // Asked nothing yet, the answer letter replaced the selected mask in the name box.
+                EXPECT_EQ(dlg->nameBox()->text(), QString::fromLatin1(c.answer));
+                EXPECT_EQ(window->findChild<ks::standin::Question*>(), nullptr);
             })
             .keys("%(TN)")
             .then([&] {
@@ -218,8 +244,16 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
                 ASSERT_NE(dlg, nullptr);
                 EXPECT_EQ(dlg->nameBox()->text(), c.path);
             })
-            .keys("~")
-            .run();
+            .keys("~");
+        if (c.modified)
+            typist.then([&] {
+                auto* q = qobject_cast<ks::standin::Question*>(ks::standin::currentDialog());
+                ASSERT_NE(q, nullptr) << "no question once the document was chosen";
+                EXPECT_EQ(q->objectName(), QStringLiteral("saveChanges"));
+                EXPECT_EQ(window->findChild<ks::standin::FileDialog*>(), nullptr);
+                q->findChild<QPushButton*>(QStringLiteral("no"))->click();  // the user's choice
+            });
+        typist.run();
         EXPECT_EQ(window->textArea()->toPlainText(), c.text);
         EXPECT_EQ(window->windowTitle(), c.title);
         const QStringList cmds = commands().mid(before);
@@ -238,20 +272,33 @@ TEST_F(StandinKeys, FileFinderLoadScriptsOpenExactlyThePath) {
 }
 
 // On a real display the whole script is queued before the editor reads the first key: the keys
-// after the answer letter arrive while the question is closing, before the Open dialog exists.
+// after the menu command arrive before the Open dialog exists.
 TEST_F(StandinKeys, LoadScriptsWorkWhenTheKeysArriveAllAtOnce) {
     write(QStringLiteral("doc.txt"), "old");
     write(QStringLiteral("ü %^+~(){}.wri"), "next");
     write(QStringLiteral("third.wri"), "third");
     ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.txt"))));
     typist.type("^{END} more");
-    typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("C:\\ü %^+~(){}.wri")).keys("~").burst();
+    {
+        const SaveChangesAnswer user("yes");
+        typist.keys("%(FO)Y%(TN){DEL}")
+            .text(QStringLiteral("C:\\ü %^+~(){}.wri"))
+            .keys("~")
+            .burst();
+        EXPECT_TRUE(user.seen);
+        EXPECT_TRUE(user.openDialogGone);
+    }
     EXPECT_EQ(read(QStringLiteral("doc.txt")), QByteArray("old more"));
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - ü %^+~(){}.wri"));
 
     typist.type("changed");
-    typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("C:\\third.wri")).keys("~").burst();
+    {
+        const SaveChangesAnswer user("no");
+        typist.keys("%(FO)N%(TN){DEL}").text(QStringLiteral("C:\\third.wri")).keys("~").burst();
+        EXPECT_TRUE(user.seen);
+        EXPECT_TRUE(user.openDialogGone);
+    }
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("third"));
     EXPECT_EQ(read(QStringLiteral("ü %^+~(){}.wri")), QByteArray("next"));
     // Nothing was typed into the text on the way.
@@ -268,13 +315,115 @@ TEST_F(StandinKeys, SaveChangesYesSavesBeforeOpening) {
                 0);
     ASSERT_TRUE(window->openPath(dir.filePath(QStringLiteral("doc.wri"))));
     typist.type("^{END} more^B");
-    typist.keys("%(FO)Y%(TN){DEL}").text(QStringLiteral("NEXT.WRI")).keys("~").run();
+    typist.keys("%(FO)Y%(TN){DEL}")
+        .text(QStringLiteral("NEXT.WRI"))
+        .keys("~")
+        .then([&] {
+            // The document chosen, the question waits for the user, who answers Yes.
+            auto* q = qobject_cast<ks::standin::Question*>(ks::standin::currentDialog());
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(q->objectName(), QStringLiteral("saveChanges"));
+            EXPECT_EQ(read(QStringLiteral("doc.wri")), QByteArray("old"));
+        })
+        .keys("Y")
+        .then([&] {
+            // Plain text under a Write name: the user keeps it plain text.
+            auto* q = qobject_cast<ks::standin::Question*>(ks::standin::currentDialog());
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(q->objectName(), QStringLiteral("writeName"));
+        })
+        .keys("N")
+        .run();
     EXPECT_EQ(read(QStringLiteral("doc.wri")), QByteArray("old more"));
     EXPECT_EQ(read(QStringLiteral("old.lnk")), QByteArray("old more"));
     EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("next"));
     EXPECT_EQ(window->textArea()->currentCharFormat().fontWeight(),
               QFont::Normal);  // not carried over
     EXPECT_TRUE(logged(QStringLiteral("cmd opened ") + dir.filePath(QStringLiteral("next.wri"))));
+}
+
+// The bar's Open buttons on a document with unsaved changes: their keys all reach the Open
+// dialog (Alt+N is its name box, never the question's No), and the question comes only once
+// the user has chosen the document, and waits for the user. Cancelling the dialog asks nothing.
+TEST_F(StandinKeys, OpenButtonsNeverAnswerTheSaveChangesQuestion) {
+    write(QStringLiteral("letter.TXT"), "letter");
+    write(QStringLiteral("memo.DOC"), "memo");
+    write(QStringLiteral("notes.wri"), "notes");
+    struct Case {
+        const char* script;  // as the bar types it
+        const char* user;    // what the user then types in the dialog
+        QString type;
+        QString name;
+    } cases[] = {
+        {"%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}", "letter",
+         QStringLiteral("Text Files (*.TXT)"), QStringLiteral("letter.TXT")},
+        {"%(FO)%(T){DOWN}{DOWN}%(N){HOME}{DEL}", "memo",
+         QStringLiteral("Word for DOS/Txt Only (*.DOC)"), QStringLiteral("memo.DOC")},
+        {"%(FO)%(T){DOWN}{END}%(N){HOME}", "notes.wri{DEL}{DEL}{DEL}",
+         QStringLiteral("All Files (*.*)"), QStringLiteral("notes.wri")},
+    };
+    typist.type("my edits");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const qsizetype before = commands().size();
+        typist.keys(c.script)
+            .then([&] {
+                auto* dlg = qobject_cast<ks::standin::FileDialog*>(ks::standin::currentDialog());
+                ASSERT_NE(dlg, nullptr) << "the script's keys did not reach the Open dialog";
+                EXPECT_EQ(dlg->typeList()->currentText(), c.type);
+                EXPECT_TRUE(dlg->nameBox()->hasFocus());
+            })
+            .keys(c.user)
+            .then([&] {
+                auto* dlg = qobject_cast<ks::standin::FileDialog*>(ks::standin::currentDialog());
+                ASSERT_NE(dlg, nullptr);
+                EXPECT_EQ(dlg->nameBox()->text(), c.name);
+            })
+            .keys("~")
+            .then([&] {
+                auto* q = qobject_cast<ks::standin::Question*>(ks::standin::currentDialog());
+                ASSERT_NE(q, nullptr) << "nothing asked about the unsaved changes";
+                EXPECT_EQ(q->objectName(), QStringLiteral("saveChanges"));
+                EXPECT_EQ(q->findChild<QLabel*>(QStringLiteral("text"))->text(),
+                          QStringLiteral("Save current changes to (Untitled)?"));
+                EXPECT_EQ(window->findChild<ks::standin::FileDialog*>(), nullptr);
+                EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("my edits"));
+            })
+            // Nothing more arrives on its own: the question is still open for the user.
+            .then([&] {
+                auto* q = qobject_cast<ks::standin::Question*>(ks::standin::currentDialog());
+                ASSERT_NE(q, nullptr) << "the question closed without the user";
+                q->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+            })
+            .run();
+        EXPECT_EQ(ks::standin::currentDialog(), nullptr);
+        EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("my edits"));
+        EXPECT_TRUE(window->textArea()->document()->isModified());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Write - (Untitled)"));
+        const QStringList cmds = commands().mid(before);
+        EXPECT_EQ(cmds.filter(QRegularExpression(
+                      QStringLiteral("^cmd (open-dialog|ask-save|answer|opened)"))),
+                  (QStringList{QStringLiteral("cmd open-dialog"), QStringLiteral("cmd ask-save"),
+                               QStringLiteral("cmd answer cancel")}))
+            << cmds.join(QLatin1Char('|')).toStdString();
+    }
+    // Cancelling the Open dialog asks nothing.
+    const qsizetype before = commands().size();
+    typist.keys("%(FO)%(T){DOWN}{DOWN}{DOWN}%(N){HOME}{DEL}")
+        .then([] {
+            auto* dlg = qobject_cast<ks::standin::FileDialog*>(ks::standin::currentDialog());
+            ASSERT_NE(dlg, nullptr);
+            dlg->reject();
+        })
+        .run();
+    EXPECT_EQ(ks::standin::currentDialog(), nullptr);
+    EXPECT_EQ(commands().mid(before), (QStringList{QStringLiteral("cmd open-dialog"),
+                                                   QStringLiteral("cmd open-cancelled")}));
+    EXPECT_TRUE(window->textArea()->document()->isModified());
+    // No file was written on the way.
+    EXPECT_EQ(read(QStringLiteral("letter.TXT")), QByteArray("letter"));
+    EXPECT_EQ(read(QStringLiteral("memo.DOC")), QByteArray("memo"));
+    EXPECT_EQ(read(QStringLiteral("notes.wri")), QByteArray("notes"));
 }
 
 TEST_F(StandinKeys, OpenFailureShowsTheEditorsMessageAndKeepsTheDocument) {
