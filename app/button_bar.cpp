@@ -551,6 +551,8 @@ void ButtonBar::finishLoad() {
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     os_.user.ShowOnEveryDesktop(static_cast<platform::Hwnd>(winId()));
+    // A helper the user may install under this name, started beside the editor at every
+    // start; when it is absent the launch fails quietly, as a bar without it is complete.
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
     editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
     editor_->handOn();

@@ -180,12 +180,12 @@ Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* 
         load->setToolTip(QString::fromStdString(editor_link::lackingText(editor_.profile())));
     }
 
-    // A hidden directory list, part of the form's layout only: the search walks the file
-    // system itself, never this list.
-    dir2_ = new DirList(files, this);
-    dir2_->setObjectName(QStringLiteral("Dir2"));
-    setTwips(dir2_, 6000, 6165, 1575, 255);
-    dir2_->hide();
+    // Kept, hidden, only so the form keeps every control it is drawn with; nothing reads it,
+    // as the search walks the file system itself.
+    auto* dir2 = new DirList(files, this);
+    dir2->setObjectName(QStringLiteral("Dir2"));
+    setTwips(dir2, 6000, 6165, 1575, 255);
+    dir2->hide();
 
     label4_ = label(this, "Label4", "MSWRITE_MENU", nullptr, 6600, 5490, 855, 225);
     fileDel_ = button(this, "FileDel", "&Delete selected", 2112, 5664, 3852, 420);
@@ -296,7 +296,7 @@ void Filefind::search() {
 void Filefind::flush() { matches_->publish(); }
 
 void Filefind::focusMatches() {
-    // What "%M{DOWN}" typed into the dialog does: the match list's access key, then Down.
+    // The list takes the focus and its first row is selected, ready for Enter or the arrows.
     list1_->setFocus(Qt::ShortcutFocusReason);
     if (matches_->rowCount() > 0)
         list1_->selectionModel()->setCurrentIndex(matches_->index(0),
@@ -353,7 +353,7 @@ void Filefind::deleteClicked() {
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
     os_.files.Kill(dir, name);
     if (closed_) return;
-    cmdGo_->click();  // what "%(S)" does: nothing while a search runs
+    cmdGo_->click();  // the list shown afresh; nothing while a search runs
 }
 
 void Filefind::driveChosen(char letter) {
@@ -376,8 +376,8 @@ bool Filefind::filterKey(QKeyEvent* event) {
     if (t != QLatin1String("\\") && t != QLatin1String(":")) return false;
     os_.msg.MsgBox(kPathInFilter, 48, "");
     if (t == QLatin1String("\\") && !closed_) {
-        // What "%(F)%(M)*.wri%(F)%(M)" does to the dialog: the mask typed into the match
-        // list finds no entry, so the focus ends on the list, the filter as it was.
+        // The focus passes through the filter box to the match list, the filter as it was,
+        // so the next key goes to the list, not into the mask.
         text1_->setFocus(Qt::ShortcutFocusReason);
         list1_->setFocus(Qt::ShortcutFocusReason);
     }
