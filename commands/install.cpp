@@ -114,11 +114,12 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
        [&editor, &program] { endBoth(editor, program, true); });
     on(bar, wired, c.exitBoth, item, [&editor, &program] { endBoth(editor, program, false); });
     on(bar, wired, c.exitWindows, item, [&session, &msg] {
-        if (session.ExitWindows(0, 0) == 0) msg.MsgBox(kNotReadyToShutDown, 0, "");
+        if (session.ExitWindows(0, 0) == 0)
+            msg.MsgBox(kNotReadyToShutDown, platform::MsgBoxStyle::Ok, "");
     });
     on(bar, wired, c.clearClipboard, item, [&clipboard] { clipboard.Clear(); });
     on(bar, wired, c.about, item, [&editor, &msg] {
-        msg.MsgBox(kAboutText, 64, "");
+        msg.MsgBox(kAboutText, platform::MsgBoxStyle::Information, "");
         editor.handOn();
     });
     return wired;

@@ -114,7 +114,9 @@ std::string notRunningText(const EditorProfile& profile) {
 }
 
 void EditorLink::offerToStart() {
-    if (os_.msg.MsgBox(notRunningText(*profile_), 52, kNotRunningTitle) != platform::IDYES) return;
+    if (os_.msg.MsgBox(notRunningText(*profile_), platform::MsgBoxStyle::YesNoExclamation,
+                       kNotRunningTitle) != platform::IDYES)
+        return;
     if (!started(launch(profile_->program, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
 }
 
@@ -129,7 +131,9 @@ Outcome EditorLink::handOn() {
     return activate(editor) ? Outcome::Typed : Outcome::NotActive;
 }
 
-void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
+void EditorLink::cantStartMessage() {
+    os_.msg.MsgBox(kCantStart, platform::MsgBoxStyle::Exclamation, "");
+}
 
 Outcome EditorLink::told(std::string_view what, Outcome outcome, std::string_view receiver) {
     if (notices_ == nullptr) return outcome;

@@ -317,7 +317,8 @@ void Filefind::load(bool save) {
         // A name the editor would read as another path, or receive as Enter or Tab keys, is
         // never typed; the finder stays for another choice.
         if (!os_.files.Openable(matches_->dir(row), matches_->name(row))) {
-            os_.msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()), 48, "");
+            os_.msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()),
+                           platform::MsgBoxStyle::Exclamation, "");
             return;
         }
         path = matches_->shownPath(row).toStdU32String();
@@ -341,14 +342,14 @@ void Filefind::deleteClicked() {
     const int row = selectedRow();
     platform::MessageBoxes& msg = os_.msg;
     if (row < 0) {
-        msg.MsgBox(kNoneToDelete, 0, "");
+        msg.MsgBox(kNoneToDelete, platform::MsgBoxStyle::Ok, "");
         return;
     }
     // The row's own file, held before the question: what the list shows is never read back.
     const platform::FoundDir dir = matches_->dir(row);
     const std::string name = matches_->name(row);
-    if (msg.MsgBox(deleteQuestion(matches_->shownPath(row).toStdU32String()), 4, "") !=
-        platform::IDYES)
+    if (msg.MsgBox(deleteQuestion(matches_->shownPath(row).toStdU32String()),
+                   platform::MsgBoxStyle::YesNo, "") != platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
     os_.files.Kill(dir, name);
@@ -360,7 +361,7 @@ void Filefind::driveChosen(char letter) {
     const std::string drive{letter, ':'};
     int code = dir1_->setPath(drive);
     if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
-        os_.msg.MsgBox(kNotReady, 48, "");
+        os_.msg.MsgBox(kNotReady, platform::MsgBoxStyle::Exclamation, "");
         // Once more, for a disk put in meanwhile; then the lists stay where they were.
         code = dir1_->setPath(drive);
     }
@@ -374,7 +375,7 @@ void Filefind::keyPressEvent(QKeyEvent* event) {
 bool Filefind::filterKey(QKeyEvent* event) {
     const QString t = event->text();
     if (t != QLatin1String("\\") && t != QLatin1String(":")) return false;
-    os_.msg.MsgBox(kPathInFilter, 48, "");
+    os_.msg.MsgBox(kPathInFilter, platform::MsgBoxStyle::Exclamation, "");
     if (t == QLatin1String("\\") && !closed_) {
         // The focus passes through the filter box to the match list, the filter as it was,
         // so the next key goes to the list, not into the mask.

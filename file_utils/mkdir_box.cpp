@@ -158,7 +158,7 @@ void MkDirBox::make(const Row& row) {
     platform::MessageBoxes& msg = os_.msg;
     const std::string path = mkdirPath(row.prefix, row.box->text().toStdString());
     if (path.empty()) {
-        msg.MsgBox(kDriveInBox, 48, kColonTitle);
+        msg.MsgBox(kDriveInBox, platform::MsgBoxStyle::Exclamation, kColonTitle);
     } else if (const auto m = mkdirMessage(os_.files.MkDir(path))) {
         msg.MsgBox(m->text, m->style, m->title);
     }
@@ -174,7 +174,7 @@ void MkDirBox::exitClicked() {
 void MkDirBox::driveChosen(char letter) {
     const int code = dir1_->setPath(std::string{letter, ':'});
     if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
-        os_.msg.MsgBox(kNotReady, 48, "");
+        os_.msg.MsgBox(kNotReady, platform::MsgBoxStyle::Exclamation, "");
         dir1_->refresh();
         drive1_->refresh();
     }
@@ -191,11 +191,11 @@ bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->text() == QLatin1String(":")) {
         for (const Row& r : rows_) {
             if (watched == r.box) {
-                os_.msg.MsgBox(kDriveInBox, 48, kColonTitle);
+                os_.msg.MsgBox(kDriveInBox, platform::MsgBoxStyle::Exclamation, kColonTitle);
                 return true;
             }
             if (watched == r.make) {
-                os_.msg.MsgBox(kDriveAtButton, 48, kColonTitle);
+                os_.msg.MsgBox(kDriveAtButton, platform::MsgBoxStyle::Exclamation, kColonTitle);
                 return true;
             }
         }

@@ -14,8 +14,8 @@ std::optional<Message> mkdirMessage(int code) {
     using namespace platform;
     switch (code) {
         case ERR_PATH_ACCESS:
-            return Message{"That directory name already exists on this disk.", 48,
-                           "A lucky break!"};
+            return Message{"That directory name already exists on this disk.",
+                           MsgBoxStyle::Exclamation, "A lucky break!"};
         case ERR_PATH_NOT_FOUND:
         case ERR_DISK_NOT_READY:
         case ERR_DEVICE_UNAVAILABLE:
@@ -24,8 +24,9 @@ std::optional<Message> mkdirMessage(int code) {
             return Message{
                 "Can't make this path or find a directory. Is it spelled correctly? "
                 "Is the drive door closed? Is there a disk in the drive?",
-                48, "A slight problem..."};
-        case ERR_DISK_FULL: return Message{"The disk is full.", 16, "This is a problem."};
+                MsgBoxStyle::Exclamation, "A slight problem..."};
+        case ERR_DISK_FULL:
+            return Message{"The disk is full.", MsgBoxStyle::Critical, "This is a problem."};
         default: return std::nullopt;
     }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace ks::file_utils {
 
 inline constexpr const char* kDriveInBox =
@@ -16,7 +18,7 @@ inline constexpr const char* kColonTitle = "Keystrip/Write";
 
 struct Message {
     std::string text;
-    int style;
+    platform::MsgBoxStyle style;
     std::string title;
     bool operator==(const Message&) const = default;
 };

@@ -103,6 +103,16 @@ public:
     virtual int ExitWindows(int returnCode, int reserved) = 0;
 };
 
+// A message box's style: the documented numbers, the buttons (low four bits) plus the icon.
+enum class MsgBoxStyle : int {
+    Ok = 0,
+    YesNo = 4,
+    Critical = 16,
+    Exclamation = 48,
+    YesNoExclamation = 52,
+    Information = 64,
+};
+
 // Message box answers.
 inline constexpr int IDOK = 1;
 inline constexpr int IDYES = 6;
@@ -114,9 +124,9 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // text and title are cp1252; an empty title shows the program title. Returns the answer.
-    virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
+    virtual int MsgBox(const std::string& text, MsgBoxStyle style, const std::string& title) = 0;
     // The same with the text in Unicode, for what cp1252 cannot hold, such as a file's name.
-    virtual int MsgBox(const std::u32string& text, int style, const std::string& title) = 0;
+    virtual int MsgBox(const std::u32string& text, MsgBoxStyle style, const std::string& title) = 0;
 };
 
 struct DateTime {

@@ -148,12 +148,14 @@ int FakeSession::ExitWindows(int returnCode, int reserved) {
     return result;
 }
 
-int FakeMessageBoxes::MsgBox(const std::string& text, int style, const std::string& title) {
-    return show({text, style, title.empty() ? platform::kProgramTitle : title});
+int FakeMessageBoxes::MsgBox(const std::string& text, platform::MsgBoxStyle style,
+                             const std::string& title) {
+    return show({text, static_cast<int>(style), title.empty() ? platform::kProgramTitle : title});
 }
 
-int FakeMessageBoxes::MsgBox(const std::u32string& text, int style, const std::string& title) {
-    return show({QString::fromStdU32String(text).toStdString(), style,
+int FakeMessageBoxes::MsgBox(const std::u32string& text, platform::MsgBoxStyle style,
+                             const std::string& title) {
+    return show({QString::fromStdU32String(text).toStdString(), static_cast<int>(style),
                  title.empty() ? platform::kProgramTitle : title, true});
 }
 

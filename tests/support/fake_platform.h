@@ -104,8 +104,8 @@ struct FakeSession : platform::Session {
 };
 
 struct ShownBox {
-    std::string text;  // cp1252, or UTF-8 when given in Unicode
-    int style;
+    std::string text;      // cp1252, or UTF-8 when given in Unicode
+    int style;             // the documented number
     std::string title;     // as shown: the program title when none was given
     bool unicode = false;  // the text was given in Unicode
     bool operator==(const ShownBox&) const = default;
@@ -121,8 +121,10 @@ struct FakeMessageBoxes : platform::MessageBoxes {
     std::deque<int> answers;  // taken in order; when empty: IDOK, or IDNO for Yes/No boxes
     std::vector<ShownBox> shown;
     std::function<void(const ShownBox&)> onShow;  // while the box is up
-    int MsgBox(const std::string& text, int style, const std::string& title) override;
-    int MsgBox(const std::u32string& text, int style, const std::string& title) override;
+    int MsgBox(const std::string& text, platform::MsgBoxStyle style,
+               const std::string& title) override;
+    int MsgBox(const std::u32string& text, platform::MsgBoxStyle style,
+               const std::string& title) override;
 
 private:
     int show(ShownBox box);
