@@ -204,7 +204,8 @@ Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* 
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const platform::DosPath here = files.CurDir();
-    if (!here.empty() && dir1_->setPath(here) == 0) drive1_->setDrive(dir1_->path()[0]);
+    if (!here.empty() && dir1_->setPath(here) == platform::FsResult::Ok)
+        drive1_->setDrive(dir1_->path()[0]);
 
     batch_.setSingleShot(true);
     batch_.setInterval(kBatchMs);
@@ -352,20 +353,21 @@ void Filefind::deleteClicked() {
                    platform::MsgBoxStyle::YesNo, "") != platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
-    os_.files.Kill(dir, name);
+    [[maybe_unused]] const platform::FsResult shownByTheList = os_.files.Kill(dir, name);
     if (closed_) return;
     cmdGo_->click();  // the list shown afresh; nothing while a search runs
 }
 
 void Filefind::driveChosen(char letter) {
     const std::string drive{letter, ':'};
-    int code = dir1_->setPath(drive);
-    if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
+    platform::FsResult code = dir1_->setPath(drive);
+    if (code == platform::FsResult::DiskNotReady || code == platform::FsResult::DeviceUnavailable) {
         os_.msg.MsgBox(kNotReady, platform::MsgBoxStyle::Exclamation, "");
         // Once more, for a disk put in meanwhile; then the lists stay where they were.
         code = dir1_->setPath(drive);
     }
-    if (code != 0 && !dir1_->path().empty()) drive1_->setDrive(dir1_->path()[0]);
+    if (code != platform::FsResult::Ok && !dir1_->path().empty())
+        drive1_->setDrive(dir1_->path()[0]);
 }
 
 void Filefind::keyPressEvent(QKeyEvent* event) {

@@ -132,7 +132,8 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, Services services, QWidget* 
     rows_[0].box->setFocus();
 
     const platform::DosPath here = files.CurDir();
-    if (!here.empty() && dir1_->setPath(here) == 0) drive1_->setDrive(dir1_->path()[0]);
+    if (!here.empty() && dir1_->setPath(here) == platform::FsResult::Ok)
+        drive1_->setDrive(dir1_->path()[0]);
 
     connect(cancel_, &QPushButton::clicked, this, &MkDirBox::exitClicked);
     connect(drive1_, &DriveList::driveChosen, this, &MkDirBox::driveChosen);
@@ -172,14 +173,15 @@ void MkDirBox::exitClicked() {
 }
 
 void MkDirBox::driveChosen(char letter) {
-    const int code = dir1_->setPath(std::string{letter, ':'});
-    if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
+    const platform::FsResult code = dir1_->setPath(std::string{letter, ':'});
+    if (code == platform::FsResult::DiskNotReady || code == platform::FsResult::DeviceUnavailable) {
         os_.msg.MsgBox(kNotReady, platform::MsgBoxStyle::Exclamation, "");
         dir1_->refresh();
         drive1_->refresh();
     }
     // The drive list shows the drive of the directory the Verify list kept.
-    if (code != 0 && !dir1_->path().empty()) drive1_->setDrive(dir1_->path()[0]);
+    if (code != platform::FsResult::Ok && !dir1_->path().empty())
+        drive1_->setDrive(dir1_->path()[0]);
 }
 
 void MkDirBox::keyPressEvent(QKeyEvent* event) {

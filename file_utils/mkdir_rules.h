@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace ks::file_utils {
@@ -29,6 +30,6 @@ std::string mkdirPath(std::string_view prefix, std::string_view text);
 
 // The message for a result of making a directory; none for success and for codes the
 // dialog does not name.
-std::optional<Message> mkdirMessage(int code);
+std::optional<Message> mkdirMessage(platform::FsResult code);
 
 }  // namespace ks::file_utils

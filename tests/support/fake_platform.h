@@ -174,9 +174,10 @@ struct FakeFileSystem : platform::FileSystem {
     explicit FakeFileSystem(CallLog& l) : log(l) {}
     CallLog& log;
 
-    std::map<char, bool> drives;                 // lower-case letter -> ready
-    platform::DosPath cwd;                       // CurDir; empty: the root of the first ready drive
-    std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
+    std::map<char, bool> drives;  // lower-case letter -> ready
+    platform::DosPath cwd;        // CurDir; empty: the root of the first ready drive
+    std::optional<platform::FsResult> mkdirResult,
+        killResult;               // forced results; nothing changes then
     int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
     std::function<bool()> pause;  // what the last walk was given to call inside a directory
     bool pauseInside = false;     // every directory is read in two parts, with a pause between
@@ -191,20 +192,21 @@ struct FakeFileSystem : platform::FileSystem {
 
     std::vector<char> Drives() override;
     platform::DosPath CurDir() override;
-    int ResolveDir(const std::string& typed, platform::DosPath* out) override;
-    int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
+    platform::FsResult ResolveDir(const std::string& typed, platform::DosPath* out) override;
+    platform::FsResult SubDirs(const platform::DosPath& dir,
+                               std::vector<platform::DosPath>* out) override;
     std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
                                                   const std::string& mask) override;
     // Kill logs the path the file was found at: "Kill C:\\DOCS\\A.WRI".
-    int Kill(const platform::FoundDir& dir, const std::string& name) override;
+    platform::FsResult Kill(const platform::FoundDir& dir, const std::string& name) override;
     // By the names' own rules, and a DOS path shorter than maxPath.
     bool Openable(const platform::FoundDir& dir, const std::string& name) override;
     std::size_t maxPath = 4096;
-    int MkDir(const platform::DosPath& path) override;
+    platform::FsResult MkDir(const platform::DosPath& path) override;
 
     // Upper-cased path -> path as added.
     std::map<std::string, platform::DosPath> dirs, files;
-    int driveState(char letter) const;  // 0, 68 or 71
+    platform::FsResult driveState(char letter) const;  // Ok, DeviceUnavailable or DiskNotReady
     platform::DosPath currentDir() const;
     // The canonical form of a path ("c:/a/../B" -> "C:\\B"), no lookup; empty when no drive.
     platform::DosPath canonical(const std::string& typed) const;
