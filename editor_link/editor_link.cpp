@@ -102,7 +102,9 @@ EditorLink::EditorLink(Services services, std::function<std::string()> className
 
 platform::Hwnd EditorLink::lookUp() { return os_.user.FindWindow(className_(), 0); }
 
-bool EditorLink::activate(platform::Hwnd window) { return os_.user.SetActiveWindow(window); }
+bool EditorLink::activate(platform::Hwnd window) {
+    return os_.user.SetActiveWindow(window) == platform::Activation::Focused;
+}
 
 Outcome EditorLink::send(const Piece& piece) {
     if (!piece.wellFormed()) return Outcome::Malformed;

@@ -317,7 +317,8 @@ void Filefind::load(bool save) {
     if (row >= 0) {
         // A name the editor would read as another path, or receive as Enter or Tab keys, is
         // never typed; the finder stays for another choice.
-        if (!os_.files.Openable(matches_->dir(row), matches_->name(row))) {
+        if (os_.files.Openable(matches_->dir(row), matches_->name(row)) !=
+            platform::ByTypedPath::Opens) {
             os_.msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()),
                            platform::MsgBoxStyle::Exclamation, "");
             return;

@@ -34,6 +34,9 @@ enum class FsResult : int {
 inline constexpr int kHostErrorBase = 1000;
 constexpr FsResult hostError(int err) { return FsResult{kHostErrorBase + err}; }
 
+// Whether a program given a file's shown path as typed text opens exactly that file.
+enum class ByTypedPath { Opens, DoesNotOpen };
+
 // A directory as a walk found it. A file found in it is acted on through this, where it was
 // found: by the real names that lead to it, never by its shown path read again (a name may
 // hold "\" itself, or bytes that are not UTF-8).
@@ -90,7 +93,7 @@ public:
     // Whether a program given this file's shown DOS path as typed text opens exactly this file:
     // every name typeable (dos::typeableName), the path not ending in a blank, which a file
     // name box trims, and short enough for the host to open it by name.
-    virtual bool Openable(const FoundDir& dir, const std::string& name) = 0;
+    virtual ByTypedPath Openable(const FoundDir& dir, const std::string& name) = 0;
     // Creates this one directory; its parent must exist. Ok, or the error.
     [[nodiscard]] virtual FsResult MkDir(const DosPath& path) = 0;
 };

@@ -27,6 +27,9 @@ inline constexpr int SWP_SHOWWINDOW = 0x40;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 
+// Whether an activation left the window holding the input focus.
+enum class Activation { Focused, NotFocused };
+
 class User {
 public:
     virtual ~User() = default;
@@ -37,8 +40,8 @@ public:
     virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
     // Asks the window manager to activate the window (which brings it back from its icon and
     // switches to its desktop) and returns once it holds the input focus, or after a short
-    // bounded wait. True when the window holds the focus.
-    virtual bool SetActiveWindow(Hwnd window) = 0;
+    // bounded wait: Focused when the window holds the focus.
+    virtual Activation SetActiveWindow(Hwnd window) = 0;
     // Waits, at most timeoutMs, until a dialog of the owner's program holds the input focus:
     // a window other than owner that is transient for another. Returns the dialog, or 0.
     virtual Hwnd WaitForDialog(Hwnd owner, int timeoutMs) = 0;

@@ -183,15 +183,17 @@ FsResult PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
     return FsResult::Ok;
 }
 
-bool PosixFileSystem::Openable(const FoundDir& dir, const std::string& name) {
+ByTypedPath PosixFileSystem::Openable(const FoundDir& dir, const std::string& name) {
     const std::string* root = drives_.root(dir.drive);
-    if (root == nullptr || !dos::typeableName(name) || dos::endsInBlank(name)) return false;
+    if (root == nullptr || !dos::typeableName(name) || dos::endsInBlank(name))
+        return ByTypedPath::DoesNotOpen;
     std::size_t length = root->size() + 1 + name.size();
     for (const std::string& n : dir.names) {
-        if (!dos::typeableName(n)) return false;
+        if (!dos::typeableName(n)) return ByTypedPath::DoesNotOpen;
         length += n.size() + 1;
     }
-    return length < PATH_MAX;  // with its terminating NUL
+    // With its terminating NUL.
+    return length < PATH_MAX ? ByTypedPath::Opens : ByTypedPath::DoesNotOpen;
 }
 
 FsResult PosixFileSystem::MkDir(const DosPath& path) {

@@ -40,7 +40,7 @@ public:
     // A directory is never removed (75); a missing file is 53; a read-only one 70; when a
     // directory on the way has gone or been replaced (by another, or by a symlink) 76.
     FsResult Kill(const FoundDir& dir, const std::string& name) override;
-    bool Openable(const FoundDir& dir, const std::string& name) override;
+    ByTypedPath Openable(const FoundDir& dir, const std::string& name) override;
     // Nothing is made for a path that names the drive's root, an empty one included: 75, the
     // root exists. A name that differs only in case from one in the parent exists already (75),
     // as it would to DOS.

@@ -85,11 +85,11 @@ platform::Hwnd FakeUser::FindWindow(const std::string& className, std::uint32_t 
     return it == windows.end() ? 0 : it->second;
 }
 
-bool FakeUser::SetActiveWindow(platform::Hwnd window) {
+platform::Activation FakeUser::SetActiveWindow(platform::Hwnd window) {
     log.add("SetActiveWindow " + std::to_string(window));
-    if (refuseFocus || window == 0) return false;
+    if (refuseFocus || window == 0) return platform::Activation::NotFocused;
     active = window;
-    return true;
+    return platform::Activation::Focused;
 }
 
 void FakeUser::setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
@@ -399,11 +399,15 @@ std::unique_ptr<platform::DirectoryWalk> FakeFileSystem::Walk(const platform::Do
     return std::make_unique<FakeWalk>(*this, c, mask);
 }
 
-bool FakeFileSystem::Openable(const platform::FoundDir& dir, const std::string& name) {
+platform::ByTypedPath FakeFileSystem::Openable(const platform::FoundDir& dir,
+                                               const std::string& name) {
+    using platform::ByTypedPath;
     for (const std::string& n : dir.names)
-        if (!dos::typeableName(n)) return false;
+        if (!dos::typeableName(n)) return ByTypedPath::DoesNotOpen;
     return dos::typeableName(name) && !dos::endsInBlank(name) &&
-           joined(dir.path(), name).size() < maxPath;
+                   joined(dir.path(), name).size() < maxPath
+               ? ByTypedPath::Opens
+               : ByTypedPath::DoesNotOpen;
 }
 
 platform::FsResult FakeFileSystem::Kill(const platform::FoundDir& dir, const std::string& name) {

@@ -36,7 +36,7 @@ struct FakeUser : platform::User {
     CallLog& log;
     std::map<std::string, platform::Hwnd> windows;  // class name -> window; none: 0
     platform::Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
-    bool SetActiveWindow(platform::Hwnd window) override;
+    platform::Activation SetActiveWindow(platform::Hwnd window) override;
     bool SwitchesWindows() override { return windowManager; }
     // The dialog that comes after the keys that open one; 0: none comes.
     platform::Hwnd WaitForDialog(platform::Hwnd owner, int timeoutMs) override {
@@ -200,7 +200,7 @@ struct FakeFileSystem : platform::FileSystem {
     // Kill logs the path the file was found at: "Kill C:\\DOCS\\A.WRI".
     platform::FsResult Kill(const platform::FoundDir& dir, const std::string& name) override;
     // By the names' own rules, and a DOS path shorter than maxPath.
-    bool Openable(const platform::FoundDir& dir, const std::string& name) override;
+    platform::ByTypedPath Openable(const platform::FoundDir& dir, const std::string& name) override;
     std::size_t maxPath = 4096;
     platform::FsResult MkDir(const platform::DosPath& path) override;
 

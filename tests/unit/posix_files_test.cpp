@@ -623,8 +623,10 @@ TEST_F(PosixFiles, OpenableOnlyWhereTheShownPathTypedReachesTheFile) {
         {"at the host's limit", deep, fits + "f", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fs->Openable(FoundDir{'c', c.dirs, 0, 0}, c.name), c.openable) << c.label;
-    EXPECT_FALSE(fs->Openable(FoundDir{'a', {}, 0, 0}, "a.wri"));
+        EXPECT_EQ(fs->Openable(FoundDir{'c', c.dirs, 0, 0}, c.name) == ByTypedPath::Opens,
+                  c.openable)
+            << c.label;
+    EXPECT_EQ(fs->Openable(FoundDir{'a', {}, 0, 0}, "a.wri"), ByTypedPath::DoesNotOpen);
 }
 
 // Kernel pseudo file systems mounted inside the drive are not walked; a tmpfs there is. In a
