@@ -9,10 +9,10 @@
 
 #include "dialogs/form.h"
 #include "dialogs/frame_painter.h"
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
 #include "file_utils/dir_list.h"
 #include "file_utils/mkdir_rules.h"
+#include "form/controls.h"
 #include "platform/fonts.h"
 
 namespace ks::file_utils {
@@ -107,7 +107,7 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, Services services, QWidget* 
 
     for (int i = 0; i < 2; ++i) {
         linea_[i] = new QWidget(this);
-        linea_[i]->setObjectName(editor_link::arrayName("Linea", i));
+        linea_[i]->setObjectName(form::arrayName("Linea", i));
         setTwips(linea_[i], 120, i == 0 ? 1320 : 2280, 6255, 15);
     }
 
