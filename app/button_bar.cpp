@@ -84,75 +84,18 @@ void place(QWidget* w, int left, int top, int width, int height) {
 
 QFont standardButtonFont() { return fonts::font("MS Sans Serif", 8.25); }
 
-// What each button does, for its tooltip and accessible description: the captions are too
-// short to tell a newcomer.
-struct ButtonHelp {
-    const char* name;
-    const char* text;
-};
-constexpr ButtonHelp kButtonHelp[] = {
-    {"NewFile", "New document (File, New); starts Write when it is not running"},
-    {"OpenFile", "Open a document (File, Open); starts Write when it is not running"},
-    {"Command1(42)", "Open a document of any type: the Open dialog listing all files"},
-    {"Command1(34)", "Open a text file: the Open dialog listing text files (*.TXT)"},
-    {"Command1(35)", "Open a Word for DOS document: the Open dialog listing *.DOC files"},
-    {"Command1(2)", "Save the document"},
-    {"Command1(3)", "Save the document under another name (File, Save As)"},
-    {"Command1(36)", "Save as a text file (*.TXT): the Save As dialog"},
-    {"Command1(37)", "Save as a Word for DOS document (*.DOC): the Save As dialog"},
-    {"Command1(38)", "Save the document on drive A:"},
-    {"Command1(39)", "Save the document on drive B:"},
-    {"Command1(4)", "Print the document"},
-    {"Command1(5)", "Page margins (Document, Page Layout)"},
-    {"Command1(6)", "Cut the selection to the clipboard"},
-    {"Command1(7)", "Copy the selection to the clipboard"},
-    {"Command1(8)", "Paste from the clipboard"},
-    {"Command1(9)", "Undo the last change"},
-    {"Command1(40)", "Select the whole document"},
-    {"Command1(41)", "Copy the whole document to the clipboard"},
-    {"Command1(10)", "Find text (Find, Find)"},
-    {"Command1(11)", "Find the next one (Find, Repeat Last Find)"},
-    {"Command1(13)", "Find and replace text (Find, Replace)"},
-    {"Command1(14)", "Go to a page (Find, Go To Page)"},
-    {"Command1(15)", "Choose the font (Character, Fonts)"},
-    {"Command1(16)", "Bold"},
-    {"Command1(17)", "Italic"},
-    {"Command1(18)", "Underline"},
-    {"Command1(19)", "Normal characters: no bold, italic or underline (Character, Regular)"},
-    {"Command1(20)", "Larger type (Character, Enlarge Font)"},
-    {"Command1(21)", "Smaller type (Character, Reduce Font)"},
-    {"Command1(22)", "Align the paragraph left"},
-    {"Command1(23)", "Centre the paragraph"},
-    {"Command1(24)", "Align the paragraph right"},
-    {"Command1(25)", "Justify the paragraph"},
-    {"Command1(26)", "Normal paragraph format (Paragraph, Normal)"},
-    {"Command1(27)", "Paragraph indents (Paragraph, Indents)"},
-    {"Command1(28)", "Tab stops (Document, Tabs)"},
-    {"Command1(29)", "Single line spacing"},
-    {"Command1(30)", "One and a half line spacing"},
-    {"Command1(31)", "Double line spacing"},
-    {"Command1(32)", "Insert a page break"},
-    {"Command1(33)", "Show or hide the ruler (Document, Ruler)"},
-    {"Xboth", "Exit Write and the bar"},
-    {"Command2", "Exit the bar; Write stays"},
-    {"Tog", "Automatic menu on or off: while on, pointing at the title opens the menu"},
-};
+// The property that holds a button's own help text.
+constexpr const char* kHelp = "ksHelp";
 
-const char* helpOf(const QString& name) {
-    for (const ButtonHelp& h : kButtonHelp)
-        if (name == QLatin1String(h.name)) return h.text;
-    return nullptr;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const char* caption, int l, int t, int w,
-                    int h) {
+QPushButton* button(QWidget* parent, const QString& name, const char* caption, const char* help,
+                    int l, int t, int w, int h) {
     auto* b = new BarButton(q(caption), parent);
     b->setObjectName(name);
     b->setAccessibleName(q(caption).trimmed());
-    if (const char* help = helpOf(name)) {
-        b->setToolTip(q(help));
-        b->setAccessibleDescription(q(help));
-    }
+    // Kept with the button: a tooltip changed for an editor goes back to it.
+    b->setProperty(kHelp, q(help));
+    b->setToolTip(q(help));
+    b->setAccessibleDescription(q(help));
     b->setFont(standardButtonFont());
     b->setAutoDefault(false);
     place(b, l, t, w, h);
@@ -291,7 +234,7 @@ void ButtonBar::buildControls() {
     place(label5, 0, 0, 675, 165);
 
     auto addCommand = [&](const editor_link::CommandButton& c, const QString& name) {
-        QPushButton* b = button(client, name, c.caption, c.left, c.top, c.width, c.height);
+        QPushButton* b = button(client, name, c.caption, c.help, c.left, c.top, c.width, c.height);
         if (c.font)
             b->setFont(fonts::font(c.font->family, c.font->points, c.font->bold, c.font->italic,
                                    c.font->underline));
@@ -315,11 +258,16 @@ void ButtonBar::buildControls() {
         wiring_.add(b);
     }
 
-    commands_.exitBothButton = button(client, QStringLiteral("Xboth"), "XBoth", 0, 6150, 495, 255);
-    commands_.exitBar = button(client, QStringLiteral("Command2"), "Xpb", 450, 6150, 375, 255);
+    commands_.exitBothButton = button(client, QStringLiteral("Xboth"), "XBoth",
+                                      "Exit Write and the bar", 0, 6150, 495, 255);
+    commands_.exitBar = button(client, QStringLiteral("Command2"), "Xpb",
+                               "Exit the bar; Write stays", 450, 6150, 375, 255);
 
     // Tog sits over the right end of the title label and starts above the client area.
-    QPushButton* tog = button(client, QStringLiteral("Tog"), bar::kTogOff, 660, -30, 165, 195);
+    QPushButton* tog =
+        button(client, QStringLiteral("Tog"), bar::kTogOff,
+               "Automatic menu on or off: while on, pointing at the title opens the menu", 660, -30,
+               165, 195);
     tog->setPalette(grey);
     tog->setFont(fonts::font("MS Sans Serif", 8.25, true));
 
@@ -492,8 +440,7 @@ void ButtonBar::showLackingCommands() {
     for (QPushButton* b : findChildren<QPushButton*>()) {
         if (!lackedSomewhere(b->objectName())) continue;
         const bool lacks = editor_link::lacks(profile, b->objectName().toStdString());
-        const char* help = helpOf(b->objectName());
-        const QString tip = lacks ? lacking : help ? q(help) : QString();
+        const QString tip = lacks ? lacking : b->property(kHelp).toString();
         b->setEnabled(!lacks);
         b->setToolTip(tip);
         b->setAccessibleDescription(tip);
@@ -501,9 +448,8 @@ void ButtonBar::showLackingCommands() {
     // New and Open start the chosen editor when it is not running.
     for (const char* name : {"NewFile", "OpenFile"}) {
         auto* b = findChild<QPushButton*>(QLatin1String(name));
-        const char* help = helpOf(QLatin1String(name));
-        if (!b || !help) continue;
-        QString tip = q(help);
+        if (!b) continue;
+        QString tip = b->property(kHelp).toString();
         tip.replace(QLatin1String("starts Write"),
                     QLatin1String("starts ") + QLatin1String(profile.title));
         b->setToolTip(tip);
@@ -551,6 +497,8 @@ void ButtonBar::finishLoad() {
     os_.user.setWindowPos(static_cast<platform::Hwnd>(winId()), platform::HWND_TOPMOST, 0, 0, 0, 0,
                           platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     os_.user.ShowOnEveryDesktop(static_cast<platform::Hwnd>(winId()));
+    // A helper the user may install under this name, started beside the editor at every
+    // start; when it is absent the launch fails quietly, as a bar without it is complete.
     editor_->launch("dovivare.exe", platform::SW_SHOWNORMAL);
     editor_->launch(editorCommand_, platform::SW_SHOWMAXIMIZED);
     editor_->handOn();

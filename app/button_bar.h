@@ -9,10 +9,10 @@
 
 #include "bar/placement.h"
 #include "commands/commands.h"
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
-#include "editor_link/wiring.h"
 #include "file_utils/file_utils.h"
+#include "form/controls.h"
+#include "form/wiring.h"
 #include "launchers/launchers.h"
 #include "platform/platform.h"
 #include "text_insertion/text_insertion.h"
@@ -48,7 +48,7 @@ public:
     // by the Editor items of the menu.
     void useEditor(const editor_link::EditorProfile& profile);
     // Every menu item and control that a subsystem (or the form itself) gave a handler.
-    const editor_link::Wiring& wiring() const { return wiring_; }
+    const form::Wiring& wiring() const { return wiring_; }
 
     // A control or menu item by its object name, as a test or an accessibility tool sees
     // the bar; the subsystems are handed theirs.
@@ -69,7 +69,7 @@ private:
     platform::Platform& os_;
     std::shared_ptr<timed::ClockText> clockText_;
     std::unique_ptr<editor_link::EditorLink> editor_;
-    editor_link::Wiring wiring_;
+    form::Wiring wiring_;
     // The controls each subsystem serves, as the form built them.
     text_insertion::Menus textMenus_{};
     timed::Controls timed_{};
@@ -85,6 +85,6 @@ private:
     bool homeSettled_ = false;
 };
 
-using editor_link::arrayName;
+using form::arrayName;
 
 }  // namespace ks::app

@@ -71,9 +71,9 @@ void selectMenuBar(QWidget& bar, QMenuBar& menuBar) {
     QCoreApplication::sendEvent(&bar, &release);
 }
 
-editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
-                                    editor_link::EditorLink& editor) {
-    editor_link::Wiring wired;
+form::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
+                             editor_link::EditorLink& editor) {
+    form::Wiring wired;
     QLabel* label6 = controls.state;
     QPushButton* tog = controls.toggle;
     wired.add(tog);

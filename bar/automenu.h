@@ -2,7 +2,7 @@
 #pragma once
 // The automenu switch (Tog, Label6), the title label's hot zone, and the bar's answer to F10.
 
-#include "editor_link/wiring.h"
+#include "form/wiring.h"
 #include "platform/platform.h"
 
 class QLabel;
@@ -42,7 +42,7 @@ struct AutomenuControls {
 // Wires Tog, Label5's mouse press, and F10 on the bar. The press activates the bar and types
 // its menu keys through editor, as a command of its own. Returns what it wired (Tog, and
 // Label5).
-editor_link::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
-                                    editor_link::EditorLink& editor);
+form::Wiring installAutomenu(QWidget& bar, const AutomenuControls& controls,
+                             editor_link::EditorLink& editor);
 
 }  // namespace ks::bar

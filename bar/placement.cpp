@@ -6,8 +6,8 @@
 
 #include "bar/automenu.h"
 #include "dialogs/placement.h"
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
+#include "form/controls.h"
 #include "platform/platform.h"
 #include "platform/units.h"
 
@@ -17,8 +17,8 @@ namespace {
 
 // The float/sink state lives only in these two items' marks and captions.
 void mark(const Controls& c, const StackCaptions& captions, bool floating) {
-    editor_link::showState({{c.floating, captions.floating}, {c.sink, captions.sink}},
-                           floating ? c.floating : c.sink);
+    form::showState({{c.floating, captions.floating}, {c.sink, captions.sink}},
+                    floating ? c.floating : c.sink);
 }
 
 }  // namespace
@@ -31,9 +31,9 @@ QPoint homeInPixels(const QWidget& bar, int screenWidthTwips) {
 
 void moveHome(QWidget& bar, int screenWidthTwips) { bar.move(homeInPixels(bar, screenWidthTwips)); }
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services) {
-    editor_link::Wiring wired;
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services) {
+    form::Wiring wired;
     platform::User& user = services.user;
     platform::Screen& screen = services.screen;
     QObject::connect(controls.floating, &QAction::triggered, &bar,

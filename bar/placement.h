@@ -5,7 +5,7 @@
 #include <QPoint>
 
 #include "bar/automenu.h"
-#include "editor_link/wiring.h"
+#include "form/wiring.h"
 
 class QAction;
 class QWidget;
@@ -54,7 +54,7 @@ struct Services {
 };
 
 // Wires Float, Sink, Op, Tog and the title label's automatic menu; returns what it wired.
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services);
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services);
 
 }  // namespace ks::bar

@@ -3,7 +3,7 @@
 // Editor window size and page orientation, exits, clipboard and about: wires their items
 // and the XBoth / Xpb buttons.
 
-#include "editor_link/wiring.h"
+#include "form/wiring.h"
 #include "kswrite_version.h"
 
 class QAction;
@@ -66,7 +66,7 @@ struct Services {
 };
 
 // Returns the items and buttons it wired. bar is the window Minboth minimizes.
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services);
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services);
 
 }  // namespace ks::commands

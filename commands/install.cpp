@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
+#include "form/controls.h"
 
 namespace ks::commands {
 
 namespace {
 
 void mark(const Controls& c, const SizeCaptions& captions, const QAction* checked) {
-    editor_link::showState({{c.minimize, captions.minimize},
-                            {c.maximize, captions.maximize},
-                            {c.restore, captions.restore}},
-                           checked);
+    form::showState({{c.minimize, captions.minimize},
+                     {c.maximize, captions.maximize},
+                     {c.restore, captions.restore}},
+                    checked);
 }
 
 // F10 enters the editor's menu bar, Left moves to its system menu, Down opens it; the letter
@@ -56,16 +56,16 @@ void endBoth(editor_link::EditorLink& editor, platform::Program& program, bool o
 }
 
 template <typename Control, typename Signal, typename F>
-void on(QWidget& bar, editor_link::Wiring& wired, Control* control, Signal signal, F&& handler) {
+void on(QWidget& bar, form::Wiring& wired, Control* control, Signal signal, F&& handler) {
     QObject::connect(control, signal, &bar, std::forward<F>(handler));
     wired.add(control);
 }
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services) {
-    editor_link::Wiring wired;
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services) {
+    form::Wiring wired;
     const Controls& c = controls;
     const auto item = &QAction::triggered;
     const auto click = &QPushButton::clicked;
@@ -114,11 +114,12 @@ editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link:
        [&editor, &program] { endBoth(editor, program, true); });
     on(bar, wired, c.exitBoth, item, [&editor, &program] { endBoth(editor, program, false); });
     on(bar, wired, c.exitWindows, item, [&session, &msg] {
-        if (session.ExitWindows(0, 0) == 0) msg.MsgBox(kNotReadyToShutDown, 0, "");
+        if (session.ExitWindows(0, 0) == 0)
+            msg.MsgBox(kNotReadyToShutDown, platform::MsgBoxStyle::Ok, "");
     });
     on(bar, wired, c.clearClipboard, item, [&clipboard] { clipboard.Clear(); });
     on(bar, wired, c.about, item, [&editor, &msg] {
-        msg.MsgBox(kAboutText, 64, "");
+        msg.MsgBox(kAboutText, platform::MsgBoxStyle::Information, "");
         editor.handOn();
     });
     return wired;

@@ -25,13 +25,18 @@ struct CommandButton {
     const char* script;
     std::optional<FontSpec> font;  // none: the bar's standard button font
     const char* name = "";         // the command, as a notice names it
+    const char* help = "";         // what it does, for its tooltip and accessible description
 };
 
 std::span<const CommandButton> command1Table();
 const CommandButton* command1(int index);
 
-inline constexpr CommandButton kNewFile{-1, "New", 0, 150, 825, 255, "%(FN)", {}, "New"};
-inline constexpr CommandButton kOpenFile{-1, "Open", 0, 390, 615, 255, "%(FO)", {}, "Open"};
+// clang-format off
+inline constexpr CommandButton kNewFile{-1, "New", 0, 150, 825, 255, "%(FN)", {}, "New",
+    "New document (File, New); starts Write when it is not running"};
+inline constexpr CommandButton kOpenFile{-1, "Open", 0, 390, 615, 255, "%(FO)", {}, "Open",
+    "Open a document (File, Open); starts Write when it is not running"};
+// clang-format on
 
 // The command's name in the editor profiles: "Command1(16)".
 std::string command1Name(int index);

@@ -102,7 +102,9 @@ EditorLink::EditorLink(Services services, std::function<std::string()> className
 
 platform::Hwnd EditorLink::lookUp() { return os_.user.FindWindow(className_(), 0); }
 
-bool EditorLink::activate(platform::Hwnd window) { return os_.user.SetActiveWindow(window); }
+bool EditorLink::activate(platform::Hwnd window) {
+    return os_.user.SetActiveWindow(window) == platform::Activation::Focused;
+}
 
 Outcome EditorLink::send(const Piece& piece) {
     if (!piece.wellFormed()) return Outcome::Malformed;
@@ -114,7 +116,9 @@ std::string notRunningText(const EditorProfile& profile) {
 }
 
 void EditorLink::offerToStart() {
-    if (os_.msg.MsgBox(notRunningText(*profile_), 52, kNotRunningTitle) != platform::IDYES) return;
+    if (os_.msg.MsgBox(notRunningText(*profile_), platform::MsgBoxStyle::YesNoExclamation,
+                       kNotRunningTitle) != platform::IDYES)
+        return;
     if (!started(launch(profile_->program, platform::SW_SHOWMAXIMIZED))) cantStartMessage();
 }
 
@@ -129,7 +133,9 @@ Outcome EditorLink::handOn() {
     return activate(editor) ? Outcome::Typed : Outcome::NotActive;
 }
 
-void EditorLink::cantStartMessage() { os_.msg.MsgBox(kCantStart, 48, ""); }
+void EditorLink::cantStartMessage() {
+    os_.msg.MsgBox(kCantStart, platform::MsgBoxStyle::Exclamation, "");
+}
 
 Outcome EditorLink::told(std::string_view what, Outcome outcome, std::string_view receiver) {
     if (notices_ == nullptr) return outcome;

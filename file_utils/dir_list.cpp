@@ -66,11 +66,12 @@ DirList::DirList(platform::FileSystem& files, QWidget* parent)
     connect(this, &QListWidget::itemDoubleClicked, this, &DirList::enter);
 }
 
-int DirList::setPath(const std::string& path) {
+platform::FsResult DirList::setPath(const std::string& path) {
     platform::DosPath dir;
-    if (const int code = files_.ResolveDir(path, &dir)) return code;
+    if (const auto code = files_.ResolveDir(path, &dir); code != platform::FsResult::Ok)
+        return code;
     std::vector<platform::DosPath> subs;
-    if (const int code = files_.SubDirs(dir, &subs)) return code;
+    if (const auto code = files_.SubDirs(dir, &subs); code != platform::FsResult::Ok) return code;
 
     const bool moved = dir != path_;
     path_ = dir;
@@ -90,13 +91,14 @@ int DirList::setPath(const std::string& path) {
     for (const auto& s : subDirs_) add(s, static_cast<int>(up.size()), closed);
     setCurrentItem(here);
     if (moved) emit pathChanged();
-    return 0;
+    return platform::FsResult::Ok;
 }
 
 void DirList::enter(QListWidgetItem* item) {
     if (!item) return;
     // A directory gone since it was listed: the list is read again where it is.
-    if (setPath(item->data(kBytesRole).toByteArray().toStdString()) != 0) refresh();
+    if (setPath(item->data(kBytesRole).toByteArray().toStdString()) != platform::FsResult::Ok)
+        refresh();
 }
 
 void DirList::keyPressEvent(QKeyEvent* event) {

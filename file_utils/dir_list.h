@@ -34,10 +34,10 @@ public:
 
     // The directory shown: a root as "C:\", any other without a trailing "\".
     const platform::DosPath& path() const { return path_; }
-    // Shows the directory a path names; on failure keeps what it showed. 0 or the error code.
-    int setPath(const std::string& path);
+    // Shows the directory a path names; on failure keeps what it showed. Ok or the error.
+    platform::FsResult setPath(const std::string& path);
     // Reads the directory shown again.
-    int refresh() { return setPath(path_); }
+    platform::FsResult refresh() { return setPath(path_); }
     // Its subdirectories as full paths, as last read.
     const std::vector<platform::DosPath>& subDirs() const { return subDirs_; }
 

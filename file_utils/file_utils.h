@@ -2,8 +2,8 @@
 #pragma once
 // The File Finder and the Make Directory box: wires their two menu items.
 
-#include "editor_link/wiring.h"
 #include "file_utils/services.h"
+#include "form/wiring.h"
 
 class QAction;
 class QWidget;
@@ -21,7 +21,7 @@ struct Controls {
 };
 
 // Returns the items it wired. The boxes open over bar.
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services);
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services);
 
 }  // namespace ks::file_utils

@@ -180,12 +180,12 @@ Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* 
         load->setToolTip(QString::fromStdString(editor_link::lackingText(editor_.profile())));
     }
 
-    // A hidden directory list, part of the form's layout only: the search walks the file
-    // system itself, never this list.
-    dir2_ = new DirList(files, this);
-    dir2_->setObjectName(QStringLiteral("Dir2"));
-    setTwips(dir2_, 6000, 6165, 1575, 255);
-    dir2_->hide();
+    // Kept, hidden, only so the form keeps every control it is drawn with; nothing reads it,
+    // as the search walks the file system itself.
+    auto* dir2 = new DirList(files, this);
+    dir2->setObjectName(QStringLiteral("Dir2"));
+    setTwips(dir2, 6000, 6165, 1575, 255);
+    dir2->hide();
 
     label4_ = label(this, "Label4", "MSWRITE_MENU", nullptr, 6600, 5490, 855, 225);
     fileDel_ = button(this, "FileDel", "&Delete selected", 2112, 5664, 3852, 420);
@@ -204,7 +204,8 @@ Filefind::Filefind(editor_link::EditorLink& editor, Services services, QWidget* 
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const platform::DosPath here = files.CurDir();
-    if (!here.empty() && dir1_->setPath(here) == 0) drive1_->setDrive(dir1_->path()[0]);
+    if (!here.empty() && dir1_->setPath(here) == platform::FsResult::Ok)
+        drive1_->setDrive(dir1_->path()[0]);
 
     batch_.setSingleShot(true);
     batch_.setInterval(kBatchMs);
@@ -296,7 +297,7 @@ void Filefind::search() {
 void Filefind::flush() { matches_->publish(); }
 
 void Filefind::focusMatches() {
-    // What "%M{DOWN}" typed into the dialog does: the match list's access key, then Down.
+    // The list takes the focus and its first row is selected, ready for Enter or the arrows.
     list1_->setFocus(Qt::ShortcutFocusReason);
     if (matches_->rowCount() > 0)
         list1_->selectionModel()->setCurrentIndex(matches_->index(0),
@@ -316,8 +317,10 @@ void Filefind::load(bool save) {
     if (row >= 0) {
         // A name the editor would read as another path, or receive as Enter or Tab keys, is
         // never typed; the finder stays for another choice.
-        if (!os_.files.Openable(matches_->dir(row), matches_->name(row))) {
-            os_.msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()), 48, "");
+        if (os_.files.Openable(matches_->dir(row), matches_->name(row)) !=
+            platform::ByTypedPath::Opens) {
+            os_.msg.MsgBox(cannotOpen(matches_->shownPath(row).toStdU32String()),
+                           platform::MsgBoxStyle::Exclamation, "");
             return;
         }
         path = matches_->shownPath(row).toStdU32String();
@@ -343,30 +346,31 @@ void Filefind::deleteClicked() {
     const int row = selectedRow();
     platform::MessageBoxes& msg = os_.msg;
     if (row < 0) {
-        msg.MsgBox(kNoneToDelete, 0, "");
+        msg.MsgBox(kNoneToDelete, platform::MsgBoxStyle::Ok, "");
         return;
     }
     // The row's own file, held before the question: what the list shows is never read back.
     const platform::FoundDir dir = matches_->dir(row);
     const std::string name = matches_->name(row);
-    if (msg.MsgBox(deleteQuestion(matches_->shownPath(row).toStdU32String()), 4, "") !=
-        platform::IDYES)
+    if (msg.MsgBox(deleteQuestion(matches_->shownPath(row).toStdU32String()),
+                   platform::MsgBoxStyle::YesNo, "") != platform::IDYES)
         return;
     // A file that cannot be deleted is not reported: the fresh list shows what is there.
-    os_.files.Kill(dir, name);
+    [[maybe_unused]] const platform::FsResult shownByTheList = os_.files.Kill(dir, name);
     if (closed_) return;
-    cmdGo_->click();  // what "%(S)" does: nothing while a search runs
+    cmdGo_->click();  // the list shown afresh; nothing while a search runs
 }
 
 void Filefind::driveChosen(char letter) {
     const std::string drive{letter, ':'};
-    int code = dir1_->setPath(drive);
-    if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
-        os_.msg.MsgBox(kNotReady, 48, "");
+    platform::FsResult code = dir1_->setPath(drive);
+    if (code == platform::FsResult::DiskNotReady || code == platform::FsResult::DeviceUnavailable) {
+        os_.msg.MsgBox(kNotReady, platform::MsgBoxStyle::Exclamation, "");
         // Once more, for a disk put in meanwhile; then the lists stay where they were.
         code = dir1_->setPath(drive);
     }
-    if (code != 0 && !dir1_->path().empty()) drive1_->setDrive(dir1_->path()[0]);
+    if (code != platform::FsResult::Ok && !dir1_->path().empty())
+        drive1_->setDrive(dir1_->path()[0]);
 }
 
 void Filefind::keyPressEvent(QKeyEvent* event) {
@@ -376,10 +380,10 @@ void Filefind::keyPressEvent(QKeyEvent* event) {
 bool Filefind::filterKey(QKeyEvent* event) {
     const QString t = event->text();
     if (t != QLatin1String("\\") && t != QLatin1String(":")) return false;
-    os_.msg.MsgBox(kPathInFilter, 48, "");
+    os_.msg.MsgBox(kPathInFilter, platform::MsgBoxStyle::Exclamation, "");
     if (t == QLatin1String("\\") && !closed_) {
-        // What "%(F)%(M)*.wri%(F)%(M)" does to the dialog: the mask typed into the match
-        // list finds no entry, so the focus ends on the list, the filter as it was.
+        // The focus passes through the filter box to the match list, the filter as it was,
+        // so the next key goes to the list, not into the mask.
         text1_->setFocus(Qt::ShortcutFocusReason);
         list1_->setFocus(Qt::ShortcutFocusReason);
     }

@@ -119,7 +119,6 @@ private:
     QLineEdit* text1_ = nullptr;
     DriveList* drive1_ = nullptr;
     DirList* dir1_ = nullptr;
-    DirList* dir2_ = nullptr;
     QListView* list1_ = nullptr;
     MatchModel* matches_ = nullptr;
     QPushButton* cmdGo_ = nullptr;

@@ -8,9 +8,9 @@
 
 namespace ks::file_utils {
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services) {
-    editor_link::Wiring wired;
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services) {
+    form::Wiring wired;
     QObject::connect(controls.fileFinder, &QAction::triggered, &bar,
                      [&bar, &editor, services] { openFilefind(&bar, editor, services); });
     QObject::connect(controls.makeDirectory, &QAction::triggered, &bar,

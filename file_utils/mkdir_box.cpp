@@ -9,10 +9,10 @@
 
 #include "dialogs/form.h"
 #include "dialogs/frame_painter.h"
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
 #include "file_utils/dir_list.h"
 #include "file_utils/mkdir_rules.h"
+#include "form/controls.h"
 #include "platform/fonts.h"
 
 namespace ks::file_utils {
@@ -107,7 +107,7 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, Services services, QWidget* 
 
     for (int i = 0; i < 2; ++i) {
         linea_[i] = new QWidget(this);
-        linea_[i]->setObjectName(editor_link::arrayName("Linea", i));
+        linea_[i]->setObjectName(form::arrayName("Linea", i));
         setTwips(linea_[i], 120, i == 0 ? 1320 : 2280, 6255, 15);
     }
 
@@ -132,7 +132,8 @@ MkDirBox::MkDirBox(editor_link::EditorLink& editor, Services services, QWidget* 
     rows_[0].box->setFocus();
 
     const platform::DosPath here = files.CurDir();
-    if (!here.empty() && dir1_->setPath(here) == 0) drive1_->setDrive(dir1_->path()[0]);
+    if (!here.empty() && dir1_->setPath(here) == platform::FsResult::Ok)
+        drive1_->setDrive(dir1_->path()[0]);
 
     connect(cancel_, &QPushButton::clicked, this, &MkDirBox::exitClicked);
     connect(drive1_, &DriveList::driveChosen, this, &MkDirBox::driveChosen);
@@ -158,7 +159,7 @@ void MkDirBox::make(const Row& row) {
     platform::MessageBoxes& msg = os_.msg;
     const std::string path = mkdirPath(row.prefix, row.box->text().toStdString());
     if (path.empty()) {
-        msg.MsgBox(kDriveInBox, 48, kColonTitle);
+        msg.MsgBox(kDriveInBox, platform::MsgBoxStyle::Exclamation, kColonTitle);
     } else if (const auto m = mkdirMessage(os_.files.MkDir(path))) {
         msg.MsgBox(m->text, m->style, m->title);
     }
@@ -172,14 +173,15 @@ void MkDirBox::exitClicked() {
 }
 
 void MkDirBox::driveChosen(char letter) {
-    const int code = dir1_->setPath(std::string{letter, ':'});
-    if (code == platform::ERR_DISK_NOT_READY || code == platform::ERR_DEVICE_UNAVAILABLE) {
-        os_.msg.MsgBox(kNotReady, 48, "");
+    const platform::FsResult code = dir1_->setPath(std::string{letter, ':'});
+    if (code == platform::FsResult::DiskNotReady || code == platform::FsResult::DeviceUnavailable) {
+        os_.msg.MsgBox(kNotReady, platform::MsgBoxStyle::Exclamation, "");
         dir1_->refresh();
         drive1_->refresh();
     }
     // The drive list shows the drive of the directory the Verify list kept.
-    if (code != 0 && !dir1_->path().empty()) drive1_->setDrive(dir1_->path()[0]);
+    if (code != platform::FsResult::Ok && !dir1_->path().empty())
+        drive1_->setDrive(dir1_->path()[0]);
 }
 
 void MkDirBox::keyPressEvent(QKeyEvent* event) {
@@ -191,11 +193,11 @@ bool MkDirBox::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->text() == QLatin1String(":")) {
         for (const Row& r : rows_) {
             if (watched == r.box) {
-                os_.msg.MsgBox(kDriveInBox, 48, kColonTitle);
+                os_.msg.MsgBox(kDriveInBox, platform::MsgBoxStyle::Exclamation, kColonTitle);
                 return true;
             }
             if (watched == r.make) {
-                os_.msg.MsgBox(kDriveAtButton, 48, kColonTitle);
+                os_.msg.MsgBox(kDriveAtButton, platform::MsgBoxStyle::Exclamation, kColonTitle);
                 return true;
             }
         }

@@ -10,22 +10,23 @@ std::string mkdirPath(std::string_view prefix, std::string_view text) {
     return std::string(prefix) + std::string(text);
 }
 
-std::optional<Message> mkdirMessage(int code) {
+std::optional<Message> mkdirMessage(platform::FsResult code) {
     using namespace platform;
     switch (code) {
-        case ERR_PATH_ACCESS:
-            return Message{"That directory name already exists on this disk.", 48,
-                           "A lucky break!"};
-        case ERR_PATH_NOT_FOUND:
-        case ERR_DISK_NOT_READY:
-        case ERR_DEVICE_UNAVAILABLE:
+        case FsResult::PathAccess:
+            return Message{"That directory name already exists on this disk.",
+                           MsgBoxStyle::Exclamation, "A lucky break!"};
+        case FsResult::PathNotFound:
+        case FsResult::DiskNotReady:
+        case FsResult::DeviceUnavailable:
         // A refusal by the file system is no "already exists", and no success either.
-        case ERR_PERMISSION_DENIED:
+        case FsResult::PermissionDenied:
             return Message{
                 "Can't make this path or find a directory. Is it spelled correctly? "
                 "Is the drive door closed? Is there a disk in the drive?",
-                48, "A slight problem..."};
-        case ERR_DISK_FULL: return Message{"The disk is full.", 16, "This is a problem."};
+                MsgBoxStyle::Exclamation, "A slight problem..."};
+        case FsResult::DiskFull:
+            return Message{"The disk is full.", MsgBoxStyle::Critical, "This is a problem."};
         default: return std::nullopt;
     }
 }

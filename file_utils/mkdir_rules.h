@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+#include "platform/platform.h"
+
 namespace ks::file_utils {
 
 inline constexpr const char* kDriveInBox =
@@ -16,7 +19,7 @@ inline constexpr const char* kColonTitle = "Keystrip/Write";
 
 struct Message {
     std::string text;
-    int style;
+    platform::MsgBoxStyle style;
     std::string title;
     bool operator==(const Message&) const = default;
 };
@@ -27,6 +30,6 @@ std::string mkdirPath(std::string_view prefix, std::string_view text);
 
 // The message for a result of making a directory; none for success and for codes the
 // dialog does not name.
-std::optional<Message> mkdirMessage(int code);
+std::optional<Message> mkdirMessage(platform::FsResult code);
 
 }  // namespace ks::file_utils

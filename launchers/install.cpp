@@ -89,9 +89,9 @@ void dosSession(editor_link::EditorLink& editor, platform::ShellService& shell) 
 
 }  // namespace
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services) {
-    editor_link::Wiring wired;
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services) {
+    form::Wiring wired;
     platform::Desktop& desktop = services.desktop;
     for (const Runner& r : kRunners) {
         QAction* a = controls.*r.item;

@@ -2,7 +2,7 @@
 #pragma once
 // Accessory launchers and the Run box: wires the Runners submenu.
 
-#include "editor_link/wiring.h"
+#include "form/wiring.h"
 
 class QAction;
 class QWidget;
@@ -44,7 +44,7 @@ struct Services {
 };
 
 // Returns the items it wired. The Run box opens over bar.
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            Services services);
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     Services services);
 
 }  // namespace ks::launchers

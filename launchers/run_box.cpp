@@ -91,12 +91,12 @@ void RunBox::runClicked() {
     // scripts are cp1252.
     // A program's arguments end at a NUL: the word holding one would reach it cut short.
     if (runtext_->text().contains(QChar(0))) {
-        msg_.MsgBox(kHoldsNul, 48, "");
+        msg_.MsgBox(kHoldsNul, platform::MsgBoxStyle::Exclamation, "");
         return;  // the box stays, with the line to mend
     }
     const std::string commandLine = runtext_->text().toLocal8Bit().toStdString();
     if (!editor_link::started(editor_.launch(commandLine, platform::SW_SHOWNORMAL)))
-        msg_.MsgBox(kErroneous, 48, "");
+        msg_.MsgBox(kErroneous, platform::MsgBoxStyle::Exclamation, "");
     accept();
     handOnToTheEditor();
 }

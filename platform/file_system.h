@@ -19,16 +19,23 @@ namespace ks::platform {
 
 using DosPath = std::string;
 
-// The error codes the file dialogs test; 0 is success. Other host errors are
-// ERR_HOST_BASE + errno, above all of these.
-inline constexpr int ERR_DISK_FULL = 61;
-inline constexpr int ERR_PERMISSION_DENIED = 70;   // the file system refuses (access, read-only)
-inline constexpr int ERR_DEVICE_UNAVAILABLE = 68;  // the drive is not mapped
-inline constexpr int ERR_DISK_NOT_READY = 71;      // its directory is missing, or a media error
-inline constexpr int ERR_PATH_ACCESS = 75;         // also: the name exists already
-inline constexpr int ERR_PATH_NOT_FOUND = 76;      // a parent is missing or not a directory
-inline constexpr int ERR_FILE_NOT_FOUND = 53;      // Kill: the file itself is not there
-inline constexpr int ERR_HOST_BASE = 1000;
+// What a file-system call came to: the error numbers the file dialogs test, Ok for success.
+// Other host errors are kHostErrorBase + errno, above all of these.
+enum class FsResult : int {
+    Ok = 0,
+    FileNotFound = 53,  // Kill: the file itself is not there
+    DiskFull = 61,
+    DeviceUnavailable = 68,  // the drive is not mapped
+    PermissionDenied = 70,   // the file system refuses (access, read-only)
+    DiskNotReady = 71,       // its directory is missing, or a media error
+    PathAccess = 75,         // also: the name exists already
+    PathNotFound = 76,       // a parent is missing or not a directory
+};
+inline constexpr int kHostErrorBase = 1000;
+constexpr FsResult hostError(int err) { return FsResult{kHostErrorBase + err}; }
+
+// Whether a program given a file's shown path as typed text opens exactly that file.
+enum class ByTypedPath { Opens, DoesNotOpen };
 
 // A directory as a walk found it. A file found in it is acted on through this, where it was
 // found: by the real names that lead to it, never by its shown path read again (a name may
@@ -69,25 +76,26 @@ public:
     // The directory a typed path names, in canonical form (upper-case drive, "\" separators,
     // "." and ".." resolved without climbing above the root, on-disk case), into *canonical.
     // A path without a drive is taken on the current directory's drive, a relative one below
-    // the current directory. 0, or 68 / 71 / 76.
-    virtual int ResolveDir(const std::string& typed, DosPath* canonical) = 0;
+    // the current directory. Ok, or DeviceUnavailable, DiskNotReady or PathNotFound.
+    [[nodiscard]] virtual FsResult ResolveDir(const std::string& typed, DosPath* canonical) = 0;
     // The immediate subdirectories of dir (a canonical DOS path) as full DOS paths, sorted
-    // case-insensitively; directory symlinks are not listed. 0, or 68 / 71 / 76.
-    virtual int SubDirs(const DosPath& dir, std::vector<DosPath>* out) = 0;
+    // case-insensitively; directory symlinks are not listed. Ok, or DeviceUnavailable, DiskNotReady
+    // or PathNotFound.
+    [[nodiscard]] virtual FsResult SubDirs(const DosPath& dir, std::vector<DosPath>* out) = 0;
     // A search of start and everything below it for file names matching a DOS mask ("*.wri":
     // "*" and "?", ASCII case folding, "*.*" matches every name, matched against the whole
     // name). Null when start cannot be walked.
     virtual std::unique_ptr<DirectoryWalk> Walk(const DosPath& start, const std::string& mask) = 0;
     // Removes exactly the file of this name found in dir: never a directory, never a read-only
     // file (one the user may not write), never one in a directory that has since been replaced.
-    // 0, or the error code.
-    virtual int Kill(const FoundDir& dir, const std::string& name) = 0;
+    // Ok, or the error.
+    [[nodiscard]] virtual FsResult Kill(const FoundDir& dir, const std::string& name) = 0;
     // Whether a program given this file's shown DOS path as typed text opens exactly this file:
     // every name typeable (dos::typeableName), the path not ending in a blank, which a file
     // name box trims, and short enough for the host to open it by name.
-    virtual bool Openable(const FoundDir& dir, const std::string& name) = 0;
-    // Creates this one directory; its parent must exist. 0, or the error code.
-    virtual int MkDir(const DosPath& path) = 0;
+    virtual ByTypedPath Openable(const FoundDir& dir, const std::string& name) = 0;
+    // Creates this one directory; its parent must exist. Ok, or the error.
+    [[nodiscard]] virtual FsResult MkDir(const DosPath& path) = 0;
 };
 
 }  // namespace ks::platform

@@ -27,6 +27,9 @@ inline constexpr int SWP_SHOWWINDOW = 0x40;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 
+// Whether an activation left the window holding the input focus.
+enum class Activation { Focused, NotFocused };
+
 class User {
 public:
     virtual ~User() = default;
@@ -37,8 +40,8 @@ public:
     virtual Hwnd FindWindow(const std::string& className, std::uint32_t title) = 0;
     // Asks the window manager to activate the window (which brings it back from its icon and
     // switches to its desktop) and returns once it holds the input focus, or after a short
-    // bounded wait. True when the window holds the focus.
-    virtual bool SetActiveWindow(Hwnd window) = 0;
+    // bounded wait: Focused when the window holds the focus.
+    virtual Activation SetActiveWindow(Hwnd window) = 0;
     // Waits, at most timeoutMs, until a dialog of the owner's program holds the input focus:
     // a window other than owner that is transient for another. Returns the dialog, or 0.
     virtual Hwnd WaitForDialog(Hwnd owner, int timeoutMs) = 0;
@@ -103,6 +106,16 @@ public:
     virtual int ExitWindows(int returnCode, int reserved) = 0;
 };
 
+// A message box's style: the documented numbers, the buttons (low four bits) plus the icon.
+enum class MsgBoxStyle : int {
+    Ok = 0,
+    YesNo = 4,
+    Critical = 16,
+    Exclamation = 48,
+    YesNoExclamation = 52,
+    Information = 64,
+};
+
 // Message box answers.
 inline constexpr int IDOK = 1;
 inline constexpr int IDYES = 6;
@@ -114,9 +127,9 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // text and title are cp1252; an empty title shows the program title. Returns the answer.
-    virtual int MsgBox(const std::string& text, int style, const std::string& title) = 0;
+    virtual int MsgBox(const std::string& text, MsgBoxStyle style, const std::string& title) = 0;
     // The same with the text in Unicode, for what cp1252 cannot hold, such as a file's name.
-    virtual int MsgBox(const std::u32string& text, int style, const std::string& title) = 0;
+    virtual int MsgBox(const std::u32string& text, MsgBoxStyle style, const std::string& title) = 0;
 };
 
 struct DateTime {

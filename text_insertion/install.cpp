@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
+#include "form/controls.h"
 #include "platform/cp1252.h"
 #include "text_insertion/tables.h"
 #include "text_insertion/text_insertion.h"
@@ -21,7 +21,7 @@ using Handler = std::function<void(int)>;
 // An item of the array, or a separator where it has no caption. Its description (what it
 // types) is its status tip, which the bar gives screen readers.
 QAction* addItem(QMenu& menu, const char* array, int index, const char* caption,
-                 const char* description, const Handler& handler, editor_link::Wiring& wired) {
+                 const char* description, const Handler& handler, form::Wiring& wired) {
     QAction* a = nullptr;
     if (caption) {
         a = menu.addAction(cp1252::toQString(caption));
@@ -31,14 +31,14 @@ QAction* addItem(QMenu& menu, const char* array, int index, const char* caption,
     } else {
         a = menu.addSeparator();
     }
-    a->setObjectName(editor_link::arrayName(array, index));
+    a->setObjectName(form::arrayName(array, index));
     return a;
 }
 
 // The palette's items, one a row of its table.
 std::vector<QAction*> fillPalette(QMenu* menu, const char* array,
                                   std::span<const PaletteItem> table, const Handler& handler,
-                                  editor_link::Wiring& wired) {
+                                  form::Wiring& wired) {
     std::vector<QAction*> items;
     if (!menu) return items;
     for (const PaletteItem& item : table)
@@ -54,9 +54,8 @@ void shortcut(QAction* a, const QKeySequence& keys) {
 
 }  // namespace
 
-editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor,
-                            Services services) {
-    editor_link::Wiring wired;
+form::Wiring install(const Menus& menus, editor_link::EditorLink& editor, Services services) {
+    form::Wiring wired;
     auto with = [&editor](void (*handler)(editor_link::EditorLink&, int)) {
         return Handler([&editor, handler](int i) { handler(editor, i); });
     };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/platform.h"
+
 namespace ks::editor_link {
 class EditorLink;
 }
@@ -42,7 +44,7 @@ struct QuoteItem {
     const char* description;  // what it types or shows, for a screen reader
 };
 
-inline constexpr int kHelpStyle = 48;  // exclamation + OK
+inline constexpr platform::MsgBoxStyle kHelpStyle = platform::MsgBoxStyle::Exclamation;
 
 std::span<const QuoteItem> smartQTable();  // SmartQmen: 0..9
 // The help items show their message with msg.

@@ -3,7 +3,7 @@
 // Character palettes, smart quotes and time/date stamps: fills the bar's submenus mark, num,
 // Alp, SmartQmen and Stamps and wires their items.
 
-#include "editor_link/wiring.h"
+#include "form/wiring.h"
 
 class QMenu;
 
@@ -33,6 +33,6 @@ struct Services {
 };
 
 // Returns the items it made and wired.
-editor_link::Wiring install(const Menus& menus, editor_link::EditorLink& editor, Services services);
+form::Wiring install(const Menus& menus, editor_link::EditorLink& editor, Services services);
 
 }  // namespace ks::text_insertion

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "editor_link/controls.h"
 #include "editor_link/editor_link.h"
+#include "form/controls.h"
 #include "platform/cp1252.h"
 #include "timed/clock_text.h"
 
@@ -20,7 +20,7 @@ void setTitle(QMenu& options, const std::string& title) {
 
 // Which of the two items carries the mark, with the captions of that state.
 void mark(const ClockControls& c, const ClockCaptions& captions, bool on) {
-    editor_link::showState({{&c.on, captions.on}, {&c.off, captions.off}}, on ? &c.on : &c.off);
+    form::showState({{&c.on, captions.on}, {&c.off, captions.off}}, on ? &c.on : &c.off);
 }
 
 }  // namespace

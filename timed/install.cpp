@@ -13,9 +13,9 @@
 
 namespace ks::timed {
 
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            const std::shared_ptr<ClockText>& clockText) {
-    editor_link::Wiring wired;
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     const std::shared_ptr<ClockText>& clockText) {
+    form::Wiring wired;
     auto* autoSave = new AutoSave(bar, *controls.autoSave, controls.intervals, controls.saveTimers,
                                   editor);  // owned by the bar
     for (int i = 0; i <= kOffItem; ++i) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "editor_link/wiring.h"
+#include "form/wiring.h"
 #include "timed/autosave.h"
 
 class QAction;
@@ -33,8 +33,8 @@ struct Controls {
 };
 
 // Returns the items and timers it wired. bar is the window whose state the saves heed.
-editor_link::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
-                            const std::shared_ptr<ClockText>& clockText);
+form::Wiring install(QWidget& bar, const Controls& controls, editor_link::EditorLink& editor,
+                     const std::shared_ptr<ClockText>& clockText);
 
 // At the bar's load: the timer of the checked choice runs, and the clock shows and runs.
 void start(const Controls& controls, ClockText& clockText);

@@ -60,20 +60,20 @@ int openSubdir(int dirFd, const std::string& name, int flags, std::string* actua
     return fd;
 }
 
-int openRoot(const DriveMap& drives, char drive, Fd* out) {
+FsResult openRoot(const DriveMap& drives, char drive, Fd* out) {
     const std::string* root = drives.root(drive);
-    if (root == nullptr) return ERR_DEVICE_UNAVAILABLE;
+    if (root == nullptr) return FsResult::DeviceUnavailable;
     // The root itself may be a symlink: the map names it, so it is followed.
     Fd fd(::open(root->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) return errno == EACCES ? ERR_PERMISSION_DENIED : ERR_DISK_NOT_READY;
+    if (!fd.ok()) return errno == EACCES ? FsResult::PermissionDenied : FsResult::DiskNotReady;
     *out = std::move(fd);
-    return 0;
+    return FsResult::Ok;
 }
 
-int openDirs(const DriveMap& drives, char drive, const std::vector<std::string>& names, int flags,
-             Fd* out, std::vector<std::string>* actual) {
+FsResult openDirs(const DriveMap& drives, char drive, const std::vector<std::string>& names,
+                  int flags, Fd* out, std::vector<std::string>* actual) {
     Fd fd;
-    if (int rc = openRoot(drives, drive, &fd)) return rc;
+    if (const FsResult rc = openRoot(drives, drive, &fd); rc != FsResult::Ok) return rc;
     actual->clear();
     for (const std::string& n : names) {
         std::string a;
@@ -89,7 +89,7 @@ int openDirs(const DriveMap& drives, char drive, const std::vector<std::string>&
         fd = std::move(rd);
     }
     *out = std::move(fd);
-    return 0;
+    return FsResult::Ok;
 }
 
 std::string childPath(const std::string& dir, std::string_view name) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/drive_map.h"
+#include "platform/file_system.h"
 
 namespace ks::platform::posix {
 
@@ -92,13 +93,13 @@ std::string foldedName(int dirFd, const std::string& name, unsigned char wanted)
 // Returns the fd or -1 with errno set.
 int openSubdir(int dirFd, const std::string& name, int flags, std::string* actual);
 
-// Opens the drive's root. 0, 68 or 71.
-int openRoot(const DriveMap& drives, char drive, Fd* out);
+// Opens the drive's root. Ok, DeviceUnavailable or DiskNotReady.
+FsResult openRoot(const DriveMap& drives, char drive, Fd* out);
 
 // Opens names below the drive's root, one component at a time, into *out, with their on-disk
-// case into *actual. 0 or the error code.
-int openDirs(const DriveMap& drives, char drive, const std::vector<std::string>& names, int flags,
-             Fd* out, std::vector<std::string>* actual);
+// case into *actual. Ok or the error.
+FsResult openDirs(const DriveMap& drives, char drive, const std::vector<std::string>& names,
+                  int flags, Fd* out, std::vector<std::string>* actual);
 
 std::string childPath(const std::string& dir, std::string_view name);
 

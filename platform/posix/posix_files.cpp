@@ -29,24 +29,24 @@ std::string physicalPath(const std::string& path) {
 
 }  // namespace
 
-int errorCode(int err) {
+FsResult errorCode(int err) {
     switch (err) {
         case EEXIST:
-        case EISDIR: return ERR_PATH_ACCESS;
+        case EISDIR: return FsResult::PathAccess;
         case ENOENT:
         case ENOTDIR:
         case ELOOP:
-        case ENAMETOOLONG: return ERR_PATH_NOT_FOUND;
+        case ENAMETOOLONG: return FsResult::PathNotFound;
         case ENOSPC:
-        case EDQUOT: return ERR_DISK_FULL;
+        case EDQUOT: return FsResult::DiskFull;
         case EACCES:
         case EPERM:
-        case EROFS: return ERR_PERMISSION_DENIED;
+        case EROFS: return FsResult::PermissionDenied;
         case EIO:
         case ENOMEDIUM:
         case ENXIO:
-        case ENODEV: return ERR_DISK_NOT_READY;
-        default: return ERR_HOST_BASE + err;
+        case ENODEV: return FsResult::DiskNotReady;
+        default: return hostError(err);
     }
 }
 
@@ -84,40 +84,44 @@ DosPath PosixFileSystem::CurDir() {
     return d == 0 ? DosPath() : dos::joinPath(d, names);
 }
 
-int PosixFileSystem::locate(const std::string& typed, char* drive,
-                            std::vector<std::string>* names) {
+FsResult PosixFileSystem::locate(const std::string& typed, char* drive,
+                                 std::vector<std::string>* names) {
     const dos::TypedPath p = dos::parsePath(typed);
     std::vector<std::string> base;
     // A full path (the dialogs' own) needs no current directory.
     const char cur = p.drive != 0 && p.rooted ? '\0' : current(&base);
     const char d = p.drive != 0 ? p.drive : cur;
-    if (d == 0 || drives_.root(d) == nullptr) return ERR_DEVICE_UNAVAILABLE;
+    if (d == 0 || drives_.root(d) == nullptr) return FsResult::DeviceUnavailable;
     // Another drive's relative paths start at its root: a drive has no current directory of
     // its own here.
     *names = dos::resolveNames(d == cur ? base : std::vector<std::string>(), p);
     *drive = d;
-    return 0;
+    return FsResult::Ok;
 }
 
-int PosixFileSystem::ResolveDir(const std::string& typed, DosPath* canonical) {
+FsResult PosixFileSystem::ResolveDir(const std::string& typed, DosPath* canonical) {
     char drive = 0;
     std::vector<std::string> names;
-    if (int rc = locate(typed, &drive, &names)) return rc;
+    if (const FsResult rc = locate(typed, &drive, &names); rc != FsResult::Ok) return rc;
     Fd fd;
     std::vector<std::string> actual;
-    if (int rc = openDirs(drives_, drive, names, kPathFlags, &fd, &actual)) return rc;
+    if (const FsResult rc = openDirs(drives_, drive, names, kPathFlags, &fd, &actual);
+        rc != FsResult::Ok)
+        return rc;
     *canonical = dos::joinPath(drive, actual);
-    return 0;
+    return FsResult::Ok;
 }
 
-int PosixFileSystem::SubDirs(const DosPath& dir, std::vector<DosPath>* out) {
+FsResult PosixFileSystem::SubDirs(const DosPath& dir, std::vector<DosPath>* out) {
     out->clear();
     char drive = 0;
     std::vector<std::string> names;
-    if (int rc = locate(dir, &drive, &names)) return rc;
+    if (const FsResult rc = locate(dir, &drive, &names); rc != FsResult::Ok) return rc;
     Fd fd;
     std::vector<std::string> actual;
-    if (int rc = openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual))
+    if (const FsResult rc =
+            openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual);
+        rc != FsResult::Ok)
         return rc;
     std::vector<std::string> subs;
     if (!forEachEntry(fd.get(), scratch(), [&](std::string_view e, unsigned char t) {
@@ -128,28 +132,29 @@ int PosixFileSystem::SubDirs(const DosPath& dir, std::vector<DosPath>* out) {
     const std::string base = dos::joinPath(drive, actual);
     out->reserve(subs.size());
     for (const std::string& s : subs) out->push_back(childPath(base, s));
-    return 0;
+    return FsResult::Ok;
 }
 
 std::unique_ptr<DirectoryWalk> PosixFileSystem::Walk(const DosPath& start,
                                                      const std::string& mask) {
     char drive = 0;
     std::vector<std::string> names;
-    if (locate(start, &drive, &names) != 0) return nullptr;
+    if (locate(start, &drive, &names) != FsResult::Ok) return nullptr;
     Fd fd;
     std::vector<std::string> actual;
-    if (openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual) != 0)
+    if (openDirs(drives_, drive, names, O_RDONLY | O_DIRECTORY | O_CLOEXEC, &fd, &actual) !=
+        FsResult::Ok)
         return nullptr;
     return walkFrom(std::move(fd), drive, std::move(actual), mask,
                     walkReaders_ < 0 ? defaultReaders() : walkReaders_);
 }
 
-int PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
+FsResult PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
     Fd parent;
-    if (int rc = openRoot(drives_, dir.drive, &parent)) return rc;
+    if (const FsResult rc = openRoot(drives_, dir.drive, &parent); rc != FsResult::Ok) return rc;
     // Each name exactly as found: no case folding, no separators, no "..".
     for (const std::string& n : dir.names) {
-        if (hasNul(n)) return ERR_PATH_NOT_FOUND;
+        if (hasNul(n)) return FsResult::PathNotFound;
         Fd next(::openat(parent.get(), n.c_str(), kPathFlags));
         if (!next.ok()) return errorCode(errno);
         parent = std::move(next);
@@ -159,55 +164,59 @@ int PosixFileSystem::Kill(const FoundDir& dir, const std::string& name) {
         if (::fstat(parent.get(), &st) != 0) return errorCode(errno);
         if (static_cast<std::uint64_t>(st.st_dev) != dir.volume ||
             static_cast<std::uint64_t>(st.st_ino) != dir.id)
-            return ERR_PATH_NOT_FOUND;  // another directory stands there now
+            return FsResult::PathNotFound;  // another directory stands there now
     }
     if (name.empty() || hasNul(name) || name.find('/') != std::string::npos || name == "." ||
         name == "..")
-        return ERR_FILE_NOT_FOUND;
+        return FsResult::FileNotFound;
     const char* last = name.c_str();
     if (::fstatat(parent.get(), last, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
-    if (S_ISDIR(st.st_mode)) return ERR_PATH_ACCESS;
+        return errno == ENOENT ? FsResult::FileNotFound : errorCode(errno);
+    if (S_ISDIR(st.st_mode)) return FsResult::PathAccess;
     // Read-only is not deleted, whoever asks: no write bit at all, or none for this user.
     if (S_ISREG(st.st_mode) &&
         ((st.st_mode & 0222) == 0 || ::faccessat(parent.get(), last, W_OK, AT_EACCESS) != 0))
-        return ERR_PERMISSION_DENIED;
+        return FsResult::PermissionDenied;
     // Flags 0: should the name have become a directory since, nothing is removed (EISDIR).
     if (::unlinkat(parent.get(), last, 0) != 0)
-        return errno == ENOENT ? ERR_FILE_NOT_FOUND : errorCode(errno);
-    return 0;
+        return errno == ENOENT ? FsResult::FileNotFound : errorCode(errno);
+    return FsResult::Ok;
 }
 
-bool PosixFileSystem::Openable(const FoundDir& dir, const std::string& name) {
+ByTypedPath PosixFileSystem::Openable(const FoundDir& dir, const std::string& name) {
     const std::string* root = drives_.root(dir.drive);
-    if (root == nullptr || !dos::typeableName(name) || dos::endsInBlank(name)) return false;
+    if (root == nullptr || !dos::typeableName(name) || dos::endsInBlank(name))
+        return ByTypedPath::DoesNotOpen;
     std::size_t length = root->size() + 1 + name.size();
     for (const std::string& n : dir.names) {
-        if (!dos::typeableName(n)) return false;
+        if (!dos::typeableName(n)) return ByTypedPath::DoesNotOpen;
         length += n.size() + 1;
     }
-    return length < PATH_MAX;  // with its terminating NUL
+    // With its terminating NUL.
+    return length < PATH_MAX ? ByTypedPath::Opens : ByTypedPath::DoesNotOpen;
 }
 
-int PosixFileSystem::MkDir(const DosPath& path) {
+FsResult PosixFileSystem::MkDir(const DosPath& path) {
     char drive = 0;
     std::vector<std::string> names;
-    if (int rc = locate(path, &drive, &names)) return rc;
+    if (const FsResult rc = locate(path, &drive, &names); rc != FsResult::Ok) return rc;
     if (names.empty()) {
         // The drive's root: make sure the drive is there, then report that it exists.
         Fd root;
-        if (int rc = openRoot(drives_, drive, &root)) return rc;
-        return ERR_PATH_ACCESS;
+        if (const FsResult rc = openRoot(drives_, drive, &root); rc != FsResult::Ok) return rc;
+        return FsResult::PathAccess;
     }
     const std::string last = names.back();
     names.pop_back();
     Fd parent;
     std::vector<std::string> actual;
-    if (int rc = openDirs(drives_, drive, names, kPathFlags, &parent, &actual)) return rc;
-    if (hasNul(last)) return ERR_PATH_NOT_FOUND;
-    if (!foldedName(parent.get(), last, 0).empty()) return ERR_PATH_ACCESS;
+    if (const FsResult rc = openDirs(drives_, drive, names, kPathFlags, &parent, &actual);
+        rc != FsResult::Ok)
+        return rc;
+    if (hasNul(last)) return FsResult::PathNotFound;
+    if (!foldedName(parent.get(), last, 0).empty()) return FsResult::PathAccess;
     if (::mkdirat(parent.get(), last.c_str(), 0777) != 0) return errorCode(errno);
-    return 0;
+    return FsResult::Ok;
 }
 
 }  // namespace ks::platform::posix

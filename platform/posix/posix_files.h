@@ -24,8 +24,8 @@ namespace ks::platform::posix {
 
 // A host errno as the dialogs' code: EEXIST/EISDIR 75; ENOENT, ENOTDIR, ELOOP (a symlink met
 // where a directory was expected), ENAMETOOLONG 76; ENOSPC/EDQUOT 61; EACCES, EPERM, EROFS 70;
-// EIO, ENOMEDIUM, ENXIO, ENODEV 71; anything else ERR_HOST_BASE + errno.
-int errorCode(int err);
+// EIO, ENOMEDIUM, ENXIO, ENODEV 71; anything else kHostErrorBase + errno.
+FsResult errorCode(int err);
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -34,17 +34,17 @@ public:
 
     std::vector<char> Drives() override;
     DosPath CurDir() override;
-    int ResolveDir(const std::string& typed, DosPath* canonical) override;
-    int SubDirs(const DosPath& dir, std::vector<DosPath>* out) override;
+    FsResult ResolveDir(const std::string& typed, DosPath* canonical) override;
+    FsResult SubDirs(const DosPath& dir, std::vector<DosPath>* out) override;
     std::unique_ptr<DirectoryWalk> Walk(const DosPath& start, const std::string& mask) override;
     // A directory is never removed (75); a missing file is 53; a read-only one 70; when a
     // directory on the way has gone or been replaced (by another, or by a symlink) 76.
-    int Kill(const FoundDir& dir, const std::string& name) override;
-    bool Openable(const FoundDir& dir, const std::string& name) override;
+    FsResult Kill(const FoundDir& dir, const std::string& name) override;
+    ByTypedPath Openable(const FoundDir& dir, const std::string& name) override;
     // Nothing is made for a path that names the drive's root, an empty one included: 75, the
     // root exists. A name that differs only in case from one in the parent exists already (75),
     // as it would to DOS.
-    int MkDir(const DosPath& path) override;
+    FsResult MkDir(const DosPath& path) override;
 
     const DriveMap& drives() const { return drives_; }
     // Reader threads of a walk besides the caller's (0: the caller reads every directory;
@@ -53,7 +53,7 @@ public:
 
 private:
     // The drive and names a typed path reaches, or an error code.
-    int locate(const std::string& typed, char* drive, std::vector<std::string>* names);
+    FsResult locate(const std::string& typed, char* drive, std::vector<std::string>* names);
     // The current directory's drive and names; 0 when no ready drive exists.
     char current(std::vector<std::string>* names);
 

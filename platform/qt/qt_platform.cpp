@@ -15,7 +15,8 @@ namespace ks::platform::qt {
 
 namespace {
 
-int showBox(const QString& text, int style, const std::string& title) {
+int showBox(const QString& text, MsgBoxStyle boxStyle, const std::string& title) {
+    const int style = static_cast<int>(boxStyle);
     QMessageBox box;
     box.setWindowTitle(cp1252::toQString(title.empty() ? std::string(kProgramTitle) : title));
     box.setText(text);
@@ -41,11 +42,12 @@ int showBox(const QString& text, int style, const std::string& title) {
 
 }  // namespace
 
-int QtMessageBoxes::MsgBox(const std::string& text, int style, const std::string& title) {
+int QtMessageBoxes::MsgBox(const std::string& text, MsgBoxStyle style, const std::string& title) {
     return showBox(cp1252::toQString(text), style, title);
 }
 
-int QtMessageBoxes::MsgBox(const std::u32string& text, int style, const std::string& title) {
+int QtMessageBoxes::MsgBox(const std::u32string& text, MsgBoxStyle style,
+                           const std::string& title) {
     return showBox(QString::fromStdU32String(text), style, title);
 }
 

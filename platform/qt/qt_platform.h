@@ -10,8 +10,8 @@ namespace ks::platform::qt {
 
 class QtMessageBoxes : public MessageBoxes {
 public:
-    int MsgBox(const std::string& text, int style, const std::string& title) override;
-    int MsgBox(const std::u32string& text, int style, const std::string& title) override;
+    int MsgBox(const std::string& text, MsgBoxStyle style, const std::string& title) override;
+    int MsgBox(const std::u32string& text, MsgBoxStyle style, const std::string& title) override;
 };
 
 class QtClock : public Clock {

@@ -84,7 +84,7 @@ public:
     explicit XUser(Conn& x) : x_(x) {}
     ~XUser() override;
     Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
-    bool SetActiveWindow(Hwnd window) override;
+    Activation SetActiveWindow(Hwnd window) override;
     bool SwitchesWindows() override;
     Hwnd WaitForDialog(Hwnd owner, int timeoutMs) override;
     void ShowOnEveryDesktop(Hwnd window) override;

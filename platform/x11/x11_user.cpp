@@ -101,11 +101,11 @@ void XUser::ShowOnEveryDesktop(Hwnd window) {
     xcb_flush(x_.c);
 }
 
-bool XUser::SetActiveWindow(Hwnd window) {
+Activation XUser::SetActiveWindow(Hwnd window) {
     x_.activated = 0;
-    const bool active = activate(window);
-    if (active) x_.activated = window;
-    return active;
+    if (!activate(window)) return Activation::NotFocused;
+    x_.activated = window;
+    return Activation::Focused;
 }
 
 bool XUser::activate(Hwnd window) {

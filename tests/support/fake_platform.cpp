@@ -85,11 +85,11 @@ platform::Hwnd FakeUser::FindWindow(const std::string& className, std::uint32_t 
     return it == windows.end() ? 0 : it->second;
 }
 
-bool FakeUser::SetActiveWindow(platform::Hwnd window) {
+platform::Activation FakeUser::SetActiveWindow(platform::Hwnd window) {
     log.add("SetActiveWindow " + std::to_string(window));
-    if (refuseFocus || window == 0) return false;
+    if (refuseFocus || window == 0) return platform::Activation::NotFocused;
     active = window;
-    return true;
+    return platform::Activation::Focused;
 }
 
 void FakeUser::setWindowPos(platform::Hwnd window, int insertAfter, int x, int y, int cx, int cy,
@@ -148,12 +148,14 @@ int FakeSession::ExitWindows(int returnCode, int reserved) {
     return result;
 }
 
-int FakeMessageBoxes::MsgBox(const std::string& text, int style, const std::string& title) {
-    return show({text, style, title.empty() ? platform::kProgramTitle : title});
+int FakeMessageBoxes::MsgBox(const std::string& text, platform::MsgBoxStyle style,
+                             const std::string& title) {
+    return show({text, static_cast<int>(style), title.empty() ? platform::kProgramTitle : title});
 }
 
-int FakeMessageBoxes::MsgBox(const std::u32string& text, int style, const std::string& title) {
-    return show({QString::fromStdU32String(text).toStdString(), style,
+int FakeMessageBoxes::MsgBox(const std::u32string& text, platform::MsgBoxStyle style,
+                             const std::string& title) {
+    return show({QString::fromStdU32String(text).toStdString(), static_cast<int>(style),
                  title.empty() ? platform::kProgramTitle : title, true});
 }
 
@@ -230,7 +232,7 @@ public:
         while (!todo_.empty()) {
             const platform::DosPath d = todo_.back();
             todo_.pop_back();
-            if (!fs_.hasDir(d) || fs_.driveState(d[0]) != 0) continue;
+            if (!fs_.hasDir(d) || fs_.driveState(d[0]) != platform::FsResult::Ok) continue;
             names->clear();
             for (const auto& f : fs_.children(fs_.files, d))
                 if (match(mask_, leafOf(f))) names->push_back(leafOf(f));
@@ -298,11 +300,11 @@ void FakeFileSystem::removeDir(const platform::DosPath& path) {
                                                                          : std::next(it);
 }
 
-int FakeFileSystem::driveState(char letter) const {
+platform::FsResult FakeFileSystem::driveState(char letter) const {
     const auto it =
         drives.find(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-    if (it == drives.end()) return platform::ERR_DEVICE_UNAVAILABLE;
-    return it->second ? 0 : platform::ERR_DISK_NOT_READY;
+    if (it == drives.end()) return platform::FsResult::DeviceUnavailable;
+    return it->second ? platform::FsResult::Ok : platform::FsResult::DiskNotReady;
 }
 
 platform::DosPath FakeFileSystem::canonical(const std::string& typed) const {
@@ -371,59 +373,64 @@ platform::DosPath FakeFileSystem::currentDir() const {
     return {};
 }
 
-int FakeFileSystem::ResolveDir(const std::string& typed, platform::DosPath* out) {
+platform::FsResult FakeFileSystem::ResolveDir(const std::string& typed, platform::DosPath* out) {
     const std::string c = canonical(typed);
-    if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
-    if (const int state = driveState(c[0])) return state;
+    if (c.empty()) return platform::FsResult::DeviceUnavailable;
+    if (const auto state = driveState(c[0]); state != platform::FsResult::Ok) return state;
     const auto it = dirs.find(upper(c));
-    if (it == dirs.end()) return platform::ERR_PATH_NOT_FOUND;
+    if (it == dirs.end()) return platform::FsResult::PathNotFound;
     *out = it->second;
-    return 0;
+    return platform::FsResult::Ok;
 }
 
-int FakeFileSystem::SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) {
+platform::FsResult FakeFileSystem::SubDirs(const platform::DosPath& dir,
+                                           std::vector<platform::DosPath>* out) {
     platform::DosPath c;
-    if (const int code = ResolveDir(dir, &c)) return code;
+    if (const auto code = ResolveDir(dir, &c); code != platform::FsResult::Ok) return code;
     *out = children(dirs, c);
-    return 0;
+    return platform::FsResult::Ok;
 }
 
 std::unique_ptr<platform::DirectoryWalk> FakeFileSystem::Walk(const platform::DosPath& start,
                                                               const std::string& mask) {
     log.add("Walk " + start + " " + mask);
     platform::DosPath c;
-    if (ResolveDir(start, &c) != 0) return nullptr;
+    if (ResolveDir(start, &c) != platform::FsResult::Ok) return nullptr;
     return std::make_unique<FakeWalk>(*this, c, mask);
 }
 
-bool FakeFileSystem::Openable(const platform::FoundDir& dir, const std::string& name) {
+platform::ByTypedPath FakeFileSystem::Openable(const platform::FoundDir& dir,
+                                               const std::string& name) {
+    using platform::ByTypedPath;
     for (const std::string& n : dir.names)
-        if (!dos::typeableName(n)) return false;
+        if (!dos::typeableName(n)) return ByTypedPath::DoesNotOpen;
     return dos::typeableName(name) && !dos::endsInBlank(name) &&
-           joined(dir.path(), name).size() < maxPath;
+                   joined(dir.path(), name).size() < maxPath
+               ? ByTypedPath::Opens
+               : ByTypedPath::DoesNotOpen;
 }
 
-int FakeFileSystem::Kill(const platform::FoundDir& dir, const std::string& name) {
+platform::FsResult FakeFileSystem::Kill(const platform::FoundDir& dir, const std::string& name) {
     const std::string path = joined(dir.path(), name);
     log.add("Kill " + path);
     if (killResult) return *killResult;
     const std::string c = canonical(path);
-    if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
-    if (const int state = driveState(c[0])) return state;
-    if (!files.erase(upper(c))) return 53;  // file not found
-    return 0;
+    if (c.empty()) return platform::FsResult::DeviceUnavailable;
+    if (const auto state = driveState(c[0]); state != platform::FsResult::Ok) return state;
+    if (!files.erase(upper(c))) return platform::FsResult::FileNotFound;
+    return platform::FsResult::Ok;
 }
 
-int FakeFileSystem::MkDir(const platform::DosPath& path) {
+platform::FsResult FakeFileSystem::MkDir(const platform::DosPath& path) {
     log.add("MkDir " + path);
     if (mkdirResult) return *mkdirResult;
     const std::string c = canonical(path);
-    if (c.empty()) return platform::ERR_DEVICE_UNAVAILABLE;
-    if (const int state = driveState(c[0])) return state;
-    if (dirs.contains(upper(c)) || files.contains(upper(c))) return platform::ERR_PATH_ACCESS;
-    if (!dirs.contains(upper(parentOf(c)))) return platform::ERR_PATH_NOT_FOUND;
+    if (c.empty()) return platform::FsResult::DeviceUnavailable;
+    if (const auto state = driveState(c[0]); state != platform::FsResult::Ok) return state;
+    if (dirs.contains(upper(c)) || files.contains(upper(c))) return platform::FsResult::PathAccess;
+    if (!dirs.contains(upper(parentOf(c)))) return platform::FsResult::PathNotFound;
     addDir(c);
-    return 0;
+    return platform::FsResult::Ok;
 }
 
 FakePlatform::FakePlatform() { editorRunning(true); }

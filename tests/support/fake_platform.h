@@ -36,7 +36,7 @@ struct FakeUser : platform::User {
     CallLog& log;
     std::map<std::string, platform::Hwnd> windows;  // class name -> window; none: 0
     platform::Hwnd FindWindow(const std::string& className, std::uint32_t title) override;
-    bool SetActiveWindow(platform::Hwnd window) override;
+    platform::Activation SetActiveWindow(platform::Hwnd window) override;
     bool SwitchesWindows() override { return windowManager; }
     // The dialog that comes after the keys that open one; 0: none comes.
     platform::Hwnd WaitForDialog(platform::Hwnd owner, int timeoutMs) override {
@@ -104,8 +104,8 @@ struct FakeSession : platform::Session {
 };
 
 struct ShownBox {
-    std::string text;  // cp1252, or UTF-8 when given in Unicode
-    int style;
+    std::string text;      // cp1252, or UTF-8 when given in Unicode
+    int style;             // the documented number
     std::string title;     // as shown: the program title when none was given
     bool unicode = false;  // the text was given in Unicode
     bool operator==(const ShownBox&) const = default;
@@ -121,8 +121,10 @@ struct FakeMessageBoxes : platform::MessageBoxes {
     std::deque<int> answers;  // taken in order; when empty: IDOK, or IDNO for Yes/No boxes
     std::vector<ShownBox> shown;
     std::function<void(const ShownBox&)> onShow;  // while the box is up
-    int MsgBox(const std::string& text, int style, const std::string& title) override;
-    int MsgBox(const std::u32string& text, int style, const std::string& title) override;
+    int MsgBox(const std::string& text, platform::MsgBoxStyle style,
+               const std::string& title) override;
+    int MsgBox(const std::u32string& text, platform::MsgBoxStyle style,
+               const std::string& title) override;
 
 private:
     int show(ShownBox box);
@@ -172,9 +174,10 @@ struct FakeFileSystem : platform::FileSystem {
     explicit FakeFileSystem(CallLog& l) : log(l) {}
     CallLog& log;
 
-    std::map<char, bool> drives;                 // lower-case letter -> ready
-    platform::DosPath cwd;                       // CurDir; empty: the root of the first ready drive
-    std::optional<int> mkdirResult, killResult;  // forced results; nothing changes then
+    std::map<char, bool> drives;  // lower-case letter -> ready
+    platform::DosPath cwd;        // CurDir; empty: the root of the first ready drive
+    std::optional<platform::FsResult> mkdirResult,
+        killResult;               // forced results; nothing changes then
     int nexts = 0;                // DirectoryWalk::Next calls answered with a directory
     std::function<bool()> pause;  // what the last walk was given to call inside a directory
     bool pauseInside = false;     // every directory is read in two parts, with a pause between
@@ -189,20 +192,21 @@ struct FakeFileSystem : platform::FileSystem {
 
     std::vector<char> Drives() override;
     platform::DosPath CurDir() override;
-    int ResolveDir(const std::string& typed, platform::DosPath* out) override;
-    int SubDirs(const platform::DosPath& dir, std::vector<platform::DosPath>* out) override;
+    platform::FsResult ResolveDir(const std::string& typed, platform::DosPath* out) override;
+    platform::FsResult SubDirs(const platform::DosPath& dir,
+                               std::vector<platform::DosPath>* out) override;
     std::unique_ptr<platform::DirectoryWalk> Walk(const platform::DosPath& start,
                                                   const std::string& mask) override;
     // Kill logs the path the file was found at: "Kill C:\\DOCS\\A.WRI".
-    int Kill(const platform::FoundDir& dir, const std::string& name) override;
+    platform::FsResult Kill(const platform::FoundDir& dir, const std::string& name) override;
     // By the names' own rules, and a DOS path shorter than maxPath.
-    bool Openable(const platform::FoundDir& dir, const std::string& name) override;
+    platform::ByTypedPath Openable(const platform::FoundDir& dir, const std::string& name) override;
     std::size_t maxPath = 4096;
-    int MkDir(const platform::DosPath& path) override;
+    platform::FsResult MkDir(const platform::DosPath& path) override;
 
     // Upper-cased path -> path as added.
     std::map<std::string, platform::DosPath> dirs, files;
-    int driveState(char letter) const;  // 0, 68 or 71
+    platform::FsResult driveState(char letter) const;  // Ok, DeviceUnavailable or DiskNotReady
     platform::DosPath currentDir() const;
     // The canonical form of a path ("c:/a/../B" -> "C:\\B"), no lookup; empty when no drive.
     platform::DosPath canonical(const std::string& typed) const;

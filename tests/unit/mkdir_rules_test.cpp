@@ -36,15 +36,20 @@ TEST(MkDirMessage, EachCodeItsMessage) {
     const std::string slight =
         "Can't make this path or find a directory. Is it spelled correctly? Is the drive door "
         "closed? Is there a disk in the drive?";
-    EXPECT_EQ(mkdirMessage(0), std::nullopt);
-    EXPECT_EQ(mkdirMessage(platform::ERR_PATH_ACCESS),
-              (Message{"That directory name already exists on this disk.", 48, "A lucky break!"}));
-    for (int code : {platform::ERR_PATH_NOT_FOUND, platform::ERR_DISK_NOT_READY,
-                     platform::ERR_DEVICE_UNAVAILABLE, platform::ERR_PERMISSION_DENIED})
-        EXPECT_EQ(mkdirMessage(code), (Message{slight, 48, "A slight problem..."})) << code;
-    EXPECT_EQ(mkdirMessage(platform::ERR_DISK_FULL),
-              (Message{"The disk is full.", 16, "This is a problem."}));
-    for (int code : {5, 53, 62, 69, 72, 1000}) EXPECT_EQ(mkdirMessage(code), std::nullopt) << code;
+    EXPECT_EQ(mkdirMessage(platform::FsResult{0}), std::nullopt);
+    EXPECT_EQ(mkdirMessage(platform::FsResult::PathAccess),
+              (Message{"That directory name already exists on this disk.",
+                       platform::MsgBoxStyle{48}, "A lucky break!"}));
+    for (platform::FsResult code :
+         {platform::FsResult::PathNotFound, platform::FsResult::DiskNotReady,
+          platform::FsResult::DeviceUnavailable, platform::FsResult::PermissionDenied})
+        EXPECT_EQ(mkdirMessage(code),
+                  (Message{slight, platform::MsgBoxStyle{48}, "A slight problem..."}))
+            << static_cast<int>(code);
+    EXPECT_EQ(mkdirMessage(platform::FsResult::DiskFull),
+              (Message{"The disk is full.", platform::MsgBoxStyle{16}, "This is a problem."}));
+    for (int code : {5, 53, 62, 69, 72, 1000})
+        EXPECT_EQ(mkdirMessage(platform::FsResult{code}), std::nullopt) << code;
 }
 
 }  // namespace

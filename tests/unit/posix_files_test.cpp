@@ -462,50 +462,50 @@ TEST_F(PosixFiles, DrivesCurDirResolveAndSubDirs) {
     EXPECT_EQ(fs->CurDir(), "C:\\Sub\\deep");
     struct Case {
         std::string typed;
-        int code;
+        FsResult code;
         std::string canonical;
     } cases[] = {
-        {"C:\\", 0, "C:\\"},
-        {"c:", 0, "C:\\Sub\\deep"},  // the current directory of the current drive
-        {"", 0, "C:\\Sub\\deep"},
-        {"..", 0, "C:\\Sub"},
-        {"..\\..\\..\\..", 0, "C:\\"},
-        {"\\a", 0, "C:\\a"},
-        {"c:/sub\\DEEP/", 0, "C:\\Sub\\deep"},
-        {"C:\\SUB\\.\\DEEP\\..", 0, "C:\\Sub"},
+        {"C:\\", FsResult::Ok, "C:\\"},
+        {"c:", FsResult::Ok, "C:\\Sub\\deep"},  // the current directory of the current drive
+        {"", FsResult::Ok, "C:\\Sub\\deep"},
+        {"..", FsResult::Ok, "C:\\Sub"},
+        {"..\\..\\..\\..", FsResult::Ok, "C:\\"},
+        {"\\a", FsResult::Ok, "C:\\a"},
+        {"c:/sub\\DEEP/", FsResult::Ok, "C:\\Sub\\deep"},
+        {"C:\\SUB\\.\\DEEP\\..", FsResult::Ok, "C:\\Sub"},
         {"C:\\\xff"
          "DIR",
-         0,
+         FsResult::Ok,
          "C:\\\xff"
          "dir"},
-        {"D:", 0, "D:\\"},  // another drive: its root
-        {"C:\\loop", ERR_PATH_NOT_FOUND, ""},
-        {"C:\\linkdir", ERR_PATH_NOT_FOUND, ""},
-        {"C:\\Sub\\up", ERR_PATH_NOT_FOUND, ""},
-        {"C:\\A.WRI", ERR_PATH_NOT_FOUND, ""},
-        {"C:\\missing\\x", ERR_PATH_NOT_FOUND, ""},
-        {std::string("C:\\a\0b", 6), ERR_PATH_NOT_FOUND, ""},
-        {"A:\\", ERR_DEVICE_UNAVAILABLE, ""},
-        {"E:\\", ERR_DISK_NOT_READY, ""},
+        {"D:", FsResult::Ok, "D:\\"},  // another drive: its root
+        {"C:\\loop", FsResult::PathNotFound, ""},
+        {"C:\\linkdir", FsResult::PathNotFound, ""},
+        {"C:\\Sub\\up", FsResult::PathNotFound, ""},
+        {"C:\\A.WRI", FsResult::PathNotFound, ""},
+        {"C:\\missing\\x", FsResult::PathNotFound, ""},
+        {std::string("C:\\a\0b", 6), FsResult::PathNotFound, ""},
+        {"A:\\", FsResult::DeviceUnavailable, ""},
+        {"E:\\", FsResult::DiskNotReady, ""},
     };
     for (const Case& c : cases) {
         DosPath got;
         EXPECT_EQ(fs->ResolveDir(c.typed, &got), c.code) << c.typed;
-        if (c.code == 0) {
+        if (c.code == FsResult::Ok) {
             EXPECT_EQ(got, c.canonical) << c.typed;
         }
     }
 
     std::vector<DosPath> subs;
-    ASSERT_EQ(fs->SubDirs("C:\\", &subs), 0);
+    ASSERT_EQ(fs->SubDirs("C:\\", &subs), FsResult::Ok);
     EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\a", "C:\\dir.wri", "C:\\Sub",
                                           "C:\\\xff"
                                           "dir"}));
-    ASSERT_EQ(fs->SubDirs("C:\\Sub", &subs), 0);
+    ASSERT_EQ(fs->SubDirs("C:\\Sub", &subs), FsResult::Ok);
     EXPECT_EQ(subs, (std::vector<DosPath>{"C:\\Sub\\deep"}));
-    EXPECT_EQ(fs->SubDirs("A:\\", &subs), ERR_DEVICE_UNAVAILABLE);
-    EXPECT_EQ(fs->SubDirs("E:\\", &subs), ERR_DISK_NOT_READY);
-    EXPECT_EQ(fs->SubDirs("C:\\nope", &subs), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(fs->SubDirs("A:\\", &subs), FsResult::DeviceUnavailable);
+    EXPECT_EQ(fs->SubDirs("E:\\", &subs), FsResult::DiskNotReady);
+    EXPECT_EQ(fs->SubDirs("C:\\nope", &subs), FsResult::PathNotFound);
 
     // Outside every drive: the root of the first ready one. The longest root wins.
     ASSERT_EQ(::chdir("/"), 0);
@@ -526,42 +526,42 @@ TEST_F(PosixFiles, KillRemovesExactlyTheFileFoundWhereItWasFound) {
     const FoundDir top = foundDir(*fs, "C:\\");
     EXPECT_EQ(top.drive, 'c');
     EXPECT_TRUE(top.names.empty());
-    ASSERT_EQ(fs->Kill(top, "b.wri"), 0);
+    ASSERT_EQ(fs->Kill(top, "b.wri"), FsResult::Ok);
     EXPECT_FALSE(exists(root + "/b.wri"));
     Listing after = walkAll(*fs, "C:\\", "*.*");
     Listing expected = before;
     std::erase(expected[0].second, "b.wri");
     EXPECT_EQ(after, expected);
 
-    ASSERT_EQ(fs->Kill(top, "\xff\xfe.wri"), 0);  // acted on by its bytes
+    ASSERT_EQ(fs->Kill(top, "\xff\xfe.wri"), FsResult::Ok);  // acted on by its bytes
     EXPECT_FALSE(exists(root + "/\xff\xfe.wri"));
-    ASSERT_EQ(fs->Kill(top, "link.wri"), 0);  // the link, never what it points to
+    ASSERT_EQ(fs->Kill(top, "link.wri"), FsResult::Ok);  // the link, never what it points to
     EXPECT_TRUE(exists(root + "/A.WRI"));
 
     // Read-only is never deleted, not even by root.
     ASSERT_EQ(::chmod((root + "/c.Wri").c_str(), 0444), 0);
-    EXPECT_EQ(fs->Kill(top, "c.Wri"), ERR_PERMISSION_DENIED);
+    EXPECT_EQ(fs->Kill(top, "c.Wri"), FsResult::PermissionDenied);
     EXPECT_TRUE(exists(root + "/c.Wri"));
 
     struct Case {
         std::string name;
-        int code;
+        FsResult code;
     } cases[] = {
-        {"Sub", ERR_PATH_ACCESS},  // a directory stays
-        {"dir.wri", ERR_PATH_ACCESS},
-        {"nothere.wri", ERR_FILE_NOT_FOUND},
-        {"B.WRI", ERR_FILE_NOT_FOUND},  // exactly the listed name
-        {"../outside.wri", ERR_FILE_NOT_FOUND},
-        {"..", ERR_FILE_NOT_FOUND},
-        {"", ERR_FILE_NOT_FOUND},
+        {"Sub", FsResult::PathAccess},  // a directory stays
+        {"dir.wri", FsResult::PathAccess},
+        {"nothere.wri", FsResult::FileNotFound},
+        {"B.WRI", FsResult::FileNotFound},  // exactly the listed name
+        {"../outside.wri", FsResult::FileNotFound},
+        {"..", FsResult::FileNotFound},
+        {"", FsResult::FileNotFound},
     };
     for (const Case& c : cases) EXPECT_EQ(fs->Kill(top, c.name), c.code) << c.name;
     EXPECT_TRUE(isDir(root + "/Sub"));
     EXPECT_TRUE(isDir(root + "/dir.wri"));
     EXPECT_TRUE(exists(base + "/outside.wri"));
     EXPECT_TRUE(exists(root + "/A.WRI"));
-    EXPECT_EQ(fs->Kill(FoundDir{'a', {}, 0, 0}, "x.wri"), ERR_DEVICE_UNAVAILABLE);
-    EXPECT_EQ(fs->Kill(FoundDir{'e', {}, 0, 0}, "x.wri"), ERR_DISK_NOT_READY);
+    EXPECT_EQ(fs->Kill(FoundDir{'a', {}, 0, 0}, "x.wri"), FsResult::DeviceUnavailable);
+    EXPECT_EQ(fs->Kill(FoundDir{'e', {}, 0, 0}, "x.wri"), FsResult::DiskNotReady);
 
     // A name that has become a directory since it was listed is not removed.
     const FoundDir a = foundDir(*fs, "C:\\a");
@@ -569,7 +569,7 @@ TEST_F(PosixFiles, KillRemovesExactlyTheFileFoundWhereItWasFound) {
     ASSERT_EQ(::unlink((root + "/a/z.wri").c_str()), 0);
     makeDir(root + "/a/z.wri");
     makeFile(root + "/a/z.wri/inside");
-    EXPECT_EQ(fs->Kill(a, "z.wri"), ERR_PATH_ACCESS);
+    EXPECT_EQ(fs->Kill(a, "z.wri"), FsResult::PathAccess);
     EXPECT_TRUE(exists(root + "/a/z.wri/inside"));
 
     // The directory it was found in replaced by another of that name, or by a symlink.
@@ -577,12 +577,12 @@ TEST_F(PosixFiles, KillRemovesExactlyTheFileFoundWhereItWasFound) {
     ASSERT_EQ(::rename((root + "/Sub").c_str(), (root + "/Old").c_str()), 0);
     makeDir(root + "/Sub");
     makeFile(root + "/Sub/x.wri");
-    EXPECT_EQ(fs->Kill(sub, "x.wri"), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(fs->Kill(sub, "x.wri"), FsResult::PathNotFound);
     EXPECT_TRUE(exists(root + "/Sub/x.wri"));
     EXPECT_TRUE(exists(root + "/Old/x.wri"));
     std::filesystem::remove_all(root + "/Sub");
     makeLink(base + "/outside", root + "/Sub");
-    EXPECT_EQ(fs->Kill(FoundDir{'c', {"Sub"}, 0, 0}, "victim.wri"), ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(fs->Kill(FoundDir{'c', {"Sub"}, 0, 0}, "victim.wri"), FsResult::PathNotFound);
     EXPECT_TRUE(exists(base + "/outside/victim.wri"));
 }
 
@@ -623,8 +623,10 @@ TEST_F(PosixFiles, OpenableOnlyWhereTheShownPathTypedReachesTheFile) {
         {"at the host's limit", deep, fits + "f", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fs->Openable(FoundDir{'c', c.dirs, 0, 0}, c.name), c.openable) << c.label;
-    EXPECT_FALSE(fs->Openable(FoundDir{'a', {}, 0, 0}, "a.wri"));
+        EXPECT_EQ(fs->Openable(FoundDir{'c', c.dirs, 0, 0}, c.name) == ByTypedPath::Opens,
+                  c.openable)
+            << c.label;
+    EXPECT_EQ(fs->Openable(FoundDir{'a', {}, 0, 0}, "a.wri"), ByTypedPath::DoesNotOpen);
 }
 
 // Kernel pseudo file systems mounted inside the drive are not walked; a tmpfs there is. In a
@@ -664,27 +666,27 @@ TEST_F(PosixFiles, MkDirCreatesOneDirectoryInsideTheDrive) {
     buildTree();
     struct Case {
         std::string path;
-        int code;
+        FsResult code;
         std::string made;  // below base, when something is made
     } cases[] = {
-        {"c:\\LETTERS", 0, "drive/LETTERS"},
-        {"c:\\LETTERS", ERR_PATH_ACCESS, ""},
-        {"c:\\letters", ERR_PATH_ACCESS, ""},  // the same name to DOS
-        {"c:\\letters\\1994", 0, "drive/LETTERS/1994"},
-        {"c:\\A.WRI", ERR_PATH_ACCESS, ""},
-        {"c:\\nope\\x", ERR_PATH_NOT_FOUND, ""},
-        {"c:\\A.WRI\\x", ERR_PATH_NOT_FOUND, ""},
-        {"c:\\loop\\x", ERR_PATH_NOT_FOUND, ""},
-        {"c:\\linkdir\\x", ERR_PATH_NOT_FOUND, ""},
-        {"c:\\..\\..\\escape", 0, "drive/escape"},
-        {"c:\\..\\outside\\x", ERR_PATH_NOT_FOUND, ""},
-        {"c:\\", ERR_PATH_ACCESS, ""},  // the root: nothing is made
-        {"c:\\.", ERR_PATH_ACCESS, ""},
-        {std::string("c:\\a\0b", 6), ERR_PATH_NOT_FOUND, ""},
-        {"d:\\new/", 0, "docs2/new"},
-        {"a:\\x", ERR_DEVICE_UNAVAILABLE, ""},
-        {"e:\\x", ERR_DISK_NOT_READY, ""},
-        {"e:\\", ERR_DISK_NOT_READY, ""},
+        {"c:\\LETTERS", FsResult::Ok, "drive/LETTERS"},
+        {"c:\\LETTERS", FsResult::PathAccess, ""},
+        {"c:\\letters", FsResult::PathAccess, ""},  // the same name to DOS
+        {"c:\\letters\\1994", FsResult::Ok, "drive/LETTERS/1994"},
+        {"c:\\A.WRI", FsResult::PathAccess, ""},
+        {"c:\\nope\\x", FsResult::PathNotFound, ""},
+        {"c:\\A.WRI\\x", FsResult::PathNotFound, ""},
+        {"c:\\loop\\x", FsResult::PathNotFound, ""},
+        {"c:\\linkdir\\x", FsResult::PathNotFound, ""},
+        {"c:\\..\\..\\escape", FsResult::Ok, "drive/escape"},
+        {"c:\\..\\outside\\x", FsResult::PathNotFound, ""},
+        {"c:\\", FsResult::PathAccess, ""},  // the root: nothing is made
+        {"c:\\.", FsResult::PathAccess, ""},
+        {std::string("c:\\a\0b", 6), FsResult::PathNotFound, ""},
+        {"d:\\new/", FsResult::Ok, "docs2/new"},
+        {"a:\\x", FsResult::DeviceUnavailable, ""},
+        {"e:\\x", FsResult::DiskNotReady, ""},
+        {"e:\\", FsResult::DiskNotReady, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fs->MkDir(c.path), c.code) << c.path;
@@ -702,10 +704,10 @@ TEST_F(PosixFiles, MkDirRefusedByTheFileSystem) {
         const bool wasRoot = ::geteuid() == 0;
         if (wasRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return kSkip;
         if (!wasRoot && ::chmod((root + "/ro").c_str(), 0555) != 0) return kSkip;
-        return fs->MkDir("C:\\ro\\x");
+        return static_cast<int>(fs->MkDir("C:\\ro\\x"));
     });
     if (rc == kSkip) GTEST_SKIP() << "cannot drop privileges";
-    EXPECT_EQ(rc, ERR_PERMISSION_DENIED);
+    EXPECT_EQ(rc, static_cast<int>(FsResult::PermissionDenied));
     EXPECT_FALSE(exists(root + "/ro/x"));
 }
 
@@ -719,13 +721,13 @@ TEST_F(PosixFiles, MkDirOnAFullOrReadOnlyDisk) {
         const std::string full = root + "/full";
         if (::mount("ks", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=8") != 0) return kSkip;
         for (int i = 0; i < 16; ++i) ::mkdir((full + "/f" + std::to_string(i)).c_str(), 0755);
-        if (fs->MkDir("C:\\full\\more") != ERR_DISK_FULL) return 1;
+        if (fs->MkDir("C:\\full\\more") != FsResult::DiskFull) return 1;
         if (::mount(root.c_str(), (root + "/ro").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return kSkip;
         if (::mount(nullptr, (root + "/ro").c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
                     nullptr) != 0)
             return kSkip;
-        if (fs->MkDir("C:\\ro\\x") != ERR_PERMISSION_DENIED) return 2;
+        if (fs->MkDir("C:\\ro\\x") != FsResult::PermissionDenied) return 2;
         return 0;
     });
     if (rc == kSkip) GTEST_SKIP() << "no mount namespace (needs root)";
@@ -743,7 +745,7 @@ TEST(ErrorCode, HostErrnoToDialogCodes) {
         {ENOMEDIUM, 71},       {EMLINK, 1000 + EMLINK},
         {EBUSY, 1000 + EBUSY},
     };
-    for (const auto& [err, code] : cases) EXPECT_EQ(errorCode(err), code) << err;
+    for (const auto& [err, code] : cases) EXPECT_EQ(static_cast<int>(errorCode(err)), code) << err;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,10 @@ TEST_F(ButtonBarTest, EveryButtonSaysWhatItDoes) {
         EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
         EXPECT_EQ(b->accessibleDescription(), b->toolTip()) << b->objectName().toStdString();
     }
+    // Each says what it alone does: no text was handed to the wrong button twice.
+    QSet<QString> tips;
+    for (QPushButton* b : buttons) tips.insert(b->toolTip());
+    EXPECT_EQ(tips.size(), buttons.size());
     const std::pair<const char*, const char*> cases[] = {
         {"Command1(2)", "Save the document"},
         {"Command1(16)", "Bold"},

@@ -45,7 +45,7 @@ struct DirListTest : ::testing::Test {
 };
 
 TEST_F(DirListTest, AncestorsFromTheRootThenSubdirectories) {
-    ASSERT_EQ(dir.setPath("C:\\HOME\\letters"), 0);
+    ASSERT_EQ(dir.setPath("C:\\HOME\\letters"), platform::FsResult::Ok);
     EXPECT_EQ(dir.path(), "C:\\Home\\Letters");
     const std::vector<Entry> want{
         {"C:\\", "C:\\", 0},
@@ -59,9 +59,9 @@ TEST_F(DirListTest, AncestorsFromTheRootThenSubdirectories) {
     EXPECT_EQ(dir.currentRow(), 2);
     EXPECT_EQ(dir.subDirs().size(), 3u);
 
-    ASSERT_EQ(dir.setPath("c:"), 0);  // a drive alone: its current directory
+    ASSERT_EQ(dir.setPath("c:"), platform::FsResult::Ok);  // a drive alone: its current directory
     EXPECT_EQ(dir.path(), "C:\\Home\\Letters");
-    ASSERT_EQ(dir.setPath("c:\\"), 0);
+    ASSERT_EQ(dir.setPath("c:\\"), platform::FsResult::Ok);
     EXPECT_EQ(dir.path(), "C:\\");
     EXPECT_EQ(entries().size(), 2u);
 }
@@ -93,9 +93,9 @@ TEST_F(DirListTest, DoubleClickOrEnterEntersAnEntryByItsBytes) {
 TEST_F(DirListTest, AFailedChangeKeepsWhatItShowed) {
     dir.setPath("C:\\Home");
     const auto before = entries();
-    EXPECT_EQ(dir.setPath("a:"), platform::ERR_DISK_NOT_READY);
-    EXPECT_EQ(dir.setPath("q:"), platform::ERR_DEVICE_UNAVAILABLE);
-    EXPECT_EQ(dir.setPath("C:\\Nowhere"), platform::ERR_PATH_NOT_FOUND);
+    EXPECT_EQ(dir.setPath("a:"), platform::FsResult::DiskNotReady);
+    EXPECT_EQ(dir.setPath("q:"), platform::FsResult::DeviceUnavailable);
+    EXPECT_EQ(dir.setPath("C:\\Nowhere"), platform::FsResult::PathNotFound);
     EXPECT_EQ(dir.path(), "C:\\Home");
     EXPECT_EQ(entries(), before);
 

@@ -486,7 +486,7 @@ TEST_F(FilefindTest, DeleteAsksThenDeletesExactlyThatFileAndSearchesAfresh) {
         EXPECT_EQ(b.focusWidget(), list(b));
 
         // A file that cannot be deleted: no message, a fresh search all the same.
-        fake.files.killResult = platform::ERR_PERMISSION_DENIED;
+        fake.files.killResult = platform::FsResult::PermissionDenied;
         fake.msg.answers = {platform::IDYES};
         fake.files.addFile("C:\\DOCS\\new.wri");
         button(b, "FileDel")->click();

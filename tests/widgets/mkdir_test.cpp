@@ -141,9 +141,10 @@ struct MakeCase {
     const char* box;
     const char* button;
     const char* typed;
-    std::optional<int> forced;  // what the file system answers, when not the tree's own
-    const char* made;           // the path handed to the file system
-    const char* message;        // nullptr: none
+    std::optional<platform::FsResult>
+        forced;           // what the file system answers, when not the tree's own
+    const char* made;     // the path handed to the file system
+    const char* message;  // nullptr: none
     int style;
     const char* title;
 };
@@ -185,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
         MakeCase{"NotMapped", "Text3", "mke", "X", {}, "e:\\X", kSlight, 48, "A slight problem..."},
         MakeCase{
             "NotMappedB", "Text5", "mkb", "X", {}, "b:\\X", kSlight, 48, "A slight problem..."},
-        MakeCase{"Refused", "Text1", "mkc", "X", platform::ERR_PERMISSION_DENIED, "c:\\X", kSlight,
-                 48, "A slight problem..."},
-        MakeCase{"Full", "Text1", "mkc", "X", platform::ERR_DISK_FULL, "c:\\X", "The disk is full.",
-                 16, "This is a problem."},
-        MakeCase{"OtherCode", "Text1", "mkc", "X", 5, "c:\\X", nullptr, 0, ""},
+        MakeCase{"Refused", "Text1", "mkc", "X", platform::FsResult::PermissionDenied, "c:\\X",
+                 kSlight, 48, "A slight problem..."},
+        MakeCase{"Full", "Text1", "mkc", "X", platform::FsResult::DiskFull, "c:\\X",
+                 "The disk is full.", 16, "This is a problem."},
+        MakeCase{"OtherCode", "Text1", "mkc", "X", platform::FsResult{5}, "c:\\X", nullptr, 0, ""},
         MakeCase{"Empty", "Text1", "mkc", "", {}, "c:\\", kExists, 48, "A lucky break!"},
         MakeCase{"Unicode",
                  "Text1",

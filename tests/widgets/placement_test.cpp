@@ -21,11 +21,13 @@ struct ProbeBoxes : platform::MessageBoxes {
     explicit ProbeBoxes(test::FakeMessageBoxes& f) : fake(f) {}
     test::FakeMessageBoxes& fake;
     std::function<void()> onShow;
-    int MsgBox(const std::string& text, int style, const std::string& title) override {
+    int MsgBox(const std::string& text, platform::MsgBoxStyle style,
+               const std::string& title) override {
         if (onShow) onShow();
         return fake.MsgBox(text, style, title);
     }
-    int MsgBox(const std::u32string& text, int style, const std::string& title) override {
+    int MsgBox(const std::u32string& text, platform::MsgBoxStyle style,
+               const std::string& title) override {
         if (onShow) onShow();
         return fake.MsgBox(text, style, title);
     }

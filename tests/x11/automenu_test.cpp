@@ -34,8 +34,8 @@ void xdotoolKeys(const QStringList& keys) {
 // manager and XTest (xdotool), so the real keys reach whatever window is active.
 struct XdotoolUser : test::FakeUser {
     using FakeUser::FakeUser;
-    bool SetActiveWindow(platform::Hwnd window) override {
-        const bool ok = FakeUser::SetActiveWindow(window);
+    platform::Activation SetActiveWindow(platform::Hwnd window) override {
+        const platform::Activation ok = FakeUser::SetActiveWindow(window);
         activate(window);
         return ok;
     }

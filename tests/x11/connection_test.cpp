@@ -58,7 +58,8 @@ TEST(Connection, ManyWindowMovesBetweenTwoCommandsLeaveNothingQueued) {
     auto x = X11::open(&error, server.display().c_str());
     ASSERT_NE(x, nullptr) << error;
     ASSERT_TRUE(ks::test::waitFor([&] { return x->user().FindWindow("KsKeyReceiver", 0) != 0; }));
-    ASSERT_TRUE(x->user().SetActiveWindow(x->user().FindWindow("KsKeyReceiver", 0)));
+    ASSERT_EQ(x->user().SetActiveWindow(x->user().FindWindow("KsKeyReceiver", 0)),
+              ks::platform::Activation::Focused);
     // More characters than spare keycodes: slots are reused within the Send, which asks the
     // receiver whether it has caught up, and from then on the root window's structure changes
     // reach this connection.

@@ -292,11 +292,11 @@ TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
     Client editor(server_->display());
     const xcb_window_t busy = editor.window("KsBusyEditor", true);
     ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(busy); }));
-    ASSERT_TRUE(x_->user().SetActiveWindow(window_));
+    ASSERT_EQ(x_->user().SetActiveWindow(window_), ks::platform::Activation::Focused);
     seen_ = ks::test::readKeyLog(log_).size();
     ASSERT_EQ(Delivery::Typed,
               x_->keys().Send(literalEvents("x")));  // recent keys: the next Send waits
-    ASSERT_TRUE(x_->user().SetActiveWindow(busy));
+    ASSERT_EQ(x_->user().SetActiveWindow(busy), ks::platform::Activation::Focused);
     bool asked = false;
     std::thread dies([&] {
         // Asked whether it has read the keys: it is gone, and the receiver has the focus.
@@ -310,7 +310,7 @@ TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
     dies.join();
     ASSERT_TRUE(asked) << "the sender did not wait for the busy window";
     EXPECT_EQ(delivery, Delivery::ReceiverGone);
-    ASSERT_TRUE(x_->user().SetActiveWindow(window_));
+    ASSERT_EQ(x_->user().SetActiveWindow(window_), ks::platform::Activation::Focused);
     ASSERT_EQ(x_->keys().Send(literalEvents("Z")), Delivery::Typed);
     EXPECT_EQ(x_->keys().Send(literalEvents("Z")), Delivery::Typed);
     const std::vector<LoggedKey> keys = arrived(3);
@@ -513,7 +513,7 @@ TEST_P(NoteTest, OnlyANoteThisProgramWritesPutsLocksBackWhileTheyAreStillLetGo) 
     EXPECT_EQ(server_->locks().mods, c.modsAfter);
     // A live copy's note stays for it; any other is gone.
     EXPECT_EQ(other.rootHas("_KSWRITE_USER_LOCKS"), c.tagged && c.writerAlive);
-    ASSERT_TRUE(next->user().SetActiveWindow(window_));
+    ASSERT_EQ(next->user().SetActiveWindow(window_), ks::platform::Activation::Focused);
     ASSERT_EQ(Delivery::Typed, next->keys().Send(literalEvents("ab")));
     EXPECT_TRUE(ks::test::waitFor([&] {
         const std::vector<LoggedKey> keys = arrived(2);

@@ -70,13 +70,13 @@ TEST_P(UserTest, SetActiveWindowHasGivenTheFocusWhenItReturns) {
     const auto a = window("a", "A");
     const auto b = window("b", "B");
     for (auto w : {a, b, a}) {
-        EXPECT_TRUE(x_->user().SetActiveWindow(w));
+        EXPECT_EQ(x_->user().SetActiveWindow(w), ks::platform::Activation::Focused);
         EXPECT_EQ(server_->focus(), w);
     }
 }
 
 TEST_P(UserTest, SetActiveWindowOnAWindowThatIsGoneReturns) {
-    EXPECT_FALSE(x_->user().SetActiveWindow(0x7ffffff));
+    EXPECT_EQ(x_->user().SetActiveWindow(0x7ffffff), ks::platform::Activation::NotFocused);
     EXPECT_FALSE(x_->broken());
 }
 
@@ -94,10 +94,10 @@ TEST_P(UserTest, ActivationBringsTheWindowBackFromAnotherDesktopAndItsIcon) {
         return server_->tool("xprop -id " + id + " _NET_WM_DESKTOP").find("= 1") !=
                std::string::npos;
     }));
-    ASSERT_TRUE(x_->user().SetActiveWindow(other));
+    ASSERT_EQ(x_->user().SetActiveWindow(other), ks::platform::Activation::Focused);
     ASSERT_EQ(server_->tool("xdotool get_desktop"), "0\n");
 
-    EXPECT_TRUE(x_->user().SetActiveWindow(editor));
+    EXPECT_EQ(x_->user().SetActiveWindow(editor), ks::platform::Activation::Focused);
     EXPECT_EQ(server_->focus(), editor);
     EXPECT_EQ(server_->tool("xdotool get_desktop"), "1\n");
     EXPECT_FALSE(has(server_->wmState(editor), "_NET_WM_STATE_HIDDEN"));
@@ -106,10 +106,10 @@ TEST_P(UserTest, ActivationBringsTheWindowBackFromAnotherDesktopAndItsIcon) {
 TEST_P(UserTest, ActivationThatNeverTakesEffectSaysSo) {
     if (!wm()) GTEST_SKIP() << "without a window manager the focus is simply set";
     const auto before = window("other", "Other");
-    ASSERT_TRUE(x_->user().SetActiveWindow(before));
+    ASSERT_EQ(x_->user().SetActiveWindow(before), ks::platform::Activation::Focused);
     const auto stubborn = server_->createWindow("stubborn", "Stubborn", true, /*takesFocus=*/false);
     ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(stubborn); }));
-    EXPECT_FALSE(x_->user().SetActiveWindow(stubborn));
+    EXPECT_EQ(x_->user().SetActiveWindow(stubborn), ks::platform::Activation::NotFocused);
     EXPECT_NE(server_->focus(), stubborn);
 }
 

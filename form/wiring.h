@@ -10,7 +10,7 @@
 
 class QObject;
 
-namespace ks::editor_link {
+namespace ks::form {
 
 class Wiring {
 public:
@@ -30,4 +30,4 @@ private:
     std::vector<const QObject*> wired_;
 };
 
-}  // namespace ks::editor_link
+}  // namespace ks::form

@@ -8,7 +8,7 @@
 
 class QAction;
 
-namespace ks::editor_link {
+namespace ks::form {
 
 // The object name of an element of a control or menu-item array: "Command1(2)".
 inline QString arrayName(const char* name, int index) {
@@ -25,4 +25,4 @@ struct StateCaption {
 // names the state, carries the check mark.
 void showState(std::initializer_list<StateCaption> items, const QAction* marked);
 
-}  // namespace ks::editor_link
+}  // namespace ks::form

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor_link/controls.h"
+#include "form/controls.h"
 
 #include <QAction>
 
 #include "platform/cp1252.h"
 
-namespace ks::editor_link {
+namespace ks::form {
 
 void showState(std::initializer_list<StateCaption> items, const QAction* marked) {
     for (const StateCaption& s : items) {
@@ -14,4 +14,4 @@ void showState(std::initializer_list<StateCaption> items, const QAction* marked)
     }
 }
 
-}  // namespace ks::editor_link
+}  // namespace ks::form
