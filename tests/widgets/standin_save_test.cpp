@@ -209,6 +209,9 @@ TEST_P(SaveSituations, TheUserIsAskedOrToldAndNoOtherByteChanges) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDir), dir);
         env.insert(QStringLiteral("HOME"), dir);
+        // Caches (fontconfig's, when its system cache is older than a font folder) go nowhere:
+        // the rows list the folder's names whole.
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("/nonexistent/ks-cache"));
         // The leak check of a sanitizer build writes where root keeps its reports, which this
         // user may not; the rows run in-process are checked for leaks all the same.
         if (env.contains(QStringLiteral("ASAN_OPTIONS")))
