@@ -178,7 +178,9 @@ int main(int argc, char** argv) {
         x11->watchKeys();
         bar.finishLoad();
         app::openFurtherDocuments(bar.editor(), editorLines);
-        QApplication::setWindowIcon(data::appIcon());
+        // An icon for a server that has gone away is only a warning on standard error, before
+        // the one line the loss says.
+        if (!x11->serverGone()) QApplication::setWindowIcon(data::appIcon());
     });
     return app.exec();
 }

@@ -322,6 +322,10 @@ bool X11::claimInstance() {
 
 void X11::watchKeys() { startKeyWatch(impl_->conn); }
 bool X11::broken() const { return !impl_->conn.ok(); }
+bool X11::serverGone() {
+    if (impl_->conn.ok()) impl_->conn.sync();
+    return !impl_->conn.ok();
+}
 std::uint64_t X11::eventsRead() const { return impl_->conn.eventsRead; }
 std::size_t X11::watchCount() const { return impl_->user->watchCount(); }
 std::size_t X11::stackingWatchCount() const { return impl_->user->stackingWatchCount(); }

@@ -44,6 +44,9 @@ public:
 
     // True once the X server has gone away; every call is then a quiet no-op.
     bool broken() const;
+    // The same, asked of the server with a round trip: a connection notices the loss only
+    // when it next talks to the server.
+    bool serverGone();
 
     // For tests and benchmarks: events read from the connection so far, watches still
     // running, windows whose stacking is still watched.
