@@ -52,17 +52,38 @@ bool checkDisplay() {
 
 constexpr const char* kServerGone = "kswrite: the X server has gone away; ending\n";
 
+// The bar's own connection, asked whether the server is still there.
+ks::platform::x11::X11*& serverConnection() {
+    static ks::platform::x11::X11* x11 = nullptr;
+    return x11;
+}
+
+// While it lives, Qt's warnings are checked against the connection (it goes before the
+// connection does).
+class ServerWatch {
+public:
+    explicit ServerWatch(ks::platform::x11::X11* x11) { serverConnection() = x11; }
+    ~ServerWatch() { serverConnection() = nullptr; }
+    ServerWatch(const ServerWatch&) = delete;
+    ServerWatch& operator=(const ServerWatch&) = delete;
+};
+
+[[noreturn]] void serverGone() {
+    std::fputs(kServerGone, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // Qt reports a lost X connection (more than once) and then exits; say it once, in our own
-// words, and end at once.
+// words, and end at once. Before it notices, what it was doing fails with warnings of its own
+// (bad atoms, no keymap, an icon too large for a request of length 0): a warning while the
+// server is gone is the loss too.
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // Outside a desktop session Qt falls back to a runtime directory of its own and says so at
     // every start; nothing is amiss and the user can do nothing about it.
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-    if (message.contains(QLatin1String("X11 connection broke"))) {
-        std::fputs(kServerGone, stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    if (message.contains(QLatin1String("X11 connection broke"))) serverGone();
+    if (type != QtDebugMsg && serverConnection() && serverConnection()->serverGone()) serverGone();
     std::fputs(qFormatLogMessage(type, context, message).toLocal8Bit().append('\n').constData(),
                stderr);
 }
@@ -126,6 +147,7 @@ int main(int argc, char** argv) {
         app::editorCommandLines(options.documents, &platform::posix::joinCommandLine);
     qputenv("QT_QPA_PLATFORM", "xcb");
     platform::posix::noSessionBusOnOurBehalf();
+    const ServerWatch watch(x11.get());
     qInstallMessageHandler(onQtMessage);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -178,9 +200,7 @@ int main(int argc, char** argv) {
         x11->watchKeys();
         bar.finishLoad();
         app::openFurtherDocuments(bar.editor(), editorLines);
-        // An icon for a server that has gone away is only a warning on standard error, before
-        // the one line the loss says.
-        if (!x11->serverGone()) QApplication::setWindowIcon(data::appIcon());
+        QApplication::setWindowIcon(data::appIcon());
     });
     return app.exec();
 }
