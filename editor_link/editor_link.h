@@ -19,7 +19,6 @@
 
 namespace ks::editor_link {
 
-inline constexpr const char* kEditorProgram = "write.exe";
 inline constexpr const char* kNotRunning = "Write is not running. Do you want to run it?";
 inline constexpr const char* kNotRunningTitle = "Keystrip/Write";
 inline constexpr const char* kCantStart =

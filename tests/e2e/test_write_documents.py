@@ -142,7 +142,7 @@ class WriteDocuments(E2ETest):
                                check=True).stdout
         # The heads are still there, and the body gained the one character.
         self.assertIn("Contest Rules - Page", after)
-        self.assertIn("Original Issue - Janurary 1997", after)
+        self.assertIn("First Issue - Janurary 1997", after)
         self.assertEqual(after, before.replace("Second page.", "Second page.!"))
 
 

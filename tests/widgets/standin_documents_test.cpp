@@ -511,7 +511,7 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
             auto* dlg = window->findChild<RunningHeadDialog*>(QStringLiteral("pageFooter"));
             ASSERT_NE(dlg, nullptr);
             EXPECT_EQ(dlg->textBox()->toPlainText(),
-                      QStringLiteral("Original Issue - Janurary 1997"));
+                      QStringLiteral("First Issue - Janurary 1997"));
             EXPECT_TRUE(dlg->firstPage());
         })
         .keys("^{END}")
@@ -526,7 +526,7 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
         .run();
     EXPECT_TRUE(doc()->isModified());
     EXPECT_TRUE(
-        logged(QStringLiteral("cmd set-footer Original Issue - Janurary 1997, page (page)")));
+        logged(QStringLiteral("cmd set-footer First Issue - Janurary 1997, page (page)")));
 
     // The header cleared is no header.
     typist.keys("%(DH)")
@@ -547,7 +547,7 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
     EXPECT_TRUE(back.result.whole);
     EXPECT_EQ(back.head(HeadKind::Header), QStringLiteral("<none>"));
     EXPECT_EQ(back.head(HeadKind::Footer),
-              QStringLiteral("Original Issue - Janurary 1997, page ") + field);
+              QStringLiteral("First Issue - Janurary 1997, page ") + field);
     EXPECT_FALSE(ks::standin::runningHead(back.doc, HeadKind::Footer)->firstPage);
     EXPECT_EQ(back.doc.toPlainText(), doc()->toPlainText());
 }

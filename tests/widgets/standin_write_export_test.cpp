@@ -453,7 +453,7 @@ TEST(WriteDocuments, RealShapedDocumentsReadWholeAndSaveBackTheSame) {
              EXPECT_EQ(header->begin().blockFormat().leftMargin(), 0);
              EXPECT_FALSE(header->firstPage);
              EXPECT_EQ(header->distance, 1080);
-             EXPECT_EQ(footer->toRawText(), QStringLiteral("Original Issue - Janurary 1997"));
+             EXPECT_EQ(footer->toRawText(), QStringLiteral("First Issue - Janurary 1997"));
              EXPECT_TRUE(footer->firstPage);
              EXPECT_EQ(footer->distance, 1080);
              EXPECT_EQ(b.doc.toPlainText(),
@@ -533,11 +533,11 @@ TEST(WriteDocuments, HeadsPrintOnTheirPagesWithThePageNumber) {
     // Not on the first page: the header; on both: the footer.
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Contest Rules"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("RULES OF THE CONTEST")));
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("Original Issue - Janurary 1997")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("First Issue - Janurary 1997")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Contest Rules - Page 8")))
         << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Second page.")));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("Original Issue - Janurary 1997")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("First Issue - Janurary 1997")));
 }
 
 // A document past the format's page numbers is not written: there are no bytes for it.
