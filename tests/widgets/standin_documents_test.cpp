@@ -510,8 +510,7 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
         .then([&] {
             auto* dlg = window->findChild<RunningHeadDialog*>(QStringLiteral("pageFooter"));
             ASSERT_NE(dlg, nullptr);
-            EXPECT_EQ(dlg->textBox()->toPlainText(),
-                      QStringLiteral("First Issue - Janurary 1997"));
+            EXPECT_EQ(dlg->textBox()->toPlainText(), QStringLiteral("First Issue - Janurary 1997"));
             EXPECT_TRUE(dlg->firstPage());
         })
         .keys("^{END}")
@@ -525,8 +524,7 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
         })
         .run();
     EXPECT_TRUE(doc()->isModified());
-    EXPECT_TRUE(
-        logged(QStringLiteral("cmd set-footer First Issue - Janurary 1997, page (page)")));
+    EXPECT_TRUE(logged(QStringLiteral("cmd set-footer First Issue - Janurary 1997, page (page)")));
 
     // The header cleared is no header.
     typist.keys("%(DH)")
