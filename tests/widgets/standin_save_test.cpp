@@ -208,9 +208,13 @@ TEST_P(SaveSituations, TheUserIsAskedOrToldAndNoOtherByteChanges) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDir), dir);
-        env.insert(QStringLiteral("HOME"), dir);
-        // Caches (fontconfig's, when its system cache is older than a font folder) go nowhere:
-        // the rows list the folder's names whole.
+        // A home of its own beside the folder: what the child's libraries keep there
+        // (fontconfig falls back to ~/.fontconfig when its cache folder cannot be made) stays
+        // out of the folder, whose names the rows list whole.
+        const QString home = base.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkdir(home));
+        chown(home, saver, saver);
+        env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("/nonexistent/ks-cache"));
         // The leak check of a sanitizer build writes where root keeps its reports, which this
         // user may not; the rows run in-process are checked for leaks all the same.
