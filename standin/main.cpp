@@ -11,8 +11,8 @@
 #include "kswrite_version.h"
 #include "platform/fonts.h"
 #include "platform/posix/posix_platform.h"
-#include "standin/dos_paths.h"
-#include "standin/editor_window.h"
+#include "standin/formats/dos_paths.h"
+#include "standin/window/editor_window.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <QTextDocumentFragment>
 #include <functional>
 
-#include "standin/page_layout.h"
-#include "standin/pages.h"
-#include "standin/running_heads.h"
-#include "standin/write_export.h"
-#include "standin/write_import.h"
-#include "standin/write_save.h"
+#include "standin/document/page_layout.h"
+#include "standin/document/pages.h"
+#include "standin/document/running_heads.h"
+#include "standin/formats/write_export.h"
+#include "standin/formats/write_import.h"
+#include "standin/formats/write_save.h"
 #include "tests/support/qt_print.h"
 
 using namespace ks::standin;

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the stand-in reads and writes. Reading finds the type from the content: a document the
+// word-processor library recognises (Write 3.x above all), HTML this editor wrote, or plain
+// text. Writing offers only what really comes out right: Write 3.x, ODF text, HTML and plain
+// text.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "standin/document/page_layout.h"
+#include "standin/formats/write_save.h"
+
+class QTextDocument;
+
+namespace ks::standin {
+
+enum class DocumentFormat {
+    Text,      // plain text, UTF-8 or cp1252
+    Html,      // the HTML this editor writes
+    Odf,       // ODF text (written only)
+    Write,     // Write 3.x, read through the library and written by this editor
+    Imported,  // another format read through the library: never written
+};
+
+struct ReadResult {
+    enum class Status { Read, NotReadable, Encrypted };
+    Status status = Status::NotReadable;
+    DocumentFormat format = DocumentFormat::Text;
+    QString formatName;  // the library's format of an imported document, "Write 3.x"
+    bool utf8 = true;    // plain text: its encoding
+    bool crlf = true;    // plain text: its line ends
+    PageLayout layout;   // a Write document's page
+    bool whole = true;   // false when the reader left part of the file out
+    QString missing;     // what, when not whole
+};
+
+// Reads bytes into doc, a fresh document; on any status but Read doc is to be discarded.
+ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc);
+
+// Plain text is text without NUL and without control characters other than TAB, LF, FF and
+// CR: UTF-8 when it is valid UTF-8, else cp1252 when every byte is a cp1252 character.
+bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8);
+
+// Saved or not, why not, and how (see write_save.h).
+using WriteResult = FileSaveResult;
+
+// Writes doc to hostPath as write_save.h saves (a temporary file renamed over it, or the file
+// rewritten in place after a backup where a rename would lose its owner, mode or links). utf8 says
+// the plain text's encoding and is updated: cp1252 text that gained a character cp1252 cannot
+// carry becomes UTF-8 rather than losing it. A Write document is read back before it replaces
+// the file, and is laid out on layout; HTML and ODF text keep layout too.
+WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
+                          const QString& hostPath, const PageLayout& layout = {});
+
+QString formatName(DocumentFormat format);
+
+}  // namespace ks::standin

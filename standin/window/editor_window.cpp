@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "standin/window/editor_window.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyleOptionMenuItem>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/x11/x11_window_class.h"
+#include "standin/dialogs/dialogs.h"
+#include "standin/window/ruler.h"
+
+namespace ks::standin {
+
+// ---- MenuBar
+
+void MenuBar::arm(QAction* action) {
+    armed_ = action;
+    update();
+}
+
+void MenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenuBar::initStyleOption(option, action);
+    if (action && action == armed_)
+        option->state |= QStyle::State_Selected | QStyle::State_HasFocus;
+}
+
+// ---- TextArea
+
+void TextArea::keyPressEvent(QKeyEvent* e) {
+    const int before = document()->revision();
+    if (e->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly()) {
+        newParagraph();
+    } else {
+        QTextEdit::keyPressEvent(e);
+    }
+    if (document()->revision() == before || e->text().isEmpty()) return;
+    QString shown;
+    for (QChar c : e->text())
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\r')) shown += c;
+    if (!shown.isEmpty()) emit typed(shown);
+}
+
+// Qt's own Enter drops the formats in an empty paragraph, and there even swallows the key when
+// the paragraph had a format of its own. Here the new paragraph takes the paragraph's format and
+// the character format at the caret, all but a page break: that stays with the paragraph it
+// opens, so one break stays one.
+void TextArea::newParagraph() {
+    QTextCursor c = textCursor();
+    QTextBlockFormat block = c.blockFormat();
+    block.setPageBreakPolicy(block.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+    if (block.pageBreakPolicy() == QTextFormat::PageBreak_Auto)
+        block.clearProperty(QTextFormat::PageBreakPolicy);
+    c.insertBlock(block, c.charFormat());
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void TextArea::paintEvent(QPaintEvent* e) {
+    QTextEdit::paintEvent(e);
+    QPainter p(viewport());
+    p.setPen(QPen(palette().text().color(), 1, Qt::DashLine));
+    const QPointF shift(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (!(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) continue;
+        const QRectF r = document()->documentLayout()->blockBoundingRect(b).translated(shift);
+        if (r.bottom() < 0 || r.top() > viewport()->height()) continue;
+        // Across the page just above the paragraph the break starts.
+        const qreal y = r.top() + b.blockFormat().topMargin() - 1;
+        p.drawLine(QPointF(0, y), QPointF(viewport()->width(), y));
+    }
+}
+
+// ---- EditorWindow
+
+namespace {
+
+// The bar finds the editor by its window class, so no other window of the editor (dialogs,
+// message boxes, menus) may carry it: each gets a class of its own just before it maps.
+class WindowClasses : public QObject {
+public:
+    WindowClasses(QWidget* main, QObject* parent) : QObject(parent), main_(main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w != main_ && w->windowHandle())
+            platform::x11::setWindowClass(*w->windowHandle(), QStringLiteral("mswrite_dialog"),
+                                          QStringLiteral("MSWRITE_DIALOG"));
+        return false;
+    }
+
+private:
+    QWidget* main_;
+};
+
+}  // namespace
+
+EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent)
+    : QMainWindow(parent), log_(logPath), paths_(drives, QDir::currentPath()) {
+    // The dialogs start in the current directory when a drive holds it, else at the root
+    // of C: (or the first drive there is).
+    if (paths_.dosName(paths_.currentDir()) == paths_.currentDir() && !drives.roots.empty()) {
+        const auto c = drives.roots.find(QLatin1Char('c'));
+        paths_.setCurrentDir(c != drives.roots.end() ? c->second : drives.roots.begin()->second);
+    }
+    setObjectName(QStringLiteral("write"));
+    bar_ = new MenuBar(this);
+    bar_->setObjectName(QStringLiteral("menuBar"));
+    bar_->setNativeMenuBar(false);
+    setMenuBar(bar_);
+
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("page"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ruler_ = new Ruler(page);
+    ruler_->hide();
+    text_ = new TextArea(page);
+    text_->setObjectName(QStringLiteral("text"));
+    text_->setAcceptRichText(false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(kDefaultPoints);
+    text_->document()->setDefaultFont(font);
+    column->addWidget(ruler_);
+    column->addWidget(text_);
+    setCentralWidget(page);
+    connect(text_, &QTextEdit::cursorPositionChanged, this, &EditorWindow::updateRuler);
+    connect(text_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &EditorWindow::updateRuler);
+    connect(text_, &TextArea::typed, this, [this](const QString& t) { log_.typed(t); });
+    statusBar()->setObjectName(QStringLiteral("status"));
+
+    buildMenus();
+    setPageLayout(layout_);
+    updateTitle();
+    resize(640, 480);
+
+    qApp->installEventFilter(this);
+    qApp->installEventFilter(new WindowClasses(this, this));
+    setDialogReturnedHook([this] {
+        if (!held_.empty() && !replayScheduled_) {
+            replayScheduled_ = true;
+            QTimer::singleShot(0, this, &EditorWindow::replayHeld);
+        }
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        const bool active = s == Qt::ApplicationActive;
+        if (active == active_) return;
+        active_ = active;
+        if (!active) bar_->arm(nullptr);
+        command(active ? QStringLiteral("focus-in") : QStringLiteral("focus-out"));
+    });
+    command(QStringLiteral("started"), QString::number(QCoreApplication::applicationPid()));
+}
+
+EditorWindow::~EditorWindow() {
+    setDialogReturnedHook({});
+    qApp->removeEventFilter(this);
+}
+
+// ---- documents
+
+void EditorWindow::command(const QString& name, const QString& argument) {
+    log_.command(name, argument);
+}
+
+void EditorWindow::status(const QString& text) { statusBar()->showMessage(text); }
+
+void EditorWindow::updateTitle() {
+    setWindowTitle(QStringLiteral("Write - ") +
+                   (file_.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(file_).fileName()));
+}
+}  // namespace ks::standin

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// write.exe's window: a text area under a menu bar whose menus, dialogs and shortcuts answer
+// the keystrokes the bar types. Letters arrive in the case the script wrote them, so every
+// mnemonic and Ctrl shortcut works with Shift held as well; one application-wide filter logs
+// every key event and routes those keys itself rather than through Qt's shortcut map.
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTextEdit>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "standin/formats/document_files.h"
+#include "standin/formats/dos_paths.h"
+#include "standin/log/editor_log.h"
+#include "standin/document/page_layout.h"
+#include "standin/dialogs/save_dialogs.h"
+#include "standin/formats/save_guard.h"
+#include "standin/document/search.h"
+
+class QKeyEvent;
+class QPagedPaintDevice;
+
+namespace ks::standin {
+
+// A menu bar that can be "selected" (F10): one title highlighted, no menu open.
+class MenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    using QMenuBar::QMenuBar;
+    QAction* armed() const { return armed_; }
+    void arm(QAction* action);
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+
+private:
+    QPointer<QAction> armed_;
+};
+
+class Ruler;
+enum class HeadKind;
+
+// The text area; reports each character a key event put into the document, and draws a line
+// where a page break is.
+class TextArea : public QTextEdit {
+    Q_OBJECT
+public:
+    using QTextEdit::QTextEdit;
+signals:
+    void typed(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void newParagraph();
+};
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultPoints = 10;
+
+    EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // A document path as given on the command line (a DOS path when it has a drive or a
+    // backslash, else a host path) or, with dos set, as typed into the Open dialog.
+    bool openPath(const QString& typed, bool dos = false);
+
+    TextArea* textArea() const { return text_; }
+    MenuBar* menus() const { return bar_; }
+    const QString& fileName() const { return file_; }  // host path; empty when untitled
+    DocumentFormat documentFormat() const { return format_; }
+    bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
+    bool landscape() const { return landscape_; }
+    DosPaths& paths() { return paths_; }
+    Ruler* ruler() const { return ruler_; }
+
+    // The page Print, Go To Page and the ruler follow.
+    const PageLayout& pageLayout() const { return layout_; }
+    void setPageLayout(const PageLayout& layout);
+    // The position of the first character of each printed page.
+    QList<int> pageStarts() const;
+    // Prints the document as Print does; returns its number of pages.
+    int printTo(QPagedPaintDevice& device) const;
+
+    struct KeySeen {
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        quint64 timestamp = 0;
+    };
+
+    // Menu commands (also reached by the menus).
+    void newDocument();
+    void openDocument();
+    bool save();
+    bool saveAs();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    QMenu* addMenu(const QString& title, const QString& name);
+    QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
+                     std::function<void()> run, const QString& keys = {});
+    QAction* action(const QString& name) const;
+
+    bool routeKey(QWidget* receiver, QKeyEvent* key);
+    void hold(const QKeyEvent& key);
+    void replayHeld();
+    bool openMenuByLetter(QChar letter);
+    void moveArmed(int step);
+
+    bool maybeSave();
+    void openFailed(const QString& typed, const QString& message);
+    // The host path of a name typed to open; empty once the user has been told why not.
+    QString openTarget(const QString& typed, bool dos);
+    bool openHost(const QString& typed, const QString& host);
+    bool writeTo(const QString& hostPath, DocumentFormat format);
+    // Before the document's own file (or any file) is written: refuses a file the user may not
+    // write, and asks when the file on disk is no longer the one read. Overwrite goes on.
+    ChangedAnswer guardSave(const QString& hostPath);
+    void notWritable(const QString& hostPath);
+    // Save As starting on the type that writes startOn.
+    bool saveAsType(DocumentFormat startOn);
+    // Before a Write document is written: Yes writes it, No saves in another format instead
+    // (its result in saved), Cancel neither.
+    int confirmWriteLosses(const QString& hostPath, bool& saved);
+    void updateTitle();
+    void status(const QString& text);
+    void command(const QString& name, const QString& argument = {});
+
+    // Find, replace, go to page, and the paragraph, character and page dialogs.
+    void find();
+    void findNext();
+    bool findFromCaret();
+    void replace();
+    void goToPage();
+    void fonts();
+    void indents();
+    void tabs();
+    void pageLayoutDialog();
+    void editHead(HeadKind kind);
+    void print();
+    void printPreview();
+    void toggleRuler();
+    void updateRuler();
+
+    void toggleFormat(const QString& name);
+    void stepFontSize(int points);
+    void setSpacing(int percent, const QString& name);
+    void setAlignment(Qt::Alignment alignment, const QString& name);
+    void pageBreak();
+
+    EditorLog log_;
+    DosPaths paths_;
+    MenuBar* bar_;
+    TextArea* text_;
+    QString file_;
+    std::optional<FileStamp> stamp_;  // file_ as it was read or last saved
+    DocumentFormat format_ = DocumentFormat::Text;
+    QString formatName_;  // the library's name for an imported document's format
+    PageLayout layout_;
+    bool readWhole_ = true;  // the file holds nothing the reader left out
+    QString missing_;        // what it left out
+    bool landscape_ = false;
+    // Plain text opened under a Write document's name: an empty file, once filled, is saved
+    // as a Write document; one that holds text is asked about once it has changed.
+    enum class WriteNamed { No, Empty, Text } writeNamed_ = WriteNamed::No;
+    bool crlf_ = true;
+    bool utf8_ = true;
+    bool active_ = false;
+    SearchTerms search_;
+    QString replaceWith_;
+    Ruler* ruler_;
+
+    // Propagation hands one key event to several receivers; it is logged and routed once.
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QObject> lastReceiver_;
+    KeySeen lastKey_;
+    const QEvent* redispatched_ = nullptr;
+    // Keys that arrived while a dialog was closing, in order, delivered once the next thing is
+    // on screen; later keys queue behind them.
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
+    bool replayScheduled_ = false;
+    const QEvent* replaying_ = nullptr;
+};
+
+}  // namespace ks::standin
