@@ -7,7 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "platform/cp1252.h"
 #include "standin/formats/document_layout.h"
@@ -147,6 +149,47 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
             return notWritten(QStringLiteral("this type cannot be written"));
     }
     return saveFile(hostPath, bytes);
+}
+
+ReadResult readDocument(const QByteArray& bytes, const QString& hostPath,
+                        const std::optional<FileStamp>& stamp, Document& doc) {
+    // Read into a text of its own, so a file that cannot be read leaves the document as it is.
+    std::unique_ptr<QTextDocument> text = newText();
+    const ReadResult read = readDocument(bytes, *text);
+    if (read.status != ReadResult::Status::Read) return read;
+    text->clearUndoRedoStacks();
+    text->setModified(false);
+    doc.setText(std::move(text));
+    doc.format = read.format;
+    doc.formatName = read.formatName;
+    const bool writeName = hostPath.endsWith(QLatin1String(".wri"), Qt::CaseInsensitive);
+    doc.writeNamed = doc.format != DocumentFormat::Text || !writeName ? Document::WriteNamed::No
+                     : bytes.isEmpty()                                  ? Document::WriteNamed::Empty
+                                                                        : Document::WriteNamed::Text;
+    PageLayout page = read.layout;
+    if (doc.format != DocumentFormat::Text) {
+        // A page wider than it is high is an upright one turned, as Print Setup turns it.
+        doc.landscape = page.pageWidth > page.pageHeight;
+        if (doc.landscape) std::swap(page.pageWidth, page.pageHeight);
+    }
+    doc.layout = page;
+    doc.readWhole = read.whole;
+    doc.missing = read.missing;
+    doc.utf8 = read.utf8;
+    doc.crlf = read.crlf;
+    doc.file = hostPath;
+    doc.stamp = stamp;
+    return read;
+}
+
+WriteResult writeDocument(Document& doc, DocumentFormat format, const QString& hostPath,
+                          const WriteExport* write) {
+    const PageLayout page = doc.printedPage();
+    if (format == DocumentFormat::Write) return saveWriteDocument(doc.text(), page, hostPath, write);
+    bool utf8 = format == DocumentFormat::Text ? doc.utf8 : true;
+    const WriteResult w = writeDocument(doc.text(), format, doc.crlf, utf8, hostPath, page);
+    if (w.ok && format == DocumentFormat::Text) doc.utf8 = utf8;
+    return w;
 }
 
 QString formatName(DocumentFormat format) {

@@ -8,21 +8,15 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
+#include "standin/document/document.h"
 #include "standin/document/page_layout.h"
 #include "standin/formats/write_save.h"
 
 class QTextDocument;
 
 namespace ks::standin {
-
-enum class DocumentFormat {
-    Text,      // plain text, UTF-8 or cp1252
-    Html,      // the HTML this editor writes
-    Odf,       // ODF text (written only)
-    Write,     // Write 3.x, read through the library and written by this editor
-    Imported,  // another format read through the library: never written
-};
 
 struct ReadResult {
     enum class Status { Read, NotReadable, Encrypted };
@@ -53,6 +47,19 @@ using WriteResult = FileSaveResult;
 // the file, and is laid out on layout; HTML and ODF text keep layout too.
 WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool crlf, bool& utf8,
                           const QString& hostPath, const PageLayout& layout = {});
+
+// The whole document, read and written: its text and what its file records besides.
+
+// Reads bytes, the file at hostPath as stamp saw it, in place of what doc held: the text, its
+// type, page, encoding and line ends. On any status but Read, doc is left as it was.
+ReadResult readDocument(const QByteArray& bytes, const QString& hostPath,
+                        const std::optional<FileStamp>& stamp, Document& doc);
+
+// Writes doc to hostPath in format, on its printed page, with its line ends and (plain text)
+// its encoding, which is updated as above. write, when given, is the Write export of doc made
+// for the questions before the save; it is used when doc has not changed since.
+WriteResult writeDocument(Document& doc, DocumentFormat format, const QString& hostPath,
+                          const WriteExport* write = nullptr);
 
 QString formatName(DocumentFormat format);
 

@@ -2,9 +2,8 @@
 #pragma once
 // What a save checks before it writes, and the names of the files it writes beside a document.
 //
-// A document remembers the file it was read from (or last saved to) by its stamp: device,
-// inode, size and modification time, seen through a symlink. A save that finds another stamp
-// under the name knows another program or user has replaced, rewritten or retargeted it.
+// A document remembers the file it was read from (or last saved to) by its stamp
+// (document/file_stamp.h).
 //
 // The temporary file of a save carries a marker, a hash of the document's name and the pid of
 // the writing process, and is cut to fit the longest name the directory allows, so a save of
@@ -14,18 +13,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
 #include <optional>
 
-namespace ks::standin {
+#include "standin/document/file_stamp.h"
 
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t mtimeNs = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
+namespace ks::standin {
 
 // The stamp of the file path names now (through symlinks); nullopt when there is none.
 std::optional<FileStamp> stampOf(const QString& path);

@@ -73,6 +73,7 @@ struct WriteLosses {
     }
     // One line per kind of loss, for the question asked before saving.
     QStringList describe() const;
+    bool operator==(const WriteLosses&) const = default;
 };
 
 // A header or footer: paragraphs stored before the body's, marked as running heads.
@@ -89,6 +90,7 @@ struct WriteContent {
     WriteHead footer;
     PageLayout layout;
     WriteLosses losses;
+    bool operator==(const WriteContent&) const = default;
 };
 
 inline constexpr int kWriteMaxTabs = 14;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QFont>
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <cerrno>
@@ -274,22 +275,41 @@ FileSaveResult saveFile(const QString& path, const QByteArray& bytes, const Disk
     return saveInPlace(at, bytes, check);
 }
 
-QString writeReadBackDifference(const QByteArray& bytes, const QTextDocument& doc,
-                                const PageLayout& layout) {
+namespace {
+
+QString readBackDifference(const QByteArray& bytes, const QFont& font,
+                           const WriteContent& expected) {
     QTextDocument back;
-    back.setDefaultFont(doc.defaultFont());
+    back.setDefaultFont(font);
     PageLayout backLayout;
     const ImportResult r = importDocument(bytes, back, &backLayout);
     if (r.status != ImportResult::Status::Read || r.format != QLatin1String("Write 3.x"))
         return QStringLiteral("it does not read back as a Write document");
     if (!r.whole) return QStringLiteral("it reads back with ") + r.missing;
-    return firstDifference(writeContentOf(doc, layout), writeContentOf(back, backLayout));
+    return firstDifference(expected, writeContentOf(back, backLayout));
+}
+
+}  // namespace
+
+QString writeReadBackDifference(const QByteArray& bytes, const QTextDocument& doc,
+                                const PageLayout& layout) {
+    return readBackDifference(bytes, doc.defaultFont(), writeContentOf(doc, layout));
+}
+
+WriteExport exportWriteFile(const QTextDocument& doc, const PageLayout& layout) {
+    WriteExport e{writeContentOf(doc, layout), {}};
+    e.bytes = encodeWrite(e.content);
+    return e;
 }
 
 WriteSaveResult saveWriteDocument(const QTextDocument& doc, const PageLayout& layout,
-                                  const QString& path) {
-    return saveFile(path, exportWrite(doc, layout), [&](const QByteArray& onDisk) {
-        const QString diff = writeReadBackDifference(onDisk, doc, layout);
+                                  const QString& path, const WriteExport* made) {
+    const WriteContent content = writeContentOf(doc, layout);
+    // The export made for the questions before the save, unless the document changed while
+    // they were on screen.
+    const QByteArray bytes = made && made->content == content ? made->bytes : encodeWrite(content);
+    return saveFile(path, bytes, [&](const QByteArray& onDisk) {
+        const QString diff = readBackDifference(onDisk, doc.defaultFont(), content);
         return diff.isEmpty()
                    ? diff
                    : QStringLiteral("the Write file written does not read back the same (%1)")

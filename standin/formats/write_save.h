@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "standin/document/page_layout.h"
+#include "standin/formats/write_export.h"
 
 class QTextDocument;
 
@@ -47,10 +48,19 @@ using DiskCheck = std::function<QString(const QByteArray& onDisk)>;
 // Saves bytes to path as described above; check, when given, also judges what is read back.
 FileSaveResult saveFile(const QString& path, const QByteArray& bytes, const DiskCheck& check = {});
 
+// A document made into a Write file once: what the questions before a save look at (too large,
+// what it loses) and what the save then writes.
+struct WriteExport {
+    WriteContent content;
+    QByteArray bytes;  // empty: too large for the format
+};
+WriteExport exportWriteFile(const QTextDocument& doc, const PageLayout& layout);
+
 // A Write document, which is read back by the word-processor library and compared with doc
-// before it replaces anything.
+// before it replaces anything. made, when given, is an export of doc taken earlier: its bytes
+// are written when doc still has the same content, and made again otherwise.
 WriteSaveResult saveWriteDocument(const QTextDocument& doc, const PageLayout& layout,
-                                  const QString& path);
+                                  const QString& path, const WriteExport* made = nullptr);
 
 // Reads bytes back as the library sees them and says where they differ from doc and layout;
 // empty when they agree.

@@ -43,22 +43,22 @@ QList<TabStop> stopsOf(const QTextBlockFormat& f) {
 // ---- the page
 
 void EditorWindow::setPageLayout(const PageLayout& layout) {
-    layout_ = layout;
+    doc_.layout = layout;
     // The text wraps where it will on paper.
-    const PageLayout page = oriented(layout_, landscape_);
+    const PageLayout page = doc_.printedPage();
     text_->setLineWrapMode(QTextEdit::FixedPixelWidth);
     text_->setLineWrapColumnOrWidth(static_cast<int>(
         std::lround(layoutFromTwips(page.pageWidth - page.leftMargin - page.rightMargin) +
-                    2 * text_->document()->documentMargin())));
+                    2 * doc_.text().documentMargin())));
     updateRuler();
 }
 
 QList<int> EditorWindow::pageStarts() const {
-    return ks::standin::pageStarts(*pagedCopy(*text_->document(), oriented(layout_, landscape_)));
+    return ks::standin::pageStarts(*pagedCopy(doc_.text(), doc_.printedPage()));
 }
 
 int EditorWindow::printTo(QPagedPaintDevice& device) const {
-    return printDocument(*text_->document(), oriented(layout_, landscape_), device);
+    return printDocument(doc_.text(), doc_.printedPage(), device);
 }
 
 // ---- find and replace
@@ -66,7 +66,7 @@ int EditorWindow::printTo(QPagedPaintDevice& device) const {
 bool EditorWindow::findFromCaret() {
     const QTextCursor at = text_->textCursor();
     const QTextCursor found =
-        findFrom(*text_->document(), std::max(at.position(), at.anchor()), search_);
+        findFrom(doc_.text(), std::max(at.position(), at.anchor()), search_);
     if (found.isNull()) {
         command(QStringLiteral("not-found"), search_.what);
         Notice::show(this, QStringLiteral("notFound"), QStringLiteral("Search text not found."));
@@ -104,7 +104,7 @@ void EditorWindow::replace() {
         replaceWith_ = dlg.replacement();
         if (search_.what.isEmpty()) return;
         if (a == ReplaceDialog::Action::ReplaceAll) {
-            const int n = replaceAll(*text_->document(), search_, replaceWith_);
+            const int n = replaceAll(doc_.text(), search_, replaceWith_);
             command(QStringLiteral("replaced"), QString::number(n));
             status(QStringLiteral("%1 replaced").arg(n));
             Notice::show(&dlg, QStringLiteral("replacedAll"),
@@ -136,14 +136,14 @@ void EditorWindow::goToPage() {
     if (runDialog(dlg) != QDialog::Accepted) return;
     const QList<int> starts = pageStarts();
     // Pages go by the numbers they are printed with.
-    const int sheet = dlg.page() - layout_.firstPage;
+    const int sheet = dlg.page() - doc_.layout.firstPage;
     if (dlg.page() == 0 || sheet < 0 || sheet >= starts.size()) {
         command(QStringLiteral("no-page"), dlg.pageBox()->text());
         Notice::show(this, QStringLiteral("noPage"),
                      QStringLiteral("There is no page %1: the document has pages %2 to %3.")
                          .arg(dlg.pageBox()->text().trimmed())
-                         .arg(layout_.firstPage)
-                         .arg(layout_.firstPage + starts.size() - 1));
+                         .arg(doc_.layout.firstPage)
+                         .arg(doc_.layout.firstPage + starts.size() - 1));
         return;
     }
     QTextCursor c = text_->textCursor();
@@ -157,7 +157,7 @@ void EditorWindow::goToPage() {
 
 void EditorWindow::fonts() {
     command(QStringLiteral("fonts"));
-    const QFont now = text_->currentCharFormat().font().resolve(text_->document()->defaultFont());
+    const QFont now = text_->currentCharFormat().font().resolve(doc_.text().defaultFont());
     FontsDialog dlg(now, this);
     dlg.setObjectName(QStringLiteral("fontDialog"));
     dlg.setWindowTitle(QStringLiteral("Fonts"));
@@ -179,7 +179,7 @@ void EditorWindow::fonts() {
 
 void EditorWindow::indents() {
     command(QStringLiteral("indents"));
-    IndentsDialog dlg(indentsOf(text_->textCursor().blockFormat()), layout_.unit, this);
+    IndentsDialog dlg(indentsOf(text_->textCursor().blockFormat()), doc_.layout.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const Indents in = dlg.indents();
     QTextBlockFormat f;
@@ -194,7 +194,7 @@ void EditorWindow::indents() {
 
 void EditorWindow::tabs() {
     command(QStringLiteral("tabs"));
-    TabsDialog dlg(stopsOf(text_->textCursor().blockFormat()), layout_.unit, this);
+    TabsDialog dlg(stopsOf(text_->textCursor().blockFormat()), doc_.layout.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     QList<QTextOption::Tab> tabs;
     QStringList shown;
@@ -216,10 +216,10 @@ void EditorWindow::tabs() {
 
 void EditorWindow::pageLayoutDialog() {
     command(QStringLiteral("page-layout"));
-    PageLayoutDialog dlg(layout_, this);
+    PageLayoutDialog dlg(doc_.layout, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const PageLayout l = dlg.layout();
-    if (l != layout_) text_->document()->setModified(true);
+    if (l != doc_.layout) doc_.text().setModified(true);
     setPageLayout(l);
     command(QStringLiteral("set-page-layout"),
             QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -236,7 +236,7 @@ void EditorWindow::print() {
     QPrinter printer;
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
-    printer.setPageLayout(paperOf(oriented(layout_, landscape_)));  // what the dialog shows
+    printer.setPageLayout(paperOf(doc_.printedPage()));  // what the dialog shows
     const int pages = static_cast<int>(pageStarts().size());
     QPrintDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("printDialog"));
@@ -260,7 +260,7 @@ void EditorWindow::printPreview() {
     QPrinter printer;
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
-    printer.setPageLayout(paperOf(oriented(layout_, landscape_)));
+    printer.setPageLayout(paperOf(doc_.printedPage()));
     QPrintPreviewDialog dlg(&printer, this);
     dlg.setObjectName(QStringLiteral("printPreview"));
     dlg.setWindowTitle(QStringLiteral("Print Preview"));
@@ -288,9 +288,9 @@ void EditorWindow::updateRuler() {
     // The text's left edge, as the ruler sees it.
     const int origin = text_->viewport()->mapTo(ruler_->parentWidget(), QPoint(0, 0)).x() -
                        ruler_->x() +
-                       static_cast<int>(std::lround(text_->document()->documentMargin())) -
+                       static_cast<int>(std::lround(doc_.text().documentMargin())) -
                        text_->horizontalScrollBar()->value();
-    ruler_->setMarks(oriented(layout_, landscape_), indentsOf(f), stopsOf(f), origin);
+    ruler_->setMarks(doc_.printedPage(), indentsOf(f), stopsOf(f), origin);
 }
 
 }  // namespace ks::standin

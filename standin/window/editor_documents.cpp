@@ -49,10 +49,10 @@ bool sameFile(const QString& a, const QString& b) {
 }  // namespace
 
 bool EditorWindow::maybeSave() {
-    if (!text_->document()->isModified()) return true;
+    if (!doc_.text().isModified()) return true;
     command(QStringLiteral("ask-save"));
     const QString name =
-        file_.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(file_).fileName();
+        doc_.file.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(doc_.file).fileName();
     const auto answer = Question::ask(this, QStringLiteral("saveChanges"),
                                       QStringLiteral("Save current changes to %1?").arg(name));
     command(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
@@ -67,21 +67,9 @@ void EditorWindow::newDocument() {
     if (!maybeSave()) return;
     command(QStringLiteral("new"));
     text_->clear();
-    removeRunningHead(*text_->document(), HeadKind::Header);
-    removeRunningHead(*text_->document(), HeadKind::Footer);
+    doc_.reset();
     text_->setCurrentCharFormat(QTextCharFormat());
-    text_->document()->clearUndoRedoStacks();
-    text_->document()->setModified(false);
-    file_.clear();
-    stamp_.reset();
-    format_ = DocumentFormat::Text;
-    writeNamed_ = WriteNamed::No;
-    formatName_.clear();
-    setPageLayout(PageLayout{});
-    readWhole_ = true;
-    missing_.clear();
-    crlf_ = true;
-    utf8_ = true;
+    setPageLayout(doc_.layout);
     updateTitle();
     status(QStringLiteral("New document"));
 }
@@ -148,12 +136,8 @@ bool EditorWindow::openHost(const QString& typed, const QString& host) {
     const QByteArray bytes = f.readAll();
     const std::optional<FileStamp> stamp = stampOfDescriptor(static_cast<int>(f.handle()));
 
-    // Read into a document of its own, so a file that cannot be read leaves the current one.
-    auto* doc = new QTextDocument(text_);
-    doc->setDefaultFont(text_->document()->defaultFont());
-    const ReadResult read = readDocument(bytes, *doc);
+    const ReadResult read = readDocument(bytes, info.absoluteFilePath(), stamp, doc_);
     if (read.status != ReadResult::Status::Read) {
-        delete doc;
         openFailed(
             typed,
             read.status == ReadResult::Status::Encrypted
@@ -164,57 +148,35 @@ bool EditorWindow::openHost(const QString& typed, const QString& host) {
                       .arg(typed));
         return false;
     }
-    const QPointer<QTextDocument> old = text_->document();
-    text_->setDocument(doc);
-    if (old && old != doc) old->deleteLater();
+    text_->setDocument(&doc_.text());
     text_->setCurrentCharFormat(QTextCharFormat());  // a new document starts in plain text
-    doc->clearUndoRedoStacks();
-    doc->setModified(false);
     text_->moveCursor(QTextCursor::Start);
-
-    format_ = read.format;
-    formatName_ = read.formatName;
-    writeNamed_ = format_ != DocumentFormat::Text || !writeName(host) ? WriteNamed::No
-                  : bytes.isEmpty()                                   ? WriteNamed::Empty
-                                                                      : WriteNamed::Text;
-    PageLayout page = read.layout;
-    if (format_ != DocumentFormat::Text) {
-        // A page wider than it is high is an upright one turned, as Print Setup turns it.
-        landscape_ = page.pageWidth > page.pageHeight;
-        if (landscape_) std::swap(page.pageWidth, page.pageHeight);
-    }
-    setPageLayout(page);
-    readWhole_ = read.whole;
-    missing_ = read.missing;
-    utf8_ = read.utf8;
-    crlf_ = read.crlf;
-    file_ = info.absoluteFilePath();
-    stamp_ = stamp;
+    setPageLayout(doc_.layout);
     paths_.setCurrentDir(info.absolutePath());
     updateTitle();
-    command(QStringLiteral("opened"), file_);
-    if (format_ == DocumentFormat::Write || format_ == DocumentFormat::Imported)
-        command(QStringLiteral("format"), formatName_);
-    if (format_ == DocumentFormat::Write && !readWhole_) {
-        command(QStringLiteral("read-partly"), missing_);
+    command(QStringLiteral("opened"), doc_.file);
+    if (doc_.format == DocumentFormat::Write || doc_.format == DocumentFormat::Imported)
+        command(QStringLiteral("format"), doc_.formatName);
+    if (doc_.format == DocumentFormat::Write && !doc_.readWhole) {
+        command(QStringLiteral("read-partly"), doc_.missing);
         status(QStringLiteral("Opened %1 (it holds what this editor cannot read: %2; Save asks "
                               "for a new name)")
-                   .arg(paths_.dosName(file_), missing_));
-    } else if (format_ == DocumentFormat::Imported) {
+                   .arg(paths_.dosName(doc_.file), doc_.missing));
+    } else if (doc_.format == DocumentFormat::Imported) {
         status(QStringLiteral("Opened %1 (%2: Save asks for a new name)")
-                   .arg(paths_.dosName(file_), formatName_));
+                   .arg(paths_.dosName(doc_.file), doc_.formatName));
     } else {
         // The running heads are not on screen: the status line says what they hold.
         QStringList heads;
         for (const auto& [kind, name] : {std::pair{HeadKind::Header, QStringLiteral("header")},
                                          std::pair{HeadKind::Footer, QStringLiteral("footer")}})
-            if (const RunningHead* h = runningHead(*doc, kind); h && h->hasText())
+            if (const RunningHead* h = runningHead(doc_.text(), kind); h && h->hasText())
                 heads << QStringLiteral("%1 \u201c%2\u201d")
                              .arg(name, h->toPlainText()
                                             .replace(QChar::ObjectReplacementCharacter,
                                                      QStringLiteral("(page)"))
                                             .replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        status(QStringLiteral("Opened ") + paths_.dosName(file_) +
+        status(QStringLiteral("Opened ") + paths_.dosName(doc_.file) +
                (heads.isEmpty() ? QString()
                                 : QStringLiteral(" (%1)").arg(heads.join(QStringLiteral(", ")))));
     }
@@ -227,9 +189,10 @@ void EditorWindow::openFailed(const QString& typed, const QString& message) {
     Notice::show(this, QStringLiteral("openFailed"), message);
 }
 
-int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved) {
+int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, WriteExport& write) {
     saved = false;
-    if (exportWrite(*text_->document(), oriented(layout_, landscape_)).isEmpty()) {
+    write = exportWriteFile(doc_.text(), doc_.printedPage());
+    if (write.bytes.isEmpty()) {
         command(QStringLiteral("too-large-for-write"), hostPath);
         const auto answer = Question::ask(
             this, QStringLiteral("tooLargeForWrite"),
@@ -244,7 +207,7 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved) {
         if (answer == Question::Yes) saved = saveAsType(DocumentFormat::Odf);
         return Question::No;
     }
-    const WriteLosses losses = writeContentOf(*text_->document(), layout_).losses;
+    const WriteLosses& losses = write.content.losses;
     if (!losses.any()) return Question::Yes;
     command(QStringLiteral("ask-write-losses"), hostPath);
     const auto answer = Question::ask(
@@ -270,9 +233,9 @@ ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
     }
     // Another program or user may have replaced the file since it was read: asked, never
     // overwritten unasked, and a save typed while the question is open answers nothing.
-    if (!stamp_ || !sameFile(hostPath, file_)) return ChangedAnswer::Overwrite;
+    if (!doc_.stamp || !sameFile(hostPath, doc_.file)) return ChangedAnswer::Overwrite;
     const std::optional<FileStamp> now = stampOf(hostPath);
-    if (!now || *now == *stamp_) return ChangedAnswer::Overwrite;
+    if (!now || *now == *doc_.stamp) return ChangedAnswer::Overwrite;
     command(QStringLiteral("ask-changed-on-disk"), hostPath);
     const ChangedAnswer answer = askChangedOnDisk(
         this, QStringLiteral("%1 has changed on disk since this editor read it: another program "
@@ -300,11 +263,9 @@ void EditorWindow::notWritable(const QString& hostPath) {
     Notice::show(this, QStringLiteral("notWritable"), why);
 }
 
-bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
-    bool utf8 = format == DocumentFormat::Text ? utf8_ : true;
-    // The page as it prints, turned when Print Setup says landscape.
-    const WriteResult w = writeDocument(*text_->document(), format, crlf_, utf8, hostPath,
-                                        oriented(layout_, landscape_));
+bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format,
+                           const WriteExport* write) {
+    const WriteResult w = writeDocument(doc_, format, hostPath, write);
     if (!w.ok && w.notWritable) {
         notWritable(hostPath);
         return false;
@@ -323,9 +284,8 @@ bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
                          .arg(paths_.dosName(hostPath), w.error, kept));
         return false;
     }
-    if (format == DocumentFormat::Text) utf8_ = utf8;
-    text_->document()->setModified(false);
-    stamp_ = stampOf(hostPath);  // the document's file from now on
+    doc_.setModified(false);
+    doc_.stamp = stampOf(hostPath);  // the document's file from now on
     command(QStringLiteral("save"), hostPath);
     status(QStringLiteral("Saved %1 as %2 (%3)")
                .arg(paths_.dosName(hostPath), formatName(format), describeRoute(w.route)));
@@ -333,70 +293,71 @@ bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format) {
 }
 
 bool EditorWindow::save() {
-    if (file_.isEmpty()) return saveAs();
-    if (format_ == DocumentFormat::Text && writeNamed_ != WriteNamed::No &&
-        text_->document()->isModified()) {
-        bool write = writeNamed_ == WriteNamed::Empty;
+    if (doc_.file.isEmpty()) return saveAs();
+    if (doc_.format == DocumentFormat::Text && doc_.writeNamed != Document::WriteNamed::No &&
+        doc_.text().isModified()) {
+        bool write = doc_.writeNamed == Document::WriteNamed::Empty;
         if (!write) {
-            command(QStringLiteral("ask-write-name"), file_);
+            command(QStringLiteral("ask-write-name"), doc_.file);
             const auto answer = Question::ask(
                 this, QStringLiteral("writeName"),
                 QStringLiteral("%1 has the name of a Write document but holds plain text. Save "
                                "it as a Write document?\nNo keeps it plain text.")
-                    .arg(paths_.dosName(file_)));
+                    .arg(paths_.dosName(doc_.file)));
             if (answer == Question::Cancel) return false;
             write = answer == Question::Yes;
         }
-        writeNamed_ = WriteNamed::No;
+        doc_.writeNamed = Document::WriteNamed::No;
         if (write) {
-            format_ = DocumentFormat::Write;
-            formatName_ = QStringLiteral("Write 3.x");
+            doc_.format = DocumentFormat::Write;
+            doc_.formatName = QStringLiteral("Write 3.x");
         }
     }
-    if (format_ == DocumentFormat::Write && !readWhole_) {
-        command(QStringLiteral("save-as-new"), file_);
+    if (doc_.format == DocumentFormat::Write && !doc_.readWhole) {
+        command(QStringLiteral("save-as-new"), doc_.file);
         status(QStringLiteral("%1 holds what this editor cannot read (%2): save it under a new "
                               "name")
-                   .arg(QFileInfo(file_).fileName(), missing_));
+                   .arg(QFileInfo(doc_.file).fileName(), doc_.missing));
         return saveAs();
     }
-    if (format_ == DocumentFormat::Imported) {
-        command(QStringLiteral("save-as-new"), file_);
+    if (doc_.format == DocumentFormat::Imported) {
+        command(QStringLiteral("save-as-new"), doc_.file);
         status(QStringLiteral(
                    "%1 is a %2 document, which this editor cannot write: save it under a new "
                    "name and type")
-                   .arg(QFileInfo(file_).fileName(), formatName_));
+                   .arg(QFileInfo(doc_.file).fileName(), doc_.formatName));
         return saveAs();
     }
-    switch (guardSave(file_)) {
+    switch (guardSave(doc_.file)) {
         case ChangedAnswer::Cancel: return false;
         case ChangedAnswer::SaveAs: return saveAs();
         case ChangedAnswer::Overwrite: break;
     }
-    if (format_ == DocumentFormat::Write) {
+    WriteExport write;
+    if (doc_.format == DocumentFormat::Write) {
         bool saved = false;
-        const int answer = confirmWriteLosses(file_, saved);
+        const int answer = confirmWriteLosses(doc_.file, saved, write);
         if (answer != Question::Yes) return saved;
     }
-    return writeTo(file_, format_);
+    return writeTo(doc_.file, doc_.format, &write);
 }
 
 bool EditorWindow::saveAs() {
     // Another format read through the library is offered as Write, the nearest this editor
     // writes.
-    return saveAsType(format_ == DocumentFormat::Imported ? DocumentFormat::Write : format_);
+    return saveAsType(doc_.format == DocumentFormat::Imported ? DocumentFormat::Write : doc_.format);
 }
 
 bool EditorWindow::saveAsType(DocumentFormat startOn) {
     command(QStringLiteral("saveas-dialog"));
-    QString initial = file_.isEmpty() ? QString() : QFileInfo(file_).fileName();
+    QString initial = doc_.file.isEmpty() ? QString() : QFileInfo(doc_.file).fileName();
     const QString suffix = QStringLiteral("*.") + QFileInfo(initial).suffix();
     const int type = saveType(startOn, suffix);
     // A name given another format gets that format's extension.
-    if (!initial.isEmpty() && startOn != format_)
+    if (!initial.isEmpty() && startOn != doc_.format)
         initial = QFileInfo(initial).completeBaseName() +
                   FileDialog::types(FileDialog::Kind::SaveAs)[type].mask.mid(1);
-    if (!file_.isEmpty()) paths_.setCurrentDir(QFileInfo(file_).absolutePath());
+    if (!doc_.file.isEmpty()) paths_.setCurrentDir(QFileInfo(doc_.file).absolutePath());
     FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this, type);
     if (runDialog(dlg) != QDialog::Accepted) {
         command(QStringLiteral("saveas-cancelled"));
@@ -417,20 +378,20 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
         return false;
     }
     const QString host = r.host;
-    const bool own = sameFile(host, file_);
-    const bool partly = format_ == DocumentFormat::Write && !readWhole_;
-    if (own && (format_ == DocumentFormat::Imported || partly)) {
+    const bool own = sameFile(host, doc_.file);
+    const bool partly = doc_.format == DocumentFormat::Write && !doc_.readWhole;
+    if (own && (doc_.format == DocumentFormat::Imported || partly)) {
         command(QStringLiteral("save-refused"), host);
         const QString why = partly
                                 ? QStringLiteral(
                                       "%1 is the Write document this text came from, and it holds "
                                       "what this editor cannot read (%2): saving over it would "
                                       "lose that.\nSave it under another name.")
-                                      .arg(paths_.dosName(host), missing_)
+                                      .arg(paths_.dosName(host), doc_.missing)
                                 : QStringLiteral(
                                       "%1 is the %2 document this text came from, and this editor "
                                       "cannot write %2 documents.\nSave it under another name.")
-                                      .arg(paths_.dosName(host), formatName_);
+                                      .arg(paths_.dosName(host), doc_.formatName);
         status(QString(why).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         Notice::show(this, QStringLiteral("saveRefused"), why);
         return false;
@@ -457,24 +418,25 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
         case ChangedAnswer::Overwrite: break;
     }
     // Only the document's own file in its own format is replaced without asking.
-    if (QFileInfo::exists(host) && !(own && format == format_)) {
+    if (QFileInfo::exists(host) && !(own && format == doc_.format)) {
         command(QStringLiteral("ask-replace"), host);
         const auto answer =
             Question::ask(this, QStringLiteral("replaceFile"),
                           QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)), false);
         if (answer != Question::Yes) return false;
     }
+    WriteExport write;
     if (format == DocumentFormat::Write) {
         bool saved = false;
-        if (confirmWriteLosses(host, saved) != Question::Yes) return saved;
+        if (confirmWriteLosses(host, saved, write) != Question::Yes) return saved;
     }
-    if (!writeTo(host, format)) return false;
-    file_ = QFileInfo(host).absoluteFilePath();
-    format_ = format;
-    formatName_ = format == DocumentFormat::Write ? QStringLiteral("Write 3.x") : QString();
-    readWhole_ = true;
-    missing_.clear();
-    paths_.setCurrentDir(QFileInfo(file_).absolutePath());
+    if (!writeTo(host, format, &write)) return false;
+    doc_.file = QFileInfo(host).absoluteFilePath();
+    doc_.format = format;
+    doc_.formatName = format == DocumentFormat::Write ? QStringLiteral("Write 3.x") : QString();
+    doc_.readWhole = true;
+    doc_.missing.clear();
+    paths_.setCurrentDir(QFileInfo(doc_.file).absolutePath());
     updateTitle();
     return true;
 }

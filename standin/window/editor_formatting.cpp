@@ -28,7 +28,7 @@ void EditorWindow::toggleFormat(const QString& name) {
         f.setFontItalic(false);
         f.setFontUnderline(false);
         f.setVerticalAlignment(QTextCharFormat::AlignNormal);
-        f.setFontPointSize(kDefaultPoints);
+        f.setFontPointSize(Document::kDefaultPoints);
     }
     text_->mergeCurrentCharFormat(f);
     command(name);
@@ -36,7 +36,7 @@ void EditorWindow::toggleFormat(const QString& name) {
 
 void EditorWindow::stepFontSize(int points) {
     double size = text_->currentCharFormat().fontPointSize();
-    if (size <= 0) size = kDefaultPoints;
+    if (size <= 0) size = Document::kDefaultPoints;
     size = std::clamp(size + points, 4.0, 72.0);
     QTextCharFormat f;
     f.setFontPointSize(size);

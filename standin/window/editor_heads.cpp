@@ -14,10 +14,10 @@ void EditorWindow::editHead(HeadKind kind) {
     const QString name =
         kind == HeadKind::Header ? QStringLiteral("header") : QStringLiteral("footer");
     command(name);
-    QTextDocument& doc = *text_->document();
+    QTextDocument& doc = doc_.text();
     // A new head starts in the look of the document's first paragraph, not the editor's own.
     RunningHeadDialog dlg(kind, runningHead(doc, kind), doc.defaultFont(), doc.begin().charFormat(),
-                          layout_.unit, this);
+                          doc_.layout.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) {
         command(name + QStringLiteral("-cancelled"));
         return;

@@ -88,17 +88,17 @@ void EditorWindow::buildMenus() {
            [](EditorWindow& w) { w.printPreview(); }},
           {"P&rint Setup...", "filePrintSetup", nullptr,
            [](EditorWindow& w) {
-               PageSetup dlg(w.landscape_, &w);
+               PageSetup dlg(w.doc_.landscape, &w);
                if (runDialog(dlg) != QDialog::Accepted) return;
                // The page's orientation is saved with every format that keeps a page.
-               if (dlg.landscape() != w.landscape_ && w.format_ != DocumentFormat::Text)
-                   w.text_->document()->setModified(true);
-               w.landscape_ = dlg.landscape();
+               if (dlg.landscape() != w.doc_.landscape && w.doc_.format != DocumentFormat::Text)
+                   w.doc_.text().setModified(true);
+               w.doc_.landscape = dlg.landscape();
                const QString o =
-                   w.landscape_ ? QStringLiteral("landscape") : QStringLiteral("portrait");
+                   w.doc_.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
                w.command(QStringLiteral("orientation"), o);
                w.status(QStringLiteral("Orientation: ") + o);
-               w.setPageLayout(w.layout_);  // the text width follows the page
+               w.setPageLayout(w.doc_.layout);  // the text width follows the page
            }},
           kSeparator,
           {"E&xit", "fileExit", nullptr, [](EditorWindow& w) { w.close(); }}}},

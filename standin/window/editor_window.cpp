@@ -132,9 +132,7 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     text_ = new TextArea(page);
     text_->setObjectName(QStringLiteral("text"));
     text_->setAcceptRichText(false);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(kDefaultPoints);
-    text_->document()->setDefaultFont(font);
+    text_->setDocument(&doc_.text());
     column->addWidget(ruler_);
     column->addWidget(text_);
     setCentralWidget(page);
@@ -145,7 +143,7 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     statusBar()->setObjectName(QStringLiteral("status"));
 
     buildMenus();
-    setPageLayout(layout_);
+    setPageLayout(doc_.layout);
     updateTitle();
     resize(640, 480);
 
@@ -170,6 +168,7 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
 EditorWindow::~EditorWindow() {
     setDialogReturnedHook({});
     qApp->removeEventFilter(this);
+    text_->setDocument(nullptr);  // the document goes before the view that shows it
 }
 
 // ---- documents
@@ -182,6 +181,6 @@ void EditorWindow::status(const QString& text) { statusBar()->showMessage(text);
 
 void EditorWindow::updateTitle() {
     setWindowTitle(QStringLiteral("Write - ") +
-                   (file_.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(file_).fileName()));
+                   (doc_.file.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(doc_.file).fileName()));
 }
 }  // namespace ks::standin

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "standin/document/document.h"
 #include "standin/formats/document_files.h"
 #include "standin/formats/dos_paths.h"
 #include "standin/log/editor_log.h"
@@ -66,8 +67,6 @@ private:
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kDefaultPoints = 10;
-
     EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
@@ -77,15 +76,16 @@ public:
 
     TextArea* textArea() const { return text_; }
     MenuBar* menus() const { return bar_; }
-    const QString& fileName() const { return file_; }  // host path; empty when untitled
-    DocumentFormat documentFormat() const { return format_; }
+    Document& document() { return doc_; }
+    const QString& fileName() const { return doc_.file; }  // host path; empty when untitled
+    DocumentFormat documentFormat() const { return doc_.format; }
     bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
-    bool landscape() const { return landscape_; }
+    bool landscape() const { return doc_.landscape; }
     DosPaths& paths() { return paths_; }
     Ruler* ruler() const { return ruler_; }
 
     // The page Print, Go To Page and the ruler follow.
-    const PageLayout& pageLayout() const { return layout_; }
+    const PageLayout& pageLayout() const { return doc_.layout; }
     void setPageLayout(const PageLayout& layout);
     // The position of the first character of each printed page.
     QList<int> pageStarts() const;
@@ -128,16 +128,17 @@ private:
     // The host path of a name typed to open; empty once the user has been told why not.
     QString openTarget(const QString& typed, bool dos);
     bool openHost(const QString& typed, const QString& host);
-    bool writeTo(const QString& hostPath, DocumentFormat format);
+    // write: the Write export the questions before the save looked at, if any.
+    bool writeTo(const QString& hostPath, DocumentFormat format, const WriteExport* write);
     // Before the document's own file (or any file) is written: refuses a file the user may not
     // write, and asks when the file on disk is no longer the one read. Overwrite goes on.
     ChangedAnswer guardSave(const QString& hostPath);
     void notWritable(const QString& hostPath);
     // Save As starting on the type that writes startOn.
     bool saveAsType(DocumentFormat startOn);
-    // Before a Write document is written: Yes writes it, No saves in another format instead
-    // (its result in saved), Cancel neither.
-    int confirmWriteLosses(const QString& hostPath, bool& saved);
+    // Before a Write document is written: Yes writes it (as write, exported here for the
+    // questions), No saves in another format instead (its result in saved), Cancel neither.
+    int confirmWriteLosses(const QString& hostPath, bool& saved, WriteExport& write);
     void updateTitle();
     void status(const QString& text);
     void command(const QString& name, const QString& argument = {});
@@ -168,19 +169,7 @@ private:
     DosPaths paths_;
     MenuBar* bar_;
     TextArea* text_;
-    QString file_;
-    std::optional<FileStamp> stamp_;  // file_ as it was read or last saved
-    DocumentFormat format_ = DocumentFormat::Text;
-    QString formatName_;  // the library's name for an imported document's format
-    PageLayout layout_;
-    bool readWhole_ = true;  // the file holds nothing the reader left out
-    QString missing_;        // what it left out
-    bool landscape_ = false;
-    // Plain text opened under a Write document's name: an empty file, once filled, is saved
-    // as a Write document; one that holds text is asked about once it has changed.
-    enum class WriteNamed { No, Empty, Text } writeNamed_ = WriteNamed::No;
-    bool crlf_ = true;
-    bool utf8_ = true;
+    Document doc_;
     bool active_ = false;
     SearchTerms search_;
     QString replaceWith_;
