@@ -231,6 +231,19 @@ void EditorWindow::pageLayoutDialog() {
                 .arg(l.unit == LengthUnit::Inch ? QStringLiteral("inch") : QStringLiteral("cm")));
 }
 
+void EditorWindow::printSetup() {
+    PageSetup dlg(doc_.landscape, this);
+    if (runDialog(dlg) != QDialog::Accepted) return;
+    // The page's orientation is saved with every format that keeps a page.
+    if (dlg.landscape() != doc_.landscape && doc_.format != DocumentFormat::Text)
+        doc_.setModified(true);
+    doc_.landscape = dlg.landscape();
+    const QString o = doc_.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
+    command(QStringLiteral("orientation"), o);
+    status(QStringLiteral("Orientation: ") + o);
+    setPageLayout(doc_.layout);  // the text width follows the page
+}
+
 void EditorWindow::print() {
     command(QStringLiteral("print"));
     QPrinter printer;
@@ -275,8 +288,7 @@ void EditorWindow::printPreview() {
 void EditorWindow::toggleRuler() {
     const bool on = ruler_->isHidden();
     ruler_->setVisible(on);
-    action(QStringLiteral("docRuler"))
-        ->setText(on ? QStringLiteral("&Ruler Off") : QStringLiteral("&Ruler On"));
+    menuItem(Command::Ruler)->setText(on ? QStringLiteral("&Ruler Off") : QStringLiteral("&Ruler On"));
     command(on ? QStringLiteral("ruler-on") : QStringLiteral("ruler-off"));
     status(on ? QStringLiteral("Ruler on") : QStringLiteral("Ruler off"));
     updateRuler();

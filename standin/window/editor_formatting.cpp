@@ -9,26 +9,40 @@
 
 namespace ks::standin {
 
-void EditorWindow::toggleFormat(const QString& name) {
+void EditorWindow::toggleFormat(CharStyle style) {
     const QTextCharFormat now = text_->currentCharFormat();
     QTextCharFormat f;
-    if (name == QLatin1String("bold")) {
-        f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-    } else if (name == QLatin1String("italic")) {
-        f.setFontItalic(!now.fontItalic());
-    } else if (name == QLatin1String("underline")) {
-        f.setFontUnderline(!now.fontUnderline());
-    } else if (name == QLatin1String("superscript") || name == QLatin1String("subscript")) {
-        const auto want = name == QLatin1String("superscript") ? QTextCharFormat::AlignSuperScript
-                                                               : QTextCharFormat::AlignSubScript;
-        f.setVerticalAlignment(now.verticalAlignment() == want ? QTextCharFormat::AlignNormal
-                                                               : want);
-    } else {  // normal
-        f.setFontWeight(QFont::Normal);
-        f.setFontItalic(false);
-        f.setFontUnderline(false);
-        f.setVerticalAlignment(QTextCharFormat::AlignNormal);
-        f.setFontPointSize(Document::kDefaultPoints);
+    QString name;
+    switch (style) {
+        case CharStyle::Bold:
+            f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+            name = QStringLiteral("bold");
+            break;
+        case CharStyle::Italic:
+            f.setFontItalic(!now.fontItalic());
+            name = QStringLiteral("italic");
+            break;
+        case CharStyle::Underline:
+            f.setFontUnderline(!now.fontUnderline());
+            name = QStringLiteral("underline");
+            break;
+        case CharStyle::Superscript:
+        case CharStyle::Subscript: {
+            const bool up = style == CharStyle::Superscript;
+            const auto want = up ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript;
+            f.setVerticalAlignment(now.verticalAlignment() == want ? QTextCharFormat::AlignNormal
+                                                                   : want);
+            name = up ? QStringLiteral("superscript") : QStringLiteral("subscript");
+            break;
+        }
+        case CharStyle::Normal:
+            f.setFontWeight(QFont::Normal);
+            f.setFontItalic(false);
+            f.setFontUnderline(false);
+            f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+            f.setFontPointSize(Document::kDefaultPoints);
+            name = QStringLiteral("normal");
+            break;
     }
     text_->mergeCurrentCharFormat(f);
     command(name);
@@ -51,6 +65,19 @@ void EditorWindow::setSpacing(int percent, const QString& name) {
     f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
     c.mergeBlockFormat(f);
     command(name);
+}
+
+void EditorWindow::paragraphNormal() {
+    command(QStringLiteral("paragraph-normal"));
+    QTextCursor c = text_->textCursor();
+    QTextBlockFormat f;
+    f.setAlignment(Qt::AlignLeft);
+    f.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+    f.setLeftMargin(0);
+    f.setRightMargin(0);
+    f.setTextIndent(0);
+    c.mergeBlockFormat(f);
+    updateRuler();
 }
 
 void EditorWindow::setAlignment(Qt::Alignment alignment, const QString& name) {

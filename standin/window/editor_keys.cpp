@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
-#include <map>
 
 #include "standin/dialogs/dialogs.h"
 #include "standin/window/editor_window.h"
@@ -199,35 +198,20 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
         return true;  // no Alt key types into the text
     }
     if (ctrl && !alt) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pageBreak();
-            return true;
-        }
-        static const std::map<QChar, QString> table = {
-            {QLatin1Char('Z'), QStringLiteral("editUndo")},
-            {QLatin1Char('X'), QStringLiteral("editCut")},
-            {QLatin1Char('C'), QStringLiteral("editCopy")},
-            {QLatin1Char('V'), QStringLiteral("editPaste")},
-            {QLatin1Char('B'), QStringLiteral("charBold")},
-            {QLatin1Char('I'), QStringLiteral("charItalic")},
-            {QLatin1Char('U'), QStringLiteral("charUnderline")}};
-        if (const auto it = table.find(letter); it != table.end()) {
-            action(it->second)->trigger();
-            return true;
-        }
-        return false;
+        // A letter whatever Shift made of it; keypad Enter is Return.
+        const int base = key == Qt::Key_Enter ? Qt::Key_Return
+                         : letter.isNull()    ? key
+                                              : letter.unicode();
+        return runShortcut(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(base)));
     }
-    if (!alt && !ctrl) {
-        const char* name = key == Qt::Key_F3   ? "findNext"
-                           : key == Qt::Key_F4 ? "findGoTo"
-                           : key == Qt::Key_F5 ? "charNormal"
-                                               : nullptr;
-        if (name) {
-            action(QLatin1String(name))->trigger();
-            return true;
-        }
-    }
+    if (!alt && !ctrl) return runShortcut(QKeyCombination(static_cast<Qt::Key>(key)));
     return false;
+}
+
+bool EditorWindow::runShortcut(QKeyCombination keys) {
+    const std::optional<Command> c = commandFor(keys);
+    if (c) run(*c);
+    return c.has_value();
 }
 
 bool EditorWindow::openMenuByLetter(QChar letter) {

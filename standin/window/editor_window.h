@@ -10,10 +10,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTextEdit>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "standin/document/document.h"
 #include "standin/formats/document_files.h"
@@ -22,6 +24,7 @@
 #include "standin/document/page_layout.h"
 #include "standin/dialogs/save_dialogs.h"
 #include "standin/formats/save_guard.h"
+#include "standin/window/commands.h"
 #include "standin/document/search.h"
 
 class QKeyEvent;
@@ -46,6 +49,9 @@ private:
 
 class Ruler;
 enum class HeadKind;
+
+// What the Character menu's Normal, Bold, Italic, Underline, Superscript and Subscript set.
+enum class CharStyle { Normal, Bold, Italic, Underline, Superscript, Subscript };
 
 // The text area; reports each character a key event put into the document, and draws a line
 // where a page break is.
@@ -100,6 +106,13 @@ public:
         quint64 timestamp = 0;
     };
 
+    // Carries out a command, as its menu item or its shortcut does.
+    void run(Command command);
+    // The command whose shortcut keys are; none when no command has them.
+    static std::optional<Command> commandFor(QKeyCombination keys);
+    static std::span<const CommandRow> commandTable();
+    QAction* menuItem(Command command) const;  // nullptr for a command in no menu
+
     // Menu commands (also reached by the menus).
     void newDocument();
     void openDocument();
@@ -112,12 +125,9 @@ protected:
 
 private:
     void buildMenus();
-    QMenu* addMenu(const QString& title, const QString& name);
-    QAction* addItem(QMenu* menu, const QString& caption, const QString& name,
-                     std::function<void()> run, const QString& keys = {});
-    QAction* action(const QString& name) const;
 
     bool routeKey(QWidget* receiver, QKeyEvent* key);
+    bool runShortcut(QKeyCombination keys);
     void hold(const QKeyEvent& key);
     void replayHeld();
     bool openMenuByLetter(QChar letter);
@@ -159,7 +169,9 @@ private:
     void toggleRuler();
     void updateRuler();
 
-    void toggleFormat(const QString& name);
+    void printSetup();
+    void toggleFormat(CharStyle style);
+    void paragraphNormal();
     void stepFontSize(int points);
     void setSpacing(int percent, const QString& name);
     void setAlignment(Qt::Alignment alignment, const QString& name);
@@ -174,6 +186,7 @@ private:
     SearchTerms search_;
     QString replaceWith_;
     Ruler* ruler_;
+    std::array<QAction*, kCommandCount> actions_{};  // each command's menu item
 
     // Propagation hands one key event to several receivers; it is logged and routed once.
     const QEvent* lastEvent_ = nullptr;
