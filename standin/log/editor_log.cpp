@@ -1,22 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "standin/log/editor_log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include "standin/window/editor_window.h"
+#include "standin/window/key_router.h"
+
 namespace ks::standin {
 
-EditorLog::EditorLog(const QString& path) {
+EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent)
+    : EditorWindow(std::move(drives), parent) {
+    EditorLog::attach(*this, logPath);
+}
+
+void EditorLog::attach(EditorWindow& window, const QString& path) {
     if (path.isEmpty()) return;
-    file_ = std::make_unique<QFile>(path);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) file_.reset();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+    new EditorLog(std::move(file), window);
+}
+
+EditorLog::EditorLog(std::unique_ptr<QFile> file, EditorWindow& window)
+    : QObject(&window), file_(std::move(file)) {
+    connect(&window, &EditorWindow::reported, this, &EditorLog::command);
+    connect(&window.keyRouter(), &KeyRouter::keySeen, this,
+            [this](const QKeyEvent& e) { line(keyLine(e)); });
+    connect(window.textArea(), &TextArea::typed, this, &EditorLog::typed);
+    command(QStringLiteral("started"), QString::number(QCoreApplication::applicationPid()));
 }
 
 EditorLog::~EditorLog() = default;
 
 void EditorLog::line(const QString& text) {
-    if (!file_) return;
     file_->write((text + QLatin1Char('\n')).toUtf8());
     file_->flush();
 }
@@ -26,9 +44,11 @@ void EditorLog::command(const QString& name, const QString& argument) {
                             : QStringLiteral("cmd %1 %2").arg(name, argument));
 }
 
+// The characters that show: control characters other than tab and Return are left out.
 void EditorLog::typed(const QString& text) {
     for (char32_t cp : text.toUcs4())
-        line(QStringLiteral("typed ") + codePoints(QString::fromUcs4(&cp, 1)));
+        if (cp >= 0x20 || cp == U'\t' || cp == U'\r')
+            line(QStringLiteral("typed ") + codePoints(QString::fromUcs4(&cp, 1)));
 }
 
 static QString hex(char32_t cp) {

@@ -68,18 +68,18 @@ bool EditorWindow::findFromCaret() {
     const QTextCursor found =
         findFrom(doc_.text(), std::max(at.position(), at.anchor()), search_);
     if (found.isNull()) {
-        command(QStringLiteral("not-found"), search_.what);
+        report(QStringLiteral("not-found"), search_.what);
         Notice::show(this, QStringLiteral("notFound"), QStringLiteral("Search text not found."));
         return false;
     }
     text_->setTextCursor(found);
-    command(QStringLiteral("found"),
+    report(QStringLiteral("found"),
             QStringLiteral("%1 %2").arg(found.selectionStart()).arg(found.selectionEnd()));
     return true;
 }
 
 void EditorWindow::find() {
-    command(QStringLiteral("find"));
+    report(QStringLiteral("find"));
     FindDialog dlg(search_, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     search_ = dlg.terms();
@@ -87,7 +87,7 @@ void EditorWindow::find() {
 }
 
 void EditorWindow::findNext() {
-    command(QStringLiteral("find-next"));
+    report(QStringLiteral("find-next"));
     // Nothing searched for yet: nothing to repeat, and no window takes the keys that follow.
     if (search_.what.isEmpty()) {
         status(QStringLiteral("Nothing to find yet: Find asks for the text"));
@@ -97,7 +97,7 @@ void EditorWindow::findNext() {
 }
 
 void EditorWindow::replace() {
-    command(QStringLiteral("replace"));
+    report(QStringLiteral("replace"));
     ReplaceDialog dlg(search_, replaceWith_, this);
     connect(&dlg, &ReplaceDialog::requested, this, [this, &dlg](ReplaceDialog::Action a) {
         search_ = dlg.terms();
@@ -105,7 +105,7 @@ void EditorWindow::replace() {
         if (search_.what.isEmpty()) return;
         if (a == ReplaceDialog::Action::ReplaceAll) {
             const int n = replaceAll(doc_.text(), search_, replaceWith_);
-            command(QStringLiteral("replaced"), QString::number(n));
+            report(QStringLiteral("replaced"), QString::number(n));
             status(QStringLiteral("%1 replaced").arg(n));
             Notice::show(&dlg, QStringLiteral("replacedAll"),
                          n == 0   ? QStringLiteral("Search text not found.")
@@ -118,7 +118,7 @@ void EditorWindow::replace() {
             if (isMatch(c, search_)) {
                 c.insertText(replaceWith_);
                 text_->setTextCursor(c);
-                command(QStringLiteral("replaced"), QStringLiteral("1"));
+                report(QStringLiteral("replaced"), QStringLiteral("1"));
             }
         }
         findFromCaret();
@@ -131,14 +131,14 @@ void EditorWindow::replace() {
 // ---- go to page
 
 void EditorWindow::goToPage() {
-    command(QStringLiteral("goto-page"));
+    report(QStringLiteral("goto-page"));
     GoToPageDialog dlg(this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const QList<int> starts = pageStarts();
     // Pages go by the numbers they are printed with.
     const int sheet = dlg.page() - doc_.layout.firstPage;
     if (dlg.page() == 0 || sheet < 0 || sheet >= starts.size()) {
-        command(QStringLiteral("no-page"), dlg.pageBox()->text());
+        report(QStringLiteral("no-page"), dlg.pageBox()->text());
         Notice::show(this, QStringLiteral("noPage"),
                      QStringLiteral("There is no page %1: the document has pages %2 to %3.")
                          .arg(dlg.pageBox()->text().trimmed())
@@ -150,13 +150,13 @@ void EditorWindow::goToPage() {
     c.setPosition(starts[sheet]);
     text_->setTextCursor(c);
     text_->ensureCursorVisible();
-    command(QStringLiteral("page"), QString::number(dlg.page()));
+    report(QStringLiteral("page"), QString::number(dlg.page()));
 }
 
 // ---- character and paragraph
 
 void EditorWindow::fonts() {
-    command(QStringLiteral("fonts"));
+    report(QStringLiteral("fonts"));
     const QFont now = text_->currentCharFormat().font().resolve(doc_.text().defaultFont());
     FontsDialog dlg(now, this);
     dlg.setObjectName(QStringLiteral("fontDialog"));
@@ -173,12 +173,12 @@ void EditorWindow::fonts() {
     f.setFontUnderline(font.underline());
     f.setFontStrikeOut(font.strikeOut());
     text_->mergeCurrentCharFormat(f);
-    command(QStringLiteral("font"),
+    report(QStringLiteral("font"),
             QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSizeF()));
 }
 
 void EditorWindow::indents() {
-    command(QStringLiteral("indents"));
+    report(QStringLiteral("indents"));
     IndentsDialog dlg(indentsOf(text_->textCursor().blockFormat()), doc_.layout.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const Indents in = dlg.indents();
@@ -187,13 +187,13 @@ void EditorWindow::indents() {
     f.setTextIndent(layoutFromTwips(in.firstLine));
     f.setRightMargin(layoutFromTwips(in.right));
     text_->textCursor().mergeBlockFormat(f);
-    command(QStringLiteral("set-indents"),
+    report(QStringLiteral("set-indents"),
             QStringLiteral("%1 %2 %3").arg(in.left).arg(in.firstLine).arg(in.right));
     updateRuler();
 }
 
 void EditorWindow::tabs() {
-    command(QStringLiteral("tabs"));
+    report(QStringLiteral("tabs"));
     TabsDialog dlg(stopsOf(text_->textCursor().blockFormat()), doc_.layout.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     QList<QTextOption::Tab> tabs;
@@ -208,20 +208,20 @@ void EditorWindow::tabs() {
     QTextBlockFormat f;
     f.setTabPositions(tabs);
     text_->textCursor().mergeBlockFormat(f);
-    command(QStringLiteral("set-tabs"), shown.join(QLatin1Char(',')));
+    report(QStringLiteral("set-tabs"), shown.join(QLatin1Char(',')));
     updateRuler();
 }
 
 // ---- page layout and print
 
 void EditorWindow::pageLayoutDialog() {
-    command(QStringLiteral("page-layout"));
+    report(QStringLiteral("page-layout"));
     PageLayoutDialog dlg(doc_.layout, this);
     if (runDialog(dlg) != QDialog::Accepted) return;
     const PageLayout l = dlg.layout();
     if (l != doc_.layout) doc_.text().setModified(true);
     setPageLayout(l);
-    command(QStringLiteral("set-page-layout"),
+    report(QStringLiteral("set-page-layout"),
             QStringLiteral("%1 %2 %3 %4 %5 %6")
                 .arg(l.leftMargin)
                 .arg(l.rightMargin)
@@ -239,13 +239,13 @@ void EditorWindow::printSetup() {
         doc_.setModified(true);
     doc_.landscape = dlg.landscape();
     const QString o = doc_.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
-    command(QStringLiteral("orientation"), o);
+    report(QStringLiteral("orientation"), o);
     status(QStringLiteral("Orientation: ") + o);
     setPageLayout(doc_.layout);  // the text width follows the page
 }
 
 void EditorWindow::print() {
-    command(QStringLiteral("print"));
+    report(QStringLiteral("print"));
     QPrinter printer;
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
@@ -257,19 +257,19 @@ void EditorWindow::print() {
     dlg.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile |
                    QAbstractPrintDialog::PrintShowPageSize);
     if (runDialog(dlg) != QDialog::Accepted) {
-        command(QStringLiteral("print-cancelled"));
+        report(QStringLiteral("print-cancelled"));
         return;
     }
     const int printed = printTo(printer);
     const QString to =
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-    command(QStringLiteral("printed"), QStringLiteral("%1 %2").arg(printed).arg(to));
+    report(QStringLiteral("printed"), QStringLiteral("%1 %2").arg(printed).arg(to));
     status(QStringLiteral("Printed %1 page(s) to %2").arg(printed).arg(to));
 }
 
 // The pages drawn as print() puts them on paper: the same paper, orientation and page breaks.
 void EditorWindow::printPreview() {
-    command(QStringLiteral("print-preview"));
+    report(QStringLiteral("print-preview"));
     QPrinter printer;
     printer.setDocName(windowTitle());
     printer.setFullPage(true);
@@ -289,7 +289,7 @@ void EditorWindow::toggleRuler() {
     const bool on = ruler_->isHidden();
     ruler_->setVisible(on);
     menuItem(Command::Ruler)->setText(on ? QStringLiteral("&Ruler Off") : QStringLiteral("&Ruler On"));
-    command(on ? QStringLiteral("ruler-on") : QStringLiteral("ruler-off"));
+    report(on ? QStringLiteral("ruler-on") : QStringLiteral("ruler-off"));
     status(on ? QStringLiteral("Ruler on") : QStringLiteral("Ruler off"));
     updateRuler();
 }

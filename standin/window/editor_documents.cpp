@@ -50,12 +50,12 @@ bool sameFile(const QString& a, const QString& b) {
 
 bool EditorWindow::maybeSave() {
     if (!doc_.text().isModified()) return true;
-    command(QStringLiteral("ask-save"));
+    report(QStringLiteral("ask-save"));
     const QString name =
         doc_.file.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(doc_.file).fileName();
     const auto answer = Question::ask(this, QStringLiteral("saveChanges"),
                                       QStringLiteral("Save current changes to %1?").arg(name));
-    command(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
+    report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
                                       : answer == Question::No ? QStringLiteral("no")
                                                                : QStringLiteral("cancel"));
     if (answer == Question::Cancel) return false;
@@ -65,7 +65,7 @@ bool EditorWindow::maybeSave() {
 
 void EditorWindow::newDocument() {
     if (!maybeSave()) return;
-    command(QStringLiteral("new"));
+    report(QStringLiteral("new"));
     text_->clear();
     doc_.reset();
     text_->setCurrentCharFormat(QTextCharFormat());
@@ -77,30 +77,30 @@ void EditorWindow::newDocument() {
 // The question about unsaved changes comes once the user has chosen what to open, not before
 // the dialog: keys typed for the dialog (the bar's Open scripts) would otherwise answer it.
 void EditorWindow::openDocument() {
-    command(QStringLiteral("open-dialog"));
+    report(QStringLiteral("open-dialog"));
     QString typed;
     {
         FileDialog dlg(FileDialog::Kind::Open, paths_, QString(), this);
         if (runDialog(dlg) != QDialog::Accepted) {
-            command(QStringLiteral("open-cancelled"));
+            report(QStringLiteral("open-cancelled"));
             return;
         }
         typed = dlg.typedName();
     }
     // Resolved first: a drive that is not there asks nothing, and a Save As on the way may
     // change the current directory the name was typed in.
-    command(QStringLiteral("open"), typed);
+    report(QStringLiteral("open"), typed);
     const QString host = openTarget(typed, true);
     if (host.isEmpty()) return;
     if (!maybeSave()) {
-        command(QStringLiteral("open-cancelled"));
+        report(QStringLiteral("open-cancelled"));
         return;
     }
     openHost(typed, host);
 }
 
 bool EditorWindow::openPath(const QString& typed, bool dos) {
-    command(QStringLiteral("open"), typed);
+    report(QStringLiteral("open"), typed);
     const QString host = openTarget(typed, dos);
     return !host.isEmpty() && openHost(typed, host);
 }
@@ -154,11 +154,11 @@ bool EditorWindow::openHost(const QString& typed, const QString& host) {
     setPageLayout(doc_.layout);
     paths_.setCurrentDir(info.absolutePath());
     updateTitle();
-    command(QStringLiteral("opened"), doc_.file);
+    report(QStringLiteral("opened"), doc_.file);
     if (doc_.format == DocumentFormat::Write || doc_.format == DocumentFormat::Imported)
-        command(QStringLiteral("format"), doc_.formatName);
+        report(QStringLiteral("format"), doc_.formatName);
     if (doc_.format == DocumentFormat::Write && !doc_.readWhole) {
-        command(QStringLiteral("read-partly"), doc_.missing);
+        report(QStringLiteral("read-partly"), doc_.missing);
         status(QStringLiteral("Opened %1 (it holds what this editor cannot read: %2; Save asks "
                               "for a new name)")
                    .arg(paths_.dosName(doc_.file), doc_.missing));
@@ -184,7 +184,7 @@ bool EditorWindow::openHost(const QString& typed, const QString& host) {
 }
 
 void EditorWindow::openFailed(const QString& typed, const QString& message) {
-    command(QStringLiteral("open-failed"), typed);
+    report(QStringLiteral("open-failed"), typed);
     status(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     Notice::show(this, QStringLiteral("openFailed"), message);
 }
@@ -193,7 +193,7 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
     saved = false;
     write = exportWriteFile(doc_.text(), doc_.printedPage());
     if (write.bytes.isEmpty()) {
-        command(QStringLiteral("too-large-for-write"), hostPath);
+        report(QStringLiteral("too-large-for-write"), hostPath);
         const auto answer = Question::ask(
             this, QStringLiteral("tooLargeForWrite"),
             QStringLiteral("%1 is too large for a Write document: the format counts its 128-byte "
@@ -202,21 +202,21 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
                 .arg(paths_.dosName(hostPath))
                 .arg(kWriteMaxPages),
             false);
-        command(QStringLiteral("answer"),
+        report(QStringLiteral("answer"),
                 answer == Question::Yes ? QStringLiteral("yes") : QStringLiteral("no"));
         if (answer == Question::Yes) saved = saveAsType(DocumentFormat::Odf);
         return Question::No;
     }
     const WriteLosses& losses = write.content.losses;
     if (!losses.any()) return Question::Yes;
-    command(QStringLiteral("ask-write-losses"), hostPath);
+    report(QStringLiteral("ask-write-losses"), hostPath);
     const auto answer = Question::ask(
         this, QStringLiteral("writeLosses"),
         QStringLiteral("A Write document cannot keep everything this one holds. Saved as Write, "
                        "%1 loses:\n%2\n\nSave it as Write all the same? No saves it in another "
                        "format.")
             .arg(paths_.dosName(hostPath), losses.describe().join(QLatin1Char('\n'))));
-    command(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
+    report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
                                       : answer == Question::No ? QStringLiteral("no")
                                                                : QStringLiteral("cancel"));
     // HTML keeps all of it, and this editor reads it back.
@@ -236,14 +236,14 @@ ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
     if (!doc_.stamp || !sameFile(hostPath, doc_.file)) return ChangedAnswer::Overwrite;
     const std::optional<FileStamp> now = stampOf(hostPath);
     if (!now || *now == *doc_.stamp) return ChangedAnswer::Overwrite;
-    command(QStringLiteral("ask-changed-on-disk"), hostPath);
+    report(QStringLiteral("ask-changed-on-disk"), hostPath);
     const ChangedAnswer answer = askChangedOnDisk(
         this, QStringLiteral("%1 has changed on disk since this editor read it: another program "
                              "or user has written it.\n\nOverwrite that version with this "
                              "document, save this document under another name, or cancel and "
                              "keep both as they are?")
                   .arg(dosName));
-    command(QStringLiteral("answer"), answer == ChangedAnswer::Overwrite
+    report(QStringLiteral("answer"), answer == ChangedAnswer::Overwrite
                                           ? QStringLiteral("overwrite")
                                       : answer == ChangedAnswer::SaveAs ? QStringLiteral("save-as")
                                                                         : QStringLiteral("cancel"));
@@ -254,7 +254,7 @@ ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
 }
 
 void EditorWindow::notWritable(const QString& hostPath) {
-    command(QStringLiteral("save-refused"), hostPath);
+    report(QStringLiteral("save-refused"), hostPath);
     const QString why = QStringLiteral(
                             "%1 is read-only: you may not write it.\nIt was not saved; save it "
                             "under another name.")
@@ -271,7 +271,7 @@ bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format,
         return false;
     }
     if (!w.ok) {
-        command(QStringLiteral("save-failed"), hostPath);
+        report(QStringLiteral("save-failed"), hostPath);
         status(QStringLiteral("Cannot save %1: %2").arg(hostPath, w.error));
         // Whatever the format, and whoever typed the save: a failure is never silent.
         const QString kept =
@@ -286,7 +286,7 @@ bool EditorWindow::writeTo(const QString& hostPath, DocumentFormat format,
     }
     doc_.setModified(false);
     doc_.stamp = stampOf(hostPath);  // the document's file from now on
-    command(QStringLiteral("save"), hostPath);
+    report(QStringLiteral("save"), hostPath);
     status(QStringLiteral("Saved %1 as %2 (%3)")
                .arg(paths_.dosName(hostPath), formatName(format), describeRoute(w.route)));
     return true;
@@ -298,7 +298,7 @@ bool EditorWindow::save() {
         doc_.text().isModified()) {
         bool write = doc_.writeNamed == Document::WriteNamed::Empty;
         if (!write) {
-            command(QStringLiteral("ask-write-name"), doc_.file);
+            report(QStringLiteral("ask-write-name"), doc_.file);
             const auto answer = Question::ask(
                 this, QStringLiteral("writeName"),
                 QStringLiteral("%1 has the name of a Write document but holds plain text. Save "
@@ -314,14 +314,14 @@ bool EditorWindow::save() {
         }
     }
     if (doc_.format == DocumentFormat::Write && !doc_.readWhole) {
-        command(QStringLiteral("save-as-new"), doc_.file);
+        report(QStringLiteral("save-as-new"), doc_.file);
         status(QStringLiteral("%1 holds what this editor cannot read (%2): save it under a new "
                               "name")
                    .arg(QFileInfo(doc_.file).fileName(), doc_.missing));
         return saveAs();
     }
     if (doc_.format == DocumentFormat::Imported) {
-        command(QStringLiteral("save-as-new"), doc_.file);
+        report(QStringLiteral("save-as-new"), doc_.file);
         status(QStringLiteral(
                    "%1 is a %2 document, which this editor cannot write: save it under a new "
                    "name and type")
@@ -349,7 +349,7 @@ bool EditorWindow::saveAs() {
 }
 
 bool EditorWindow::saveAsType(DocumentFormat startOn) {
-    command(QStringLiteral("saveas-dialog"));
+    report(QStringLiteral("saveas-dialog"));
     QString initial = doc_.file.isEmpty() ? QString() : QFileInfo(doc_.file).fileName();
     const QString suffix = QStringLiteral("*.") + QFileInfo(initial).suffix();
     const int type = saveType(startOn, suffix);
@@ -360,11 +360,11 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
     if (!doc_.file.isEmpty()) paths_.setCurrentDir(QFileInfo(doc_.file).absolutePath());
     FileDialog dlg(FileDialog::Kind::SaveAs, paths_, initial, this, type);
     if (runDialog(dlg) != QDialog::Accepted) {
-        command(QStringLiteral("saveas-cancelled"));
+        report(QStringLiteral("saveas-cancelled"));
         return false;
     }
     const QString typed = dlg.typedName();
-    command(QStringLiteral("saveas"), typed);
+    report(QStringLiteral("saveas"), typed);
     QString name = typed;
     const qsizetype sep =
         std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
@@ -373,7 +373,7 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
     DocumentFormat format = dlg.format();
     const PathResult r = paths_.resolve(name);
     if (!r.ok()) {
-        command(QStringLiteral("save-failed"), typed);
+        report(QStringLiteral("save-failed"), typed);
         status(QStringLiteral("Cannot save %1: %2").arg(typed, r.error));
         return false;
     }
@@ -381,7 +381,7 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
     const bool own = sameFile(host, doc_.file);
     const bool partly = doc_.format == DocumentFormat::Write && !doc_.readWhole;
     if (own && (doc_.format == DocumentFormat::Imported || partly)) {
-        command(QStringLiteral("save-refused"), host);
+        report(QStringLiteral("save-refused"), host);
         const QString why = partly
                                 ? QStringLiteral(
                                       "%1 is the Write document this text came from, and it holds "
@@ -402,7 +402,7 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
         if (format == FileDialog::types(FileDialog::Kind::SaveAs)[type].format) {
             format = DocumentFormat::Write;
         } else {
-            command(QStringLiteral("ask-write-name"), typed);
+            report(QStringLiteral("ask-write-name"), typed);
             const auto answer = Question::ask(
                 this, QStringLiteral("writeName"),
                 QStringLiteral("%1 is the name of a Write document, but the type chosen is %2. "
@@ -419,7 +419,7 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
     }
     // Only the document's own file in its own format is replaced without asking.
     if (QFileInfo::exists(host) && !(own && format == doc_.format)) {
-        command(QStringLiteral("ask-replace"), host);
+        report(QStringLiteral("ask-replace"), host);
         const auto answer =
             Question::ask(this, QStringLiteral("replaceFile"),
                           QStringLiteral("Replace existing %1?").arg(paths_.dosName(host)), false);
@@ -446,7 +446,7 @@ void EditorWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    command(QStringLiteral("exit"));
+    report(QStringLiteral("exit"));
     e->accept();
 }
 

@@ -45,7 +45,7 @@ void EditorWindow::toggleFormat(CharStyle style) {
             break;
     }
     text_->mergeCurrentCharFormat(f);
-    command(name);
+    report(name);
 }
 
 void EditorWindow::stepFontSize(int points) {
@@ -55,7 +55,7 @@ void EditorWindow::stepFontSize(int points) {
     QTextCharFormat f;
     f.setFontPointSize(size);
     text_->mergeCurrentCharFormat(f);
-    command(points < 0 ? QStringLiteral("reduce-font") : QStringLiteral("enlarge-font"),
+    report(points < 0 ? QStringLiteral("reduce-font") : QStringLiteral("enlarge-font"),
             QString::number(size));
 }
 
@@ -64,11 +64,11 @@ void EditorWindow::setSpacing(int percent, const QString& name) {
     QTextBlockFormat f;
     f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
     c.mergeBlockFormat(f);
-    command(name);
+    report(name);
 }
 
 void EditorWindow::paragraphNormal() {
-    command(QStringLiteral("paragraph-normal"));
+    report(QStringLiteral("paragraph-normal"));
     QTextCursor c = text_->textCursor();
     QTextBlockFormat f;
     f.setAlignment(Qt::AlignLeft);
@@ -82,7 +82,7 @@ void EditorWindow::paragraphNormal() {
 
 void EditorWindow::setAlignment(Qt::Alignment alignment, const QString& name) {
     text_->setAlignment(alignment);
-    command(name);
+    report(name);
 }
 
 void EditorWindow::pageBreak() {
@@ -91,7 +91,7 @@ void EditorWindow::pageBreak() {
     f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     c.insertBlock(f);
     text_->setTextCursor(c);
-    command(QStringLiteral("pagebreak"));
+    report(QStringLiteral("pagebreak"));
 }
 
 }  // namespace ks::standin

@@ -13,19 +13,19 @@ namespace ks::standin {
 void EditorWindow::editHead(HeadKind kind) {
     const QString name =
         kind == HeadKind::Header ? QStringLiteral("header") : QStringLiteral("footer");
-    command(name);
+    report(name);
     QTextDocument& doc = doc_.text();
     // A new head starts in the look of the document's first paragraph, not the editor's own.
     RunningHeadDialog dlg(kind, runningHead(doc, kind), doc.defaultFont(), doc.begin().charFormat(),
                           doc_.layout.unit, this);
     if (runDialog(dlg) != QDialog::Accepted) {
-        command(name + QStringLiteral("-cancelled"));
+        report(name + QStringLiteral("-cancelled"));
         return;
     }
     if (!dlg.hasText()) {
         if (runningHead(doc, kind)) doc.setModified(true);
         removeRunningHead(doc, kind);
-        command(QStringLiteral("set-") + name, QStringLiteral("none"));
+        report(QStringLiteral("set-") + name, QStringLiteral("none"));
         return;
     }
     RunningHead& head = makeRunningHead(doc, kind);
@@ -33,7 +33,7 @@ void EditorWindow::editHead(HeadKind kind) {
     head.firstPage = dlg.firstPage();
     head.distance = dlg.distance();
     doc.setModified(true);
-    command(
+    report(
         QStringLiteral("set-") + name,
         head.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("(page)")));
 }

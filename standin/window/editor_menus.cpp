@@ -41,17 +41,17 @@ std::span<const CommandRow> EditorWindow::commandTable() {
     static constexpr CommandRow rows[] = {
         {Command::Restore, MenuId::System, "&Restore", "sysRestore", {}, false,
          [](W& w) {
-             w.command(QStringLiteral("restore"));
+             w.report(QStringLiteral("restore"));
              w.showNormal();
          }},
         {Command::Minimize, MenuId::System, "Mi&nimize", "sysMinimize", {}, false,
          [](W& w) {
-             w.command(QStringLiteral("minimize"));
+             w.report(QStringLiteral("minimize"));
              w.showMinimized();
          }},
         {Command::Maximize, MenuId::System, "Ma&ximize", "sysMaximize", {}, false,
          [](W& w) {
-             w.command(QStringLiteral("maximize"));
+             w.report(QStringLiteral("maximize"));
              w.showMaximized();
          }},
         {Command::Close, MenuId::System, "&Close", "sysClose", Qt::ALT | Qt::Key_F4, true,
@@ -74,22 +74,22 @@ std::span<const CommandRow> EditorWindow::commandTable() {
 
         {Command::Undo, MenuId::Edit, "&Undo", "editUndo", Qt::CTRL | Qt::Key_Z, false,
          [](W& w) {
-             w.command(QStringLiteral("undo"));
+             w.report(QStringLiteral("undo"));
              w.text_->undo();
          }},
         {Command::Cut, MenuId::Edit, "Cu&t", "editCut", Qt::CTRL | Qt::Key_X, true,
          [](W& w) {
-             w.command(QStringLiteral("cut"));
+             w.report(QStringLiteral("cut"));
              w.text_->cut();
          }},
         {Command::Copy, MenuId::Edit, "&Copy", "editCopy", Qt::CTRL | Qt::Key_C, false,
          [](W& w) {
-             w.command(QStringLiteral("copy"));
+             w.report(QStringLiteral("copy"));
              w.text_->copy();
          }},
         {Command::Paste, MenuId::Edit, "&Paste", "editPaste", Qt::CTRL | Qt::Key_V, false,
          [](W& w) {
-             w.command(QStringLiteral("paste"));
+             w.report(QStringLiteral("paste"));
              // Plain text only: the rich-text paste of Qt 6.4 crashes on an unowned
              // X clipboard.
              const QString clip = QGuiApplication::clipboard()->text();

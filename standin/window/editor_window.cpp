@@ -14,7 +14,6 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/x11/x11_window_class.h"
@@ -45,11 +44,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     } else {
         QTextEdit::keyPressEvent(e);
     }
-    if (document()->revision() == before || e->text().isEmpty()) return;
-    QString shown;
-    for (QChar c : e->text())
-        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\r')) shown += c;
-    if (!shown.isEmpty()) emit typed(shown);
+    if (document()->revision() != before && !e->text().isEmpty()) emit typed(e->text());
 }
 
 // Qt's own Enter drops the formats in an empty paragraph, and there even swallows the key when
@@ -108,8 +103,8 @@ private:
 
 }  // namespace
 
-EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent)
-    : QMainWindow(parent), log_(logPath), paths_(drives, QDir::currentPath()) {
+EditorWindow::EditorWindow(DriveMap drives, QWidget* parent)
+    : QMainWindow(parent), paths_(drives, QDir::currentPath()) {
     // The dialogs start in the current directory when a drive holds it, else at the root
     // of C: (or the first drive there is).
     if (paths_.dosName(paths_.currentDir()) == paths_.currentDir() && !drives.roots.empty()) {
@@ -139,7 +134,6 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     connect(text_, &QTextEdit::cursorPositionChanged, this, &EditorWindow::updateRuler);
     connect(text_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &EditorWindow::updateRuler);
-    connect(text_, &TextArea::typed, this, [this](const QString& t) { log_.typed(t); });
     statusBar()->setObjectName(QStringLiteral("status"));
 
     buildMenus();
@@ -147,34 +141,26 @@ EditorWindow::EditorWindow(const QString& logPath, DriveMap drives, QWidget* par
     updateTitle();
     resize(640, 480);
 
-    qApp->installEventFilter(this);
+    keys_ = std::make_unique<KeyRouter>(*this, *bar_);
     qApp->installEventFilter(new WindowClasses(this, this));
-    setDialogReturnedHook([this] {
-        if (!held_.empty() && !replayScheduled_) {
-            replayScheduled_ = true;
-            QTimer::singleShot(0, this, &EditorWindow::replayHeld);
-        }
-    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         const bool active = s == Qt::ApplicationActive;
         if (active == active_) return;
         active_ = active;
         if (!active) bar_->arm(nullptr);
-        command(active ? QStringLiteral("focus-in") : QStringLiteral("focus-out"));
+        report(active ? QStringLiteral("focus-in") : QStringLiteral("focus-out"));
     });
-    command(QStringLiteral("started"), QString::number(QCoreApplication::applicationPid()));
 }
 
 EditorWindow::~EditorWindow() {
-    setDialogReturnedHook({});
-    qApp->removeEventFilter(this);
+    keys_.reset();
     text_->setDocument(nullptr);  // the document goes before the view that shows it
 }
 
 // ---- documents
 
-void EditorWindow::command(const QString& name, const QString& argument) {
-    log_.command(name, argument);
+void EditorWindow::report(const QString& what, const QString& detail) {
+    emit reported(what, detail);
 }
 
 void EditorWindow::status(const QString& text) { statusBar()->showMessage(text); }

@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// write.exe's window: a text area under a menu bar whose menus, dialogs and shortcuts answer
-// the keystrokes the bar types. Letters arrive in the case the script wrote them, so every
-// mnemonic and Ctrl shortcut works with Shift held as well; one application-wide filter logs
-// every key event and routes those keys itself rather than through Qt's shortcut map.
+// write.exe's window: a text area showing a Document under a menu bar whose menus, dialogs and
+// shortcuts answer the keystrokes the bar types. Its commands are one table (commands.h); its
+// keys go through a KeyRouter (key_router.h). What it does is reported, for whoever listens:
+// the event log of the tests (log/editor_log.h) attaches from outside.
 
-#include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTextEdit>
 #include <array>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 
+#include "standin/dialogs/save_dialogs.h"
 #include "standin/document/document.h"
+#include "standin/document/page_layout.h"
+#include "standin/document/search.h"
 #include "standin/formats/document_files.h"
 #include "standin/formats/dos_paths.h"
-#include "standin/log/editor_log.h"
-#include "standin/document/page_layout.h"
-#include "standin/dialogs/save_dialogs.h"
 #include "standin/formats/save_guard.h"
 #include "standin/window/commands.h"
-#include "standin/document/search.h"
+#include "standin/window/key_router.h"
 
 class QKeyEvent;
 class QPagedPaintDevice;
@@ -53,7 +50,7 @@ enum class HeadKind;
 // What the Character menu's Normal, Bold, Italic, Underline, Superscript and Subscript set.
 enum class CharStyle { Normal, Bold, Italic, Underline, Superscript, Subscript };
 
-// The text area; reports each character a key event put into the document, and draws a line
+// The text area; reports the text each key event put into the document, and draws a line
 // where a page break is.
 class TextArea : public QTextEdit {
     Q_OBJECT
@@ -73,6 +70,9 @@ private:
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
+    explicit EditorWindow(DriveMap drives, QWidget* parent = nullptr);
+    // With the event log at logPath attached from the start (none when it is empty), as the
+    // tests and KSWRITE_EDITOR_LOG have it; defined with the log.
     EditorWindow(const QString& logPath, DriveMap drives, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
@@ -85,7 +85,8 @@ public:
     Document& document() { return doc_; }
     const QString& fileName() const { return doc_.file; }  // host path; empty when untitled
     DocumentFormat documentFormat() const { return doc_.format; }
-    bool keysPending() const { return !held_.empty(); }  // keys held while a dialog closed
+    KeyRouter& keyRouter() const { return *keys_; }
+    bool keysPending() const { return keys_->keysPending(); }  // keys held while a dialog closed
     bool landscape() const { return doc_.landscape; }
     DosPaths& paths() { return paths_; }
     Ruler* ruler() const { return ruler_; }
@@ -97,14 +98,6 @@ public:
     QList<int> pageStarts() const;
     // Prints the document as Print does; returns its number of pages.
     int printTo(QPagedPaintDevice& device) const;
-
-    struct KeySeen {
-        QEvent::Type type = QEvent::None;
-        int key = 0;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-        quint64 timestamp = 0;
-    };
 
     // Carries out a command, as its menu item or its shortcut does.
     void run(Command command);
@@ -119,19 +112,16 @@ public:
     bool save();
     bool saveAs();
 
+signals:
+    // A command carried out, or something else the editor did or was told (started, focus-in,
+    // answer), with its detail.
+    void reported(const QString& what, const QString& detail);
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
-
-    bool routeKey(QWidget* receiver, QKeyEvent* key);
-    bool runShortcut(QKeyCombination keys);
-    void hold(const QKeyEvent& key);
-    void replayHeld();
-    bool openMenuByLetter(QChar letter);
-    void moveArmed(int step);
 
     bool maybeSave();
     void openFailed(const QString& typed, const QString& message);
@@ -151,7 +141,8 @@ private:
     int confirmWriteLosses(const QString& hostPath, bool& saved, WriteExport& write);
     void updateTitle();
     void status(const QString& text);
-    void command(const QString& name, const QString& argument = {});
+    // Tells whoever listens what was done (reported()).
+    void report(const QString& what, const QString& detail = {});
 
     // Find, replace, go to page, and the paragraph, character and page dialogs.
     void find();
@@ -177,7 +168,6 @@ private:
     void setAlignment(Qt::Alignment alignment, const QString& name);
     void pageBreak();
 
-    EditorLog log_;
     DosPaths paths_;
     MenuBar* bar_;
     TextArea* text_;
@@ -187,17 +177,7 @@ private:
     QString replaceWith_;
     Ruler* ruler_;
     std::array<QAction*, kCommandCount> actions_{};  // each command's menu item
-
-    // Propagation hands one key event to several receivers; it is logged and routed once.
-    const QEvent* lastEvent_ = nullptr;
-    QPointer<QObject> lastReceiver_;
-    KeySeen lastKey_;
-    const QEvent* redispatched_ = nullptr;
-    // Keys that arrived while a dialog was closing, in order, delivered once the next thing is
-    // on screen; later keys queue behind them.
-    std::deque<std::unique_ptr<QKeyEvent>> held_;
-    bool replayScheduled_ = false;
-    const QEvent* replaying_ = nullptr;
+    std::unique_ptr<KeyRouter> keys_;
 };
 
 }  // namespace ks::standin

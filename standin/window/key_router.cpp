@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Key routing: one application-wide filter logs every key event once and carries out
-// mnemonics, shortcuts and function keys itself, with or without Shift.
+#include "standin/window/key_router.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,11 +33,6 @@ bool isModifierKey(int key) {
 
 bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
 
-bool sameKey(const QKeyEvent& k, const EditorWindow::KeySeen& seen) {
-    return k.type() == seen.type && k.key() == seen.key && k.modifiers() == seen.modifiers &&
-           k.text() == seen.text && k.timestamp() == seen.timestamp;
-}
-
 bool belongsTo(const QObject* object, const QObject* owner) {
     for (const QObject* p = object; p; p = p->parent())
         if (p == owner) return true;
@@ -46,13 +41,26 @@ bool belongsTo(const QObject* object, const QObject* owner) {
 
 }  // namespace
 
-bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+KeyRouter::KeyRouter(EditorWindow& window, MenuBar& bar)
+    : window_(window), bar_(bar) {
+    qApp->installEventFilter(this);
+    setDialogReturnedHook([this] {
+        if (!held_.empty()) scheduleReplay();
+    });
+}
+
+KeyRouter::~KeyRouter() {
+    setDialogReturnedHook({});
+    qApp->removeEventFilter(this);
+}
+
+bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ShortcutOverride) {
         // Keep Qt's shortcut map (menu bar mnemonics, label buddies, Alt-alone) out of the
         // way: every Alt, Ctrl and function key is a plain key event for the router.
         auto* k = static_cast<QKeyEvent*>(event);
-        if (!belongsTo(watched, this)) return false;
+        if (!belongsTo(watched, &window_)) return false;
         if ((k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || isFunctionKey(k->key())) {
             event->accept();
             return true;
@@ -60,22 +68,24 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-    if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, this))
+    if (!watched->isWidgetType() || event == redispatched_ || !belongsTo(watched, &window_))
         return false;
     // The same event propagating to a parent. Qt builds each key event in the same place, so
     // the address alone does not tell a new event from the last one.
+    auto* k = static_cast<QKeyEvent*>(event);
     if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ &&
-        belongsTo(lastReceiver_, watched) && sameKey(*static_cast<QKeyEvent*>(event), lastKey_))
+        belongsTo(lastReceiver_, watched) && k->type() == lastKey_.type &&
+        k->key() == lastKey_.key && k->modifiers() == lastKey_.modifiers &&
+        k->text() == lastKey_.text && k->timestamp() == lastKey_.timestamp)
         return false;
     if (event != replaying_ && (!held_.empty() || dialogClosing())) {
-        hold(*static_cast<QKeyEvent*>(event));
+        hold(*k);
         return true;
     }
     if (QDialog* dialog = currentDialog();
         dialog && !belongsTo(watched, dialog) && !QApplication::activePopupWidget()) {
         // Typed ahead of the dialog: it belongs to the dialog, as the keyboard queue would have
         // delivered it there.
-        auto* k = static_cast<QKeyEvent*>(event);
         QKeyEvent forwarded(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
                             k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
                             k->isAutoRepeat(), k->count());
@@ -88,52 +98,51 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     lastEvent_ = event;
     lastReceiver_ = watched;
-    auto* k = static_cast<QKeyEvent*>(event);
     lastKey_ = {k->type(), k->key(), k->modifiers(), k->text(), k->timestamp()};
-    log_.line(EditorLog::keyLine(*k));
+    emit keySeen(*k);
     if (type == QEvent::KeyRelease) return false;
-    return routeKey(static_cast<QWidget*>(watched), k);
+    return route(k);
 }
 
-void EditorWindow::hold(const QKeyEvent& k) {
+void KeyRouter::scheduleReplay() {
+    if (replayScheduled_) return;
+    replayScheduled_ = true;
+    QTimer::singleShot(0, this, &KeyRouter::replayHeld);
+}
+
+void KeyRouter::hold(const QKeyEvent& k) {
     held_.push_back(std::make_unique<QKeyEvent>(
         k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
         k.nativeModifiers(), k.text(), k.isAutoRepeat(), k.count()));
-    if (!dialogClosing() && !replayScheduled_) {
-        replayScheduled_ = true;
-        QTimer::singleShot(0, this, &EditorWindow::replayHeld);
-    }
+    if (!dialogClosing()) scheduleReplay();
 }
 
 // One held key per event-loop turn, the next one scheduled before this one is delivered: a
 // key that opens a dialog runs that dialog's loop inside sendEvent, and the keys after it
 // must reach the dialog from there.
-void EditorWindow::replayHeld() {
+void KeyRouter::replayHeld() {
     replayScheduled_ = false;
     if (held_.empty() || dialogClosing()) return;
     const std::unique_ptr<QKeyEvent> k = std::move(held_.front());
     held_.pop_front();
-    if (!held_.empty()) {
-        replayScheduled_ = true;
-        QTimer::singleShot(0, this, &EditorWindow::replayHeld);
-    }
+    if (!held_.empty()) scheduleReplay();
     QWidget* target = QApplication::activePopupWidget();
     if (target && target->focusWidget()) target = target->focusWidget();
     if (!target) target = QApplication::focusWidget();
     // The focus may still be in the window that just closed: the keys are for what is open now.
     if (target && !target->isVisible()) target = nullptr;
     if (!target) {
-        QWidget* front = currentDialog() ? currentDialog() : static_cast<QWidget*>(this);
+        QWidget* front = currentDialog() ? currentDialog() : static_cast<QWidget*>(&window_);
         target = front->focusWidget() ? front->focusWidget() : front;
     }
-    // Delivered through this filter, which logs and routes it.
+    // Delivered through this filter, which reports and routes it.
     const QEvent* outer = replaying_;
     replaying_ = k.get();
     QCoreApplication::sendEvent(target, k.get());
     replaying_ = outer;
 }
 
-bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
+bool KeyRouter::route(QKeyEvent* k) {
     const auto mods = k->modifiers() & kMods;
     const bool alt = mods & Qt::AltModifier;
     const bool ctrl = mods & Qt::ControlModifier;
@@ -163,7 +172,7 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
         return false;
     }
 
-    if (bar_->armed()) {
+    if (bar_.armed()) {
         switch (key) {
             case Qt::Key_Left: moveArmed(-1); return true;
             case Qt::Key_Right: moveArmed(1); return true;
@@ -171,26 +180,26 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
             case Qt::Key_Up:
             case Qt::Key_Return:
             case Qt::Key_Enter: {
-                QAction* a = bar_->armed();
-                bar_->arm(nullptr);
-                bar_->setActiveAction(a);
+                QAction* a = bar_.armed();
+                bar_.arm(nullptr);
+                bar_.setActiveAction(a);
                 return true;
             }
             case Qt::Key_Escape:
-            case Qt::Key_F10: bar_->arm(nullptr); return true;
+            case Qt::Key_F10: bar_.arm(nullptr); return true;
             default:
                 if (!ctrl && !letter.isNull()) {
-                    bar_->arm(nullptr);
+                    bar_.arm(nullptr);
                     openMenuByLetter(letter);
                     return true;
                 }
-                bar_->arm(nullptr);
+                bar_.arm(nullptr);
         }
     }
 
     if (key == Qt::Key_F10 && !(mods & ~Qt::ShiftModifier)) {
-        const auto actions = bar_->actions();
-        if (actions.size() > 1) bar_->arm(actions.at(1));  // the first menu after the system menu
+        const auto actions = bar_.actions();
+        if (actions.size() > 1) bar_.arm(actions.at(1));  // the first menu after the system menu
         return true;
     }
     if (alt && !ctrl) {
@@ -208,27 +217,27 @@ bool EditorWindow::routeKey(QWidget*, QKeyEvent* k) {
     return false;
 }
 
-bool EditorWindow::runShortcut(QKeyCombination keys) {
-    const std::optional<Command> c = commandFor(keys);
-    if (c) run(*c);
+bool KeyRouter::runShortcut(QKeyCombination keys) {
+    const std::optional<Command> c = EditorWindow::commandFor(keys);
+    if (c) window_.run(*c);
     return c.has_value();
 }
 
-bool EditorWindow::openMenuByLetter(QChar letter) {
-    for (QAction* a : bar_->actions()) {
+bool KeyRouter::openMenuByLetter(QChar letter) {
+    for (QAction* a : bar_.actions()) {
         if (a->menu() && a->isEnabled() && mnemonicOf(a->text()) == letter.toUpper()) {
-            bar_->setActiveAction(a);
+            bar_.setActiveAction(a);
             return true;
         }
     }
     return false;
 }
 
-void EditorWindow::moveArmed(int step) {
-    const auto actions = bar_->actions();
+void KeyRouter::moveArmed(int step) {
+    const auto actions = bar_.actions();
     if (actions.isEmpty()) return;
     const qsizetype n = actions.size();
-    const qsizetype at = std::max<qsizetype>(0, actions.indexOf(bar_->armed()));
-    bar_->arm(actions.at((at + step + n) % n));
+    const qsizetype at = std::max<qsizetype>(0, actions.indexOf(bar_.armed()));
+    bar_.arm(actions.at((at + step + n) % n));
 }
 }  // namespace ks::standin
