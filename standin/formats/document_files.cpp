@@ -74,8 +74,8 @@ WriteResult notWritten(const QString& why) {
     return r;
 }
 
-}  // namespace
-
+// Plain text is text without NUL and without control characters other than TAB, LF, FF and
+// CR: UTF-8 when it is valid UTF-8, else cp1252 when every byte is a cp1252 character.
 bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString content = decoder.decode(bytes);
@@ -93,6 +93,8 @@ bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8) {
     if (utf8) *utf8 = isUtf8;
     return true;
 }
+
+}  // namespace
 
 ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc) {
     ReadResult r;

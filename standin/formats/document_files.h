@@ -33,10 +33,6 @@ struct ReadResult {
 // Reads bytes into doc, a fresh document; on any status but Read doc is to be discarded.
 ReadResult readDocument(const QByteArray& bytes, QTextDocument& doc);
 
-// Plain text is text without NUL and without control characters other than TAB, LF, FF and
-// CR: UTF-8 when it is valid UTF-8, else cp1252 when every byte is a cp1252 character.
-bool decodePlainText(const QByteArray& bytes, QString* text, bool* utf8);
-
 // Saved or not, why not, and how (see write_save.h).
 using WriteResult = FileSaveResult;
 
