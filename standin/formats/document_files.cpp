@@ -166,8 +166,8 @@ ReadResult readDocument(const QByteArray& bytes, const QString& hostPath,
     doc.formatName = read.formatName;
     const bool writeName = hostPath.endsWith(QLatin1String(".wri"), Qt::CaseInsensitive);
     doc.writeNamed = doc.format != DocumentFormat::Text || !writeName ? Document::WriteNamed::No
-                     : bytes.isEmpty()                                  ? Document::WriteNamed::Empty
-                                                                        : Document::WriteNamed::Text;
+                     : bytes.isEmpty()                                ? Document::WriteNamed::Empty
+                                                                      : Document::WriteNamed::Text;
     PageLayout page = read.layout;
     if (doc.format != DocumentFormat::Text) {
         // A page wider than it is high is an upright one turned, as Print Setup turns it.
@@ -187,7 +187,8 @@ ReadResult readDocument(const QByteArray& bytes, const QString& hostPath,
 WriteResult writeDocument(Document& doc, DocumentFormat format, const QString& hostPath,
                           const WriteExport* write) {
     const PageLayout page = doc.printedPage();
-    if (format == DocumentFormat::Write) return saveWriteDocument(doc.text(), page, hostPath, write);
+    if (format == DocumentFormat::Write)
+        return saveWriteDocument(doc.text(), page, hostPath, write);
     bool utf8 = format == DocumentFormat::Text ? doc.utf8 : true;
     const WriteResult w = writeDocument(doc.text(), format, doc.crlf, utf8, hostPath, page);
     if (w.ok && format == DocumentFormat::Text) doc.utf8 = utf8;

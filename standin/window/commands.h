@@ -13,14 +13,57 @@ namespace ks::standin {
 class EditorWindow;
 
 enum class Command {
-    Restore, Minimize, Maximize, Close,
-    New, Open, Save, SaveAs, Print, PrintPreview, PrintSetup, Exit,
-    Undo, Cut, Copy, Paste,
-    Find, Replace, FindNext, GoToPage,
-    Normal, Bold, Italic, Underline, Superscript, Subscript, ReduceFont, EnlargeFont, Fonts,
-    ParagraphNormal, Left, Centered, Right, Justified, SingleSpace, OneAndHalfSpace,
-    DoubleSpace, Indents,
-    Header, Footer, Ruler, Tabs, PageLayout,
+    // System menu
+    Restore,
+    Minimize,
+    Maximize,
+    Close,
+    // File
+    New,
+    Open,
+    Save,
+    SaveAs,
+    Print,
+    PrintPreview,
+    PrintSetup,
+    Exit,
+    // Edit
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    // Find
+    Find,
+    Replace,
+    FindNext,
+    GoToPage,
+    // Character
+    Normal,
+    Bold,
+    Italic,
+    Underline,
+    Superscript,
+    Subscript,
+    ReduceFont,
+    EnlargeFont,
+    Fonts,
+    // Paragraph
+    ParagraphNormal,
+    Left,
+    Centered,
+    Right,
+    Justified,
+    SingleSpace,
+    OneAndHalfSpace,
+    DoubleSpace,
+    Indents,
+    // Document
+    Header,
+    Footer,
+    Ruler,
+    Tabs,
+    PageLayout,
+    // Keys alone
     PageBreak,
 };
 inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::PageBreak) + 1;

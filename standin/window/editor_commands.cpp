@@ -16,11 +16,11 @@
 #include <cmath>
 
 #include "standin/dialogs/dialogs.h"
-#include "standin/window/editor_window.h"
 #include "standin/dialogs/format_dialogs.h"
-#include "standin/document/pages.h"
-#include "standin/window/ruler.h"
 #include "standin/dialogs/search_dialogs.h"
+#include "standin/document/pages.h"
+#include "standin/window/editor_window.h"
+#include "standin/window/ruler.h"
 
 namespace ks::standin {
 
@@ -65,8 +65,7 @@ int EditorWindow::printTo(QPagedPaintDevice& device) const {
 
 bool EditorWindow::findFromCaret() {
     const QTextCursor at = text_->textCursor();
-    const QTextCursor found =
-        findFrom(doc_.text(), std::max(at.position(), at.anchor()), search_);
+    const QTextCursor found = findFrom(doc_.text(), std::max(at.position(), at.anchor()), search_);
     if (found.isNull()) {
         report(QStringLiteral("not-found"), search_.what);
         Notice::show(this, QStringLiteral("notFound"), QStringLiteral("Search text not found."));
@@ -74,7 +73,7 @@ bool EditorWindow::findFromCaret() {
     }
     text_->setTextCursor(found);
     report(QStringLiteral("found"),
-            QStringLiteral("%1 %2").arg(found.selectionStart()).arg(found.selectionEnd()));
+           QStringLiteral("%1 %2").arg(found.selectionStart()).arg(found.selectionEnd()));
     return true;
 }
 
@@ -174,7 +173,7 @@ void EditorWindow::fonts() {
     f.setFontStrikeOut(font.strikeOut());
     text_->mergeCurrentCharFormat(f);
     report(QStringLiteral("font"),
-            QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSizeF()));
+           QStringLiteral("%1 %2").arg(font.family()).arg(font.pointSizeF()));
 }
 
 void EditorWindow::indents() {
@@ -188,7 +187,7 @@ void EditorWindow::indents() {
     f.setRightMargin(layoutFromTwips(in.right));
     text_->textCursor().mergeBlockFormat(f);
     report(QStringLiteral("set-indents"),
-            QStringLiteral("%1 %2 %3").arg(in.left).arg(in.firstLine).arg(in.right));
+           QStringLiteral("%1 %2 %3").arg(in.left).arg(in.firstLine).arg(in.right));
     updateRuler();
 }
 
@@ -222,13 +221,13 @@ void EditorWindow::pageLayoutDialog() {
     if (l != doc_.layout) doc_.text().setModified(true);
     setPageLayout(l);
     report(QStringLiteral("set-page-layout"),
-            QStringLiteral("%1 %2 %3 %4 %5 %6")
-                .arg(l.leftMargin)
-                .arg(l.rightMargin)
-                .arg(l.topMargin)
-                .arg(l.bottomMargin)
-                .arg(l.firstPage)
-                .arg(l.unit == LengthUnit::Inch ? QStringLiteral("inch") : QStringLiteral("cm")));
+           QStringLiteral("%1 %2 %3 %4 %5 %6")
+               .arg(l.leftMargin)
+               .arg(l.rightMargin)
+               .arg(l.topMargin)
+               .arg(l.bottomMargin)
+               .arg(l.firstPage)
+               .arg(l.unit == LengthUnit::Inch ? QStringLiteral("inch") : QStringLiteral("cm")));
 }
 
 void EditorWindow::printSetup() {
@@ -288,7 +287,8 @@ void EditorWindow::printPreview() {
 void EditorWindow::toggleRuler() {
     const bool on = ruler_->isHidden();
     ruler_->setVisible(on);
-    menuItem(Command::Ruler)->setText(on ? QStringLiteral("&Ruler Off") : QStringLiteral("&Ruler On"));
+    menuItem(Command::Ruler)
+        ->setText(on ? QStringLiteral("&Ruler Off") : QStringLiteral("&Ruler On"));
     report(on ? QStringLiteral("ruler-on") : QStringLiteral("ruler-off"));
     status(on ? QStringLiteral("Ruler on") : QStringLiteral("Ruler off"));
     updateRuler();
@@ -299,8 +299,7 @@ void EditorWindow::updateRuler() {
     const QTextBlockFormat f = text_->textCursor().blockFormat();
     // The text's left edge, as the ruler sees it.
     const int origin = text_->viewport()->mapTo(ruler_->parentWidget(), QPoint(0, 0)).x() -
-                       ruler_->x() +
-                       static_cast<int>(std::lround(doc_.text().documentMargin())) -
+                       ruler_->x() + static_cast<int>(std::lround(doc_.text().documentMargin())) -
                        text_->horizontalScrollBar()->value();
     ruler_->setMarks(doc_.printedPage(), indentsOf(f), stopsOf(f), origin);
 }

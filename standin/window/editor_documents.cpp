@@ -13,11 +13,11 @@
 #include <algorithm>
 
 #include "standin/dialogs/dialogs.h"
-#include "standin/window/editor_window.h"
+#include "standin/dialogs/save_dialogs.h"
 #include "standin/document/pages.h"
 #include "standin/document/running_heads.h"
-#include "standin/dialogs/save_dialogs.h"
 #include "standin/formats/write_export.h"
+#include "standin/window/editor_window.h"
 
 namespace ks::standin {
 
@@ -56,8 +56,8 @@ bool EditorWindow::maybeSave() {
     const auto answer = Question::ask(this, QStringLiteral("saveChanges"),
                                       QStringLiteral("Save current changes to %1?").arg(name));
     report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
-                                      : answer == Question::No ? QStringLiteral("no")
-                                                               : QStringLiteral("cancel"));
+                                     : answer == Question::No ? QStringLiteral("no")
+                                                              : QStringLiteral("cancel"));
     if (answer == Question::Cancel) return false;
     if (answer == Question::No) return true;
     return save();
@@ -203,7 +203,7 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
                 .arg(kWriteMaxPages),
             false);
         report(QStringLiteral("answer"),
-                answer == Question::Yes ? QStringLiteral("yes") : QStringLiteral("no"));
+               answer == Question::Yes ? QStringLiteral("yes") : QStringLiteral("no"));
         if (answer == Question::Yes) saved = saveAsType(DocumentFormat::Odf);
         return Question::No;
     }
@@ -217,8 +217,8 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
                        "format.")
             .arg(paths_.dosName(hostPath), losses.describe().join(QLatin1Char('\n'))));
     report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
-                                      : answer == Question::No ? QStringLiteral("no")
-                                                               : QStringLiteral("cancel"));
+                                     : answer == Question::No ? QStringLiteral("no")
+                                                              : QStringLiteral("cancel"));
     // HTML keeps all of it, and this editor reads it back.
     if (answer == Question::No) saved = saveAsType(DocumentFormat::Html);
     return answer;
@@ -244,9 +244,9 @@ ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
                              "keep both as they are?")
                   .arg(dosName));
     report(QStringLiteral("answer"), answer == ChangedAnswer::Overwrite
-                                          ? QStringLiteral("overwrite")
-                                      : answer == ChangedAnswer::SaveAs ? QStringLiteral("save-as")
-                                                                        : QStringLiteral("cancel"));
+                                         ? QStringLiteral("overwrite")
+                                     : answer == ChangedAnswer::SaveAs ? QStringLiteral("save-as")
+                                                                       : QStringLiteral("cancel"));
     if (answer == ChangedAnswer::Cancel)
         status(QStringLiteral("Not saved: %1 has changed on disk; both versions are kept")
                    .arg(dosName));
@@ -345,7 +345,8 @@ bool EditorWindow::save() {
 bool EditorWindow::saveAs() {
     // Another format read through the library is offered as Write, the nearest this editor
     // writes.
-    return saveAsType(doc_.format == DocumentFormat::Imported ? DocumentFormat::Write : doc_.format);
+    return saveAsType(doc_.format == DocumentFormat::Imported ? DocumentFormat::Write
+                                                              : doc_.format);
 }
 
 bool EditorWindow::saveAsType(DocumentFormat startOn) {

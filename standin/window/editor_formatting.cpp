@@ -29,7 +29,8 @@ void EditorWindow::toggleFormat(CharStyle style) {
         case CharStyle::Superscript:
         case CharStyle::Subscript: {
             const bool up = style == CharStyle::Superscript;
-            const auto want = up ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript;
+            const auto want =
+                up ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript;
             f.setVerticalAlignment(now.verticalAlignment() == want ? QTextCharFormat::AlignNormal
                                                                    : want);
             name = up ? QStringLiteral("superscript") : QStringLiteral("subscript");
@@ -56,7 +57,7 @@ void EditorWindow::stepFontSize(int points) {
     f.setFontPointSize(size);
     text_->mergeCurrentCharFormat(f);
     report(points < 0 ? QStringLiteral("reduce-font") : QStringLiteral("enlarge-font"),
-            QString::number(size));
+           QString::number(size));
 }
 
 void EditorWindow::setSpacing(int percent, const QString& name) {

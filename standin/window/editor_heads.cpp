@@ -4,9 +4,9 @@
 #include <QTextBlock>
 
 #include "standin/dialogs/dialogs.h"
-#include "standin/window/editor_window.h"
 #include "standin/dialogs/running_head_dialog.h"
 #include "standin/document/running_heads.h"
+#include "standin/window/editor_window.h"
 
 namespace ks::standin {
 
@@ -33,9 +33,8 @@ void EditorWindow::editHead(HeadKind kind) {
     head.firstPage = dlg.firstPage();
     head.distance = dlg.distance();
     doc.setModified(true);
-    report(
-        QStringLiteral("set-") + name,
-        head.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("(page)")));
+    report(QStringLiteral("set-") + name,
+           head.toPlainText().replace(QChar::ObjectReplacementCharacter, QStringLiteral("(page)")));
 }
 
 }  // namespace ks::standin

@@ -6,9 +6,6 @@
 // the event log of the tests (log/editor_log.h) attaches from outside.
 
 #include <QMainWindow>
-#include <QMenuBar>
-#include <QPointer>
-#include <QTextEdit>
 #include <array>
 #include <memory>
 #include <optional>
@@ -23,49 +20,18 @@
 #include "standin/formats/save_guard.h"
 #include "standin/window/commands.h"
 #include "standin/window/key_router.h"
+#include "standin/window/menu_bar.h"
+#include "standin/window/text_area.h"
 
-class QKeyEvent;
 class QPagedPaintDevice;
 
 namespace ks::standin {
-
-// A menu bar that can be "selected" (F10): one title highlighted, no menu open.
-class MenuBar : public QMenuBar {
-    Q_OBJECT
-public:
-    using QMenuBar::QMenuBar;
-    QAction* armed() const { return armed_; }
-    void arm(QAction* action);
-
-protected:
-    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
-
-private:
-    QPointer<QAction> armed_;
-};
 
 class Ruler;
 enum class HeadKind;
 
 // What the Character menu's Normal, Bold, Italic, Underline, Superscript and Subscript set.
 enum class CharStyle { Normal, Bold, Italic, Underline, Superscript, Subscript };
-
-// The text area; reports the text each key event put into the document, and draws a line
-// where a page break is.
-class TextArea : public QTextEdit {
-    Q_OBJECT
-public:
-    using QTextEdit::QTextEdit;
-signals:
-    void typed(const QString& text);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void newParagraph();
-};
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT

@@ -41,8 +41,7 @@ bool belongsTo(const QObject* object, const QObject* owner) {
 
 }  // namespace
 
-KeyRouter::KeyRouter(EditorWindow& window, MenuBar& bar)
-    : window_(window), bar_(bar) {
+KeyRouter::KeyRouter(EditorWindow& window, MenuBar& bar) : window_(window), bar_(bar) {
     qApp->installEventFilter(this);
     setDialogReturnedHook([this] {
         if (!held_.empty()) scheduleReplay();

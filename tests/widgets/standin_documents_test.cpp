@@ -17,9 +17,9 @@
 #include <QTextEdit>
 
 #include "standin/dialogs/dialogs.h"
-#include "standin/formats/document_files.h"
 #include "standin/dialogs/running_head_dialog.h"
 #include "standin/document/running_heads.h"
+#include "standin/formats/document_files.h"
 #include "standin/formats/write_export.h"
 #include "standin/formats/write_import.h"
 #include "tests/support/qt_print.h"
