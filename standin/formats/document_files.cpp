@@ -157,7 +157,7 @@ ReadResult readDocument(const QByteArray& bytes, const QString& hostPath,
                         const std::optional<FileStamp>& stamp, Document& doc) {
     // Read into a text of its own, so a file that cannot be read leaves the document as it is.
     std::unique_ptr<QTextDocument> text = newText();
-    const ReadResult read = readDocument(bytes, *text);
+    ReadResult read = readDocument(bytes, *text);
     if (read.status != ReadResult::Status::Read) return read;
     text->clearUndoRedoStacks();
     text->setModified(false);
@@ -190,7 +190,7 @@ WriteResult writeDocument(Document& doc, DocumentFormat format, const QString& h
     if (format == DocumentFormat::Write)
         return saveWriteDocument(doc.text(), page, hostPath, write);
     bool utf8 = format == DocumentFormat::Text ? doc.utf8 : true;
-    const WriteResult w = writeDocument(doc.text(), format, doc.crlf, utf8, hostPath, page);
+    WriteResult w = writeDocument(doc.text(), format, doc.crlf, utf8, hostPath, page);
     if (w.ok && format == DocumentFormat::Text) doc.utf8 = utf8;
     return w;
 }
