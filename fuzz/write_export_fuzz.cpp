@@ -18,10 +18,10 @@
 
 #include "fuzz/check.h"
 #include "platform/cp1252.h"
-#include "standin/page_layout.h"
-#include "standin/running_heads.h"
-#include "standin/write_export.h"
-#include "standin/write_import.h"
+#include "standin/document/page_layout.h"
+#include "standin/document/running_heads.h"
+#include "standin/formats/write_export.h"
+#include "standin/formats/write_import.h"
 
 using namespace ks::standin;
 

@@ -11,8 +11,9 @@
 #include "kswrite_version.h"
 #include "platform/fonts.h"
 #include "platform/posix/posix_platform.h"
-#include "standin/dos_paths.h"
-#include "standin/editor_window.h"
+#include "standin/formats/dos_paths.h"
+#include "standin/log/editor_log.h"
+#include "standin/window/editor_window.h"
 
 namespace {
 
@@ -56,8 +57,9 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setFont(ks::fonts::uiFont(QApplication::font()));
 
-    ks::standin::EditorWindow window(qEnvironmentVariable("KSWRITE_EDITOR_LOG"),
-                                     ks::standin::DriveMap::fromEnvironment());
+    ks::standin::EditorWindow window(ks::standin::DriveMap::fromEnvironment());
+    // The event log the tests read, only when they ask for it.
+    ks::standin::EditorLog::attach(window, qEnvironmentVariable("KSWRITE_EDITOR_LOG"));
     window.show();
     // The whole command line names the document, as the bar passes it on unchanged.
     QStringList words;

@@ -23,7 +23,7 @@
 
 #include "editor_link/keystroke_script.h"
 #include "platform/cp1252.h"
-#include "standin/editor_window.h"
+#include "standin/window/editor_window.h"
 
 namespace ks::test {
 

@@ -16,9 +16,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "standin/dialogs.h"
-#include "standin/pages.h"
-#include "standin/ruler.h"
+#include "standin/dialogs/dialogs.h"
+#include "standin/document/pages.h"
+#include "standin/window/ruler.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
 

@@ -16,12 +16,12 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "standin/dialogs.h"
-#include "standin/document_files.h"
-#include "standin/running_head_dialog.h"
-#include "standin/running_heads.h"
-#include "standin/write_export.h"
-#include "standin/write_import.h"
+#include "standin/dialogs/dialogs.h"
+#include "standin/dialogs/running_head_dialog.h"
+#include "standin/document/running_heads.h"
+#include "standin/formats/document_files.h"
+#include "standin/formats/write_export.h"
+#include "standin/formats/write_import.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
 

@@ -13,7 +13,7 @@
 #include <QTextDocument>
 #include <functional>
 
-#include "standin/dialogs.h"
+#include "standin/dialogs/dialogs.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
 

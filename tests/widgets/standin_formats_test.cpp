@@ -14,10 +14,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "standin/document_files.h"
-#include "standin/document_layout.h"
-#include "standin/write_export.h"
-#include "standin/write_import.h"
+#include "standin/formats/document_files.h"
+#include "standin/formats/document_layout.h"
+#include "standin/formats/write_export.h"
+#include "standin/formats/write_import.h"
 #include "tests/support/qt_print.h"
 
 using namespace ks::standin;

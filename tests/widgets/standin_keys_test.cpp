@@ -23,7 +23,7 @@
 #include <deque>
 #include <functional>
 
-#include "standin/dialogs.h"
+#include "standin/dialogs/dialogs.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/standin_window.h"
 

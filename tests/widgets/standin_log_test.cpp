@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "standin/dos_paths.h"
-#include "standin/editor_log.h"
-#include "standin/editor_window.h"
+#include "standin/formats/dos_paths.h"
+#include "standin/log/editor_log.h"
+#include "standin/window/editor_window.h"
 #include "tests/support/qt_print.h"
 
 using namespace ks::standin;

@@ -28,8 +28,8 @@
 #include <cstring>
 #include <functional>
 
-#include "standin/dialogs.h"
-#include "standin/save_guard.h"
+#include "standin/dialogs/dialogs.h"
+#include "standin/formats/save_guard.h"
 #include "tests/support/standin_window.h"
 
 using ks::standin::DriveMap;

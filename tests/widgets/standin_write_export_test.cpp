@@ -16,12 +16,12 @@
 #include <QTextDocumentFragment>
 #include <functional>
 
-#include "standin/page_layout.h"
-#include "standin/pages.h"
-#include "standin/running_heads.h"
-#include "standin/write_export.h"
-#include "standin/write_import.h"
-#include "standin/write_save.h"
+#include "standin/document/page_layout.h"
+#include "standin/document/pages.h"
+#include "standin/document/running_heads.h"
+#include "standin/formats/write_export.h"
+#include "standin/formats/write_import.h"
+#include "standin/formats/write_save.h"
 #include "tests/support/qt_print.h"
 
 using namespace ks::standin;
@@ -376,6 +376,33 @@ TEST(WriteExport, SaveReplacesTheFileOnlyWithWhatReadsBack) {
     }
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The export the questions before a save looked at is what the save writes, unless the text or
+// the page changed while they were on screen: then the save writes the document as it is.
+TEST(WriteExport, SaveWritesTheExportMadeForItWhileTheDocumentIsTheSame) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.wri"));
+    const auto onDisk = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Doc d;
+    d.text(QStringLiteral("as asked about"));
+    const WriteExport made = exportWriteFile(d.doc, d.layout);
+    ASSERT_FALSE(made.bytes.isEmpty());
+    ASSERT_TRUE(saveWriteDocument(d.doc, d.layout, path, &made).ok);
+    EXPECT_EQ(onDisk(), made.bytes);
+
+    d.text(QStringLiteral(", then more"));
+    ASSERT_TRUE(saveWriteDocument(d.doc, d.layout, path, &made).ok);
+    EXPECT_EQ(Back(onDisk()).doc.toPlainText(), QStringLiteral("as asked about, then more"));
+
+    Doc same;
+    same.text(QStringLiteral("as asked about"));
+    same.layout.leftMargin = 2880;
+    ASSERT_TRUE(saveWriteDocument(same.doc, same.layout, path, &made).ok);
+    EXPECT_EQ(Back(onDisk()).layout.leftMargin, 2880);
 }
 
 TEST(WriteExport, WriteFilesThatDoNotMatchTheirOwnDescriptionAreNamed) {
