@@ -410,6 +410,18 @@ class Desktop:
         wins = self.windows_of_class("MSWRITE_MENU")
         return wins[0] if wins else None
 
+    def wait_editor_box(self):
+        """The editor's own box (a question it asks) once it is active: a key pressed before
+        that goes to whichever window still has the focus, as a user's would."""
+        main = self.editor_window()
+        pid = self.window_pid(main)
+
+        def box():
+            active = self.active_window()
+            return active if active and active != main and self.window_pid(active) == pid \
+                else None
+        return wait_until(box, what="the editor's box active")
+
     def log(self):
         try:
             with open(self.editor_log, encoding="utf-8") as f:

@@ -61,6 +61,7 @@ class StandinDocuments(E2ETest):
         self.wait_log(d, lambda log: "ask-save" in commands(log), what="the question")
         self.assertLess(commands(d.log()).index("open " + dos), commands(d.log()).index("ask-save"))
         self.assertNotIn("opened " + path, commands(d.log()))
+        d.wait_editor_box()
         d.key("n")
         self.wait_log(d, lambda log: "opened " + path in commands(log), what="the document opened")
         self.assertIn("open " + dos, commands(d.log()))
@@ -102,6 +103,7 @@ class StandinDocuments(E2ETest):
         self.type(d, "%(FO)Y%(TN){DEL}", "C:\\" + FOLDER + "\\gone.wri", "~")
         self.wait_log(d, lambda log: "ask-save" in commands(log[start:]), what="the question")
         self.assertNotIn("save " + doc, commands(d.log()[start:]))
+        d.wait_editor_box()
         d.key("y")
         self.wait_log(d, lambda log: "open-failed C:\\" + FOLDER + "\\gone.wri" in commands(log[start:]),
                    what="the open failing")

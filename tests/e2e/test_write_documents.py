@@ -109,6 +109,7 @@ class WriteDocuments(E2ETest):
         cmds = commands(d.log()[start:])
         self.assertLess(cmds.index("open-dialog"), cmds.index("ask-save"))
         self.assertNotIn("save " + notes, cmds)
+        d.wait_editor_box()
         d.key("y")
         d.wait_log(lambda log: "opened " + path in commands(log[start:]), what="the document opened")
         cmds = commands(d.log()[start:])
