@@ -599,6 +599,19 @@ class Bar:
     def tooltips(self):
         return [w for w in self._others() if self._is_tooltip(w)]
 
+    def hover(self, x, y):
+        """Rest the pointer on (x, y) until the bar shows a tooltip. A change of the active
+        window that the bar reads after the pointer's move cancels a tooltip still waiting to
+        show (Qt's rule); a hand moves on by a pixel, and so does this."""
+        self.desktop.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        for nudge in (1, -1, 1, -1):
+            try:
+                return wait_until(self.tooltips, timeout=3.0, what="a tooltip")
+            except AssertionError:
+                self.desktop.run(["xdotool", "mousemove_relative", "--sync", "--", str(nudge), "0"],
+                                 check=True)
+        return wait_until(self.tooltips, what="a tooltip")
+
     def click_until(self, button, predicate, what):
         """Click a button whose command does the same however often it runs, until predicate
         holds. On mutter a click now and then reaches nothing under load (see drop_menu): it

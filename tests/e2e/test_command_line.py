@@ -78,8 +78,7 @@ class Help(E2ETest):
             sizes = {int(n) for n in re.findall(r"Icon \((\d+) x \d+\)", icon)}
             self.assertLessEqual({16, 32, 48}, sizes, wid)
         x, y = bar.point(0, 870, 525, 255)  # " Save "
-        d.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
-        tip = wait_until(bar.tooltips, what="a tooltip")[0]
+        tip = bar.hover(x, y)[0]
         tx, ty, _, _ = d.geometry(tip)
         self.assertLess(abs(ty - y), 60)  # beside the pointer, not somewhere else
 
