@@ -30,8 +30,8 @@ using KeyClock = std::chrono::steady_clock;
 
 // The groups a spare keycode is bound with at most.
 constexpr int kMaxGroups = 4;
-// The groups the sender binds a spare keycode with (see x11_keymap.cpp).
-constexpr int kSlotGroups = 1;
+// The groups the sender binds a spare keycode with.
+constexpr int kSlotGroups = kMaxGroups;
 
 struct KeyPlace {
     Keycode code = 0;

@@ -99,10 +99,6 @@ void XKeys::load() {
         keymap.perCode = map->keysyms_per_keycode;
         keymap.syms = xcb_get_keyboard_mapping_keysyms(map);
     }
-    // One group a keycode for now. Slots in up to kMaxGroups groups bind a whole Send in one
-    // change, but on Xvfb a Qt client that was setting up its window when the grouped map
-    // arrived lost its connection to the server (libxcb's fd-passing error, about one start in
-    // three under load): a keymap that can end the user's editor is worse than a slow one.
     slots_.load(keymap, modifierKeys(modMap), remembered, kSlotGroups);
     std::free(map);
     std::free(prop);
