@@ -130,11 +130,17 @@ void XKeys::emitChunk() {
     // toolkit asks for one for the pixels of a window it sets up) goes out with the first of
     // them, far ahead of its answer: libxcb takes one that comes more than a read ahead for a
     // broken connection, and the client is gone. So for a receiver that answers pings the
-    // pieces are small, and the one after next waits for its answer to a ping sent after this
-    // one: it never has more than two pieces unread. The server serves it while we wait.
+    // pieces of a long chunk are small, and the one after next waits for its answer to a ping
+    // sent after this one: it never has more than two pieces unread. The server serves it
+    // while we wait.
     const bool checked = target_ != 0;
+    auto weight = [this](const KeyOp& op) -> std::size_t {
+        return op.group >= 0 || op.code == shift_ || op.code == ctrl_ || op.code == alt_ ? 2 : 1;
+    };
+    std::size_t total = 0;
+    for (const KeyOp& op : ops_) total += weight(op);
     xcb_window_t paced = 0;
-    if (checked && ops_.size() > kPacedPiece) {
+    if (checked && total > 2 * kPacedPiece) {
         paced = pingTarget();
         if (paced == silent_) paced = 0;
     }
@@ -180,10 +186,10 @@ void XKeys::emitChunk() {
             xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
                                      static_cast<std::uint8_t>(op.group), 0, 0, 0);
             sentGroup = op.group;
-            inPiece += 2;
+            inPiece += weight(op);
             continue;
         }
-        inPiece += op.code == shift_ || op.code == ctrl_ || op.code == alt_ ? 2 : 1;
+        inPiece += weight(op);
         if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
             // A round trip, not a flush: the server drops what it has not read from a client
             // that dies, and the events before the crash must be the ones it saw.
