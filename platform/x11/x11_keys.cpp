@@ -141,8 +141,12 @@ void XKeys::emitChunk() {
     for (const KeyOp& op : ops_) total += weight(op);
     xcb_window_t paced = 0;
     if (checked && total > 2 * kPacedPiece) {
-        paced = pingTarget();
-        if (paced == silent_) paced = 0;
+        // Looked up once a receiver: a look costs round trips.
+        if (target_ != pacedFor_) {
+            pacedFor_ = target_;
+            pacedWindow_ = pingTarget();
+        }
+        paced = pacedWindow_ == silent_ ? 0 : pacedWindow_;
     }
     const bool watching = paced != 0;
     if (watching) watchAnswers(true);
