@@ -86,10 +86,10 @@ private:
     ReceiverClock receiver_;
     xcb_window_t silent_ = 0;  // the receiver that left the last ping unanswered
     std::uint32_t pingSerial_ = 0;
-    xcb_window_t pacedFor_ = 0;    // the last target a long chunk was paced for
+    xcb_window_t pacedFor_ = 0;     // the last target a long chunk was paced for
     xcb_window_t pacedWindow_ = 0;  // the window of it that answers pings, or 0
-    xcb_window_t pinged_ = 0;      // the window pinged last
-    std::uint32_t answered_ = 0;   // the last of its pings it answered
+    xcb_window_t pinged_ = 0;       // the window pinged last
+    std::uint32_t answered_ = 0;    // the last of its pings it answered
     bool loaded_ = false;
     bool xkbChecked_ = false;
     bool xkb_ = false;

@@ -192,8 +192,8 @@ private:
             iovec parts[3];
             parts[2] = {&create, sizeof create};
             const xcb_protocol_request_t request = {1, &shmExtension, 7, 0};
-            const unsigned seq = xcb_send_request(
-                c_, XCB_REQUEST_CHECKED | XCB_REQUEST_REPLY_FDS, parts + 2, &request);
+            const unsigned seq = xcb_send_request(c_, XCB_REQUEST_CHECKED | XCB_REQUEST_REPLY_FDS,
+                                                  parts + 2, &request);
             auto* r = static_cast<xcb_generic_reply_t*>(xcb_wait_for_reply(c_, seq, nullptr));
             if (!r) break;
             if (r->pad0 == 1) {
