@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <xcb/xtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -519,6 +520,42 @@ TEST_F(KeyboardTest, ManyCharactersTakeOneMappingChangeAndTheGroupStays) {
     EXPECT_LE(changes.count() - changesBefore, 1);
     EXPECT_EQ(server_->locks(), before);
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+// A layout of three groups keeps three once many characters were bound in the spare
+// keycodes' groups: the user's next-group key is back at the first after three presses.
+TEST_F(KeyboardTest, TheUsersNextGroupKeyStillCyclesThroughTheUsersGroups) {
+    ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us,de,fr", "-option", "grp:menu_toggle"}), 0);
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("x")));
+    arrived(1);
+    std::u32string many;
+    for (char32_t c = 0x2200; c < 0x2200 + 20; ++c) many.push_back(c);
+    many += unicode(ks::test::cp1252UpperHalf());
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(many)));
+    EXPECT_EQ(ks::test::describe(typed(many.size())), ks::test::describe(many));
+    ASSERT_EQ(server_->locks().group, 0u);
+    // The Menu key, which the option makes the next-group key.
+    Client user(server_->display());
+    const xcb_setup_t* setup = xcb_get_setup(user.c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(
+        user.c,
+        xcb_get_keyboard_mapping(user.c, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    ASSERT_NE(map, nullptr);
+    xcb_keycode_t next = 0;
+    for (int k = 0; k < count && next == 0; ++k)
+        if (xcb_get_keyboard_mapping_keysyms(map)[k * map->keysyms_per_keycode] == 0xfe08)
+            next = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    std::free(map);
+    ASSERT_NE(next, 0);
+    for (unsigned press = 1; press <= 3; ++press) {
+        for (const auto type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+            xcb_test_fake_input(user.c, type, next, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(user.c, xcb_get_input_focus(user.c), nullptr));
+        EXPECT_EQ(server_->locks().group, press % 3) << press;
+    }
 }
 
 TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
