@@ -546,7 +546,8 @@ TEST_F(KeyboardTest, TheUsersNextGroupKeyStillCyclesThroughTheUsersGroups) {
     ASSERT_NE(map, nullptr);
     xcb_keycode_t next = 0;
     for (int k = 0; k < count && next == 0; ++k)
-        if (xcb_get_keyboard_mapping_keysyms(map)[k * map->keysyms_per_keycode] == 0xfe08)
+        if (xcb_get_keyboard_mapping_keysyms(
+                map)[static_cast<std::size_t>(k) * map->keysyms_per_keycode] == 0xfe08)
             next = static_cast<xcb_keycode_t>(setup->min_keycode + k);
     std::free(map);
     ASSERT_NE(next, 0);
