@@ -5,6 +5,11 @@
 
 namespace ks::platform::x11 {
 
+int slotGroups(int userGroups) {
+    userGroups = std::clamp(userGroups, 1, kMaxGroups);
+    return kMaxGroups / userGroups * userGroups;
+}
+
 void KeySlots::load(const Keymap& map, const std::unordered_set<Keycode>& modifierKeys,
                     const RememberedSlots& remembered, int groups) {
     std::vector<KeySlot> old = std::move(slots_);

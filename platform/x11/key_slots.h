@@ -30,8 +30,11 @@ using KeyClock = std::chrono::steady_clock;
 
 // The groups a spare keycode is bound with at most.
 constexpr int kMaxGroups = 4;
-// The groups the sender binds a spare keycode with (see x11_keymap.cpp).
-constexpr int kSlotGroups = 1;
+// The groups the sender binds a spare keycode with, for a layout of userGroups groups: as many
+// as can be while a multiple of the user's. The keyboard has as many groups as its key with the
+// most, and the user's next-group key wraps at that count: so it still comes back to the user's
+// first group, through the user's groups in turn.
+int slotGroups(int userGroups);
 
 struct KeyPlace {
     Keycode code = 0;

@@ -76,6 +76,17 @@ void XKeys::load() {
     slotsAtom_ = atom ? atom->atom : 0;
     std::free(atom);
     auto propCookie = xcb_get_property(c, 0, x_.root, slotsAtom_, XCB_ATOM_CARDINAL, 0, 1024);
+    // The user's groups are those the layout names: the keyboard's count includes our slots'.
+    int userGroups = 1;
+    if (xkb_) {
+        if (xcb_xkb_get_names_reply_t* names = xcb_xkb_get_names_reply(
+                c, xcb_xkb_get_names(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_NAME_DETAIL_GROUP_NAMES),
+                nullptr)) {
+            for (int g = 0; g < kMaxGroups; ++g)
+                if (names->groupNames & (1u << g)) userGroups = g + 1;
+            std::free(names);
+        }
+    }
     xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(c, mapCookie, nullptr);
     xcb_get_modifier_mapping_reply_t* mods = xcb_get_modifier_mapping_reply(c, modCookie, nullptr);
     xcb_get_property_reply_t* prop = xcb_get_property_reply(c, propCookie, nullptr);
@@ -99,11 +110,7 @@ void XKeys::load() {
         keymap.perCode = map->keysyms_per_keycode;
         keymap.syms = xcb_get_keyboard_mapping_keysyms(map);
     }
-    // One group a keycode for now. Slots in up to kMaxGroups groups bind a whole Send in one
-    // change, but on Xvfb a Qt client that was setting up its window when the grouped map
-    // arrived lost its connection to the server (libxcb's fd-passing error, about one start in
-    // three under load): a keymap that can end the user's editor is worse than a slow one.
-    slots_.load(keymap, modifierKeys(modMap), remembered, kSlotGroups);
+    slots_.load(keymap, modifierKeys(modMap), remembered, slotGroups(userGroups));
     std::free(map);
     std::free(prop);
 

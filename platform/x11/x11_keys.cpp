@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <thread>
 
 #include "platform/x11/xcb_xkb.h"
@@ -123,22 +124,60 @@ void XKeys::emitChunk() {
     // receiver dies: the server learns that only when it serves it) and every key of the
     // piece reaches the window looked at. A piece holds about kPiece of the server's time, as
     // the others wait for it.
+    //
+    // A client that reads more slowly than the server writes to it has its events held back by
+    // the server once its socket is full, and the next file descriptor the server hands it (a
+    // toolkit asks for one for the pixels of a window it sets up) goes out with the first of
+    // them, far ahead of its answer: libxcb takes one that comes more than a read ahead for a
+    // broken connection, and the client is gone. So for a receiver that answers pings the
+    // pieces of a long chunk are small, and the one after next waits for its answer to a ping
+    // sent after this one: it never has more than two pieces unread. The server serves it
+    // while we wait.
     const bool checked = target_ != 0;
+    auto weight = [this](const KeyOp& op) -> std::size_t {
+        return op.group >= 0 || op.code == shift_ || op.code == ctrl_ || op.code == alt_ ? 2 : 1;
+    };
+    std::size_t total = 0;
+    for (const KeyOp& op : ops_) total += weight(op);
+    xcb_window_t paced = 0;
+    if (checked && total > 2 * kPacedPiece) {
+        // Looked up once a receiver: a look costs round trips.
+        if (target_ != pacedFor_) {
+            pacedFor_ = target_;
+            pacedWindow_ = pingTarget();
+        }
+        paced = pacedWindow_ == silent_ ? 0 : pacedWindow_;
+    }
+    const bool watching = paced != 0;
+    if (watching) watchAnswers(true);
+    std::deque<std::uint32_t> pings;
     bool grabbed = false;
     std::size_t inPiece = piece_;
     int sentGroup = 0;
     auto pieceStart = Clock::now();
     for (const KeyOp& op : ops_) {
-        if (checked && inPiece >= piece_) {
+        if (checked && inPiece >= (paced != 0 ? kPacedPiece : piece_)) {
             if (grabbed) xcb_ungrab_server(c);
+            if (grabbed && paced != 0) {
+                pings.push_back(sendPing(paced));
+                if (pings.size() > 1) {
+                    if (!awaitPing(pings.front(), Clock::now() + kCatchUp)) {
+                        silent_ = paced;
+                        paced = 0;
+                    }
+                    pings.pop_front();
+                }
+            }
             xcb_grab_server(c);
             const bool held = focusHeld();
             const auto now = Clock::now();
             // The look's answer comes once the server has handled the piece before it.
-            if (grabbed && now - pieceStart > kPiece && piece_ > kMinPiece)
+            if (paced != 0) {
+            } else if (grabbed && now - pieceStart > kPiece && piece_ > kMinPiece) {
                 piece_ /= 2;
-            else if (grabbed && now - pieceStart < kPiece / 2 && piece_ < kMaxPiece)
+            } else if (grabbed && now - pieceStart < kPiece / 2 && piece_ < kMaxPiece) {
                 piece_ *= 2;
+            }
             grabbed = true;
             if (!held) {
                 focusLost_ = true;
@@ -151,9 +190,10 @@ void XKeys::emitChunk() {
             xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1,
                                      static_cast<std::uint8_t>(op.group), 0, 0, 0);
             sentGroup = op.group;
+            inPiece += weight(op);
             continue;
         }
-        ++inPiece;
+        inPiece += weight(op);
         if (stopAfter_ >= 0 && handedOver_++ >= stopAfter_) {
             // A round trip, not a flush: the server drops what it has not read from a client
             // that dies, and the events before the crash must be the ones it saw.
@@ -176,6 +216,7 @@ void XKeys::emitChunk() {
     }
     if (sentGroup != 0) xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
     if (grabbed) xcb_ungrab_server(c);
+    if (watching) watchAnswers(false);
     if (unlock)
         xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, locks_.clearMods, locks_.userMods,
                                  locks_.clearGroup, locks_.userGroup, 0, 0, 0);

@@ -47,6 +47,11 @@ public:
     // and how many events such a piece holds at least and at most.
     static constexpr std::chrono::milliseconds kPiece{4};
     static constexpr std::size_t kMinPiece = 128, kMaxPiece = 2048;
+    // The events a piece holds at most for a receiver that answers pings (see emitChunk), a
+    // modifier or group change counted twice: it also tells every client of the new state.
+    static constexpr std::size_t kPacedPiece = 96;
+    // How often, in milliseconds, a wait for an answer looks whether the receiver is still there.
+    static constexpr int kGoneLook = 50;
     // The delay in milliseconds XTest puts before a key pressed again right after its release.
     static constexpr std::uint32_t kRepeatGap = 1;
 
@@ -65,6 +70,9 @@ private:
     std::uint32_t noteTime();
     // x11_receiver.cpp: the wait for the receiver.
     bool receiverCaughtUp(bool unlessSilent = false);
+    void watchAnswers(bool on);
+    std::uint32_t sendPing(xcb_window_t target);
+    bool awaitPing(std::uint32_t serial, Clock::time_point deadline);
     void awaitReceiver();
     xcb_window_t pingTarget();
     // x11_keys.cpp: the keys.
@@ -78,6 +86,10 @@ private:
     ReceiverClock receiver_;
     xcb_window_t silent_ = 0;  // the receiver that left the last ping unanswered
     std::uint32_t pingSerial_ = 0;
+    xcb_window_t pacedFor_ = 0;     // the last target a long chunk was paced for
+    xcb_window_t pacedWindow_ = 0;  // the window of it that answers pings, or 0
+    xcb_window_t pinged_ = 0;       // the window pinged last
+    std::uint32_t answered_ = 0;    // the last of its pings it answered
     bool loaded_ = false;
     bool xkbChecked_ = false;
     bool xkb_ = false;

@@ -45,27 +45,20 @@ xcb_window_t XKeys::pingTarget() {
     return 0;
 }
 
-// Asks the focused window whether it has read every key sent so far: a client answers
-// _NET_WM_PING in turn with the events before it, so the answer means it has. False when it
-// cannot be asked or does not answer in time; unlessSilent: nor when it left the last ping
-// unanswered, so a hung receiver costs one time-out, not one every Send.
-bool XKeys::receiverCaughtUp(bool unlessSilent) {
-    xcb_connection_t* c = x_.c;
-    const xcb_window_t target = pingTarget();
-    if (target == 0 || (unlessSilent && target == silent_)) return false;
-    // The answer goes to the root window for the window manager; we listen in only while we
-    // wait for it, or the desktop's every window move would queue up on our connection.
-    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, x_.root, XCB_CW_EVENT_MASK, &mask);
-    struct Unwatch {
-        Conn& x;
-        ~Unwatch() {
-            const std::uint32_t none = 0;
-            xcb_change_window_attributes(x.c, x.root, XCB_CW_EVENT_MASK, &none);
-            xcb_flush(x.c);
-        }
-    } unwatch{x_};
-    const auto sentAt = Clock::now();
+// The answers go to the root window for the window manager; we listen in only while we wait
+// for them, or the desktop's every window move would queue up on our connection.
+void XKeys::watchAnswers(bool on) {
+    const std::uint32_t mask =
+        on ? XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
+    xcb_change_window_attributes(x_.c, x_.root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x_.c);
+}
+
+std::uint32_t XKeys::sendPing(xcb_window_t target) {
+    if (target != pinged_) {
+        pinged_ = target;
+        answered_ = pingSerial_;
+    }
     xcb_client_message_event_t ping{};
     ping.response_type = XCB_CLIENT_MESSAGE;
     ping.format = 32;
@@ -74,38 +67,61 @@ bool XKeys::receiverCaughtUp(bool unlessSilent) {
     ping.data.data32[0] = x_.ewmh._NET_WM_PING;
     ping.data.data32[1] = ++pingSerial_;
     ping.data.data32[2] = target;
-    xcb_send_event(c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
-    xcb_flush(c);
+    xcb_send_event(x_.c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+    xcb_flush(x_.c);
+    return pingSerial_;
+}
 
-    const auto deadline = sentAt + kCatchUp;
+// A client answers pings in the order it got them: an answer to a later one answers this too.
+bool XKeys::awaitPing(std::uint32_t serial, Clock::time_point deadline) {
+    xcb_connection_t* c = x_.c;
     while (x_.ok()) {
+        if (static_cast<std::int32_t>(answered_ - serial) >= 0) return true;
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            bool answered = false;
             if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-                answered = m->type == x_.ewmh.WM_PROTOCOLS &&
-                           m->data.data32[0] == x_.ewmh._NET_WM_PING &&
-                           m->data.data32[1] == pingSerial_;
+                if (m->type == x_.ewmh.WM_PROTOCOLS && m->data.data32[0] == x_.ewmh._NET_WM_PING &&
+                    m->data.data32[2] == pinged_) {
+                    if (static_cast<std::int32_t>(m->data.data32[1] - answered_) > 0)
+                        answered_ = m->data.data32[1];
+                    std::free(e);
+                    continue;
+                }
             }
-            if (!answered) {
-                x_.dispatch(e);  // a keymap change, say, is handled as drain handles it
-                continue;
-            }
-            std::free(e);
-            receiver_.caughtUpAt = sentAt;
-            silent_ = 0;
-            return true;
+            x_.dispatch(e);  // a keymap change, say, is handled as drain handles it
         }
+        if (static_cast<std::int32_t>(answered_ - serial) >= 0) return true;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            silent_ = target;
-            return false;
-        }
+        if (left.count() <= 0) return false;
+        // A receiver that has gone answers nothing: looked for now and then.
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count() + 1, kGoneLook))) ==
+                0 &&
+            !x_.exists(pinged_))
+            return false;
     }
     return false;
+}
+
+// Asks the focused window whether it has read every key sent so far: a client answers
+// _NET_WM_PING in turn with the events before it, so the answer means it has. False when it
+// cannot be asked or does not answer in time; unlessSilent: nor when it left the last ping
+// unanswered, so a hung receiver costs one time-out, not one every Send.
+bool XKeys::receiverCaughtUp(bool unlessSilent) {
+    const xcb_window_t target = pingTarget();
+    if (target == 0 || (unlessSilent && target == silent_)) return false;
+    watchAnswers(true);
+    const auto sentAt = Clock::now();
+    const bool answered = awaitPing(sendPing(target), sentAt + kCatchUp);
+    watchAnswers(false);
+    if (!answered) {
+        silent_ = target;
+        return false;
+    }
+    receiver_.caughtUpAt = sentAt;
+    silent_ = 0;
+    return true;
 }
 
 // Before a Send, for the keys of the last one (see receiver_wait.h). Toolkits answer a ping as

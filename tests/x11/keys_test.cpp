@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <xcb/xtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +20,6 @@
 
 #include "editor_link/keystroke_script.h"
 #include "platform/cp1252.h"
-#include "platform/x11/key_slots.h"
 #include "platform/x11/x11_platform.h"
 #include "tests/support/cp1252_reference.h"
 #include "tests/support/key_log.h"
@@ -129,6 +131,112 @@ struct Client {
     xcb_window_t root = 0;
 };
 
+xcb_extension_t shmExtension = {"MIT-SHM", 0};
+
+// A client that keeps asking the server for shared memory, as Qt does for the pixels of a window
+// it sets up, each answer carrying a file descriptor, and that reads nothing for a while before
+// each question, as a toolkit busy setting up a window does. Once its socket is full the server
+// holds its events back and sends the next descriptor with the first of them: when that is
+// more than a read ahead of the answer, libxcb closes the connection. Its window takes keys and
+// answers pings.
+class ShmAsker {
+public:
+    explicit ShmAsker(const std::string& display) : client_(display), c_(client_.c) {
+        struct {
+            std::uint8_t major, minor;
+            std::uint16_t length;
+        } version{};
+        iovec parts[3];
+        parts[2] = {&version, sizeof version};
+        const xcb_protocol_request_t query = {1, &shmExtension, 0, 0};
+        const unsigned seq = xcb_send_request(c_, XCB_REQUEST_CHECKED, parts + 2, &query);
+        auto* r = static_cast<std::uint8_t*>(xcb_wait_for_reply(c_, seq, nullptr));
+        // Version 1.2 and later hand out segments as file descriptors.
+        std::uint16_t major = 0, minor = 0;
+        if (r) {
+            std::memcpy(&major, r + 8, 2);
+            std::memcpy(&minor, r + 10, 2);
+        }
+        std::free(r);
+        fds_ = major > 1 || (major == 1 && minor >= 2);
+        if (!fds_) return;
+        window_ = client_.window("KsShmAsker", true);
+        protocols_ = client_.atom("WM_PROTOCOLS");
+        const std::uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_change_window_attributes(c_, window_, XCB_CW_EVENT_MASK, &keys);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        thread_ = std::thread([this] { ask(); });
+    }
+    ~ShmAsker() { stop(); }
+    ShmAsker(const ShmAsker&) = delete;
+    ShmAsker& operator=(const ShmAsker&) = delete;
+
+    bool handsOutFds() const { return fds_; }
+    xcb_window_t window() const { return window_; }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool lost() const { return xcb_connection_has_error(c_) != 0; }
+    int segments() const { return segments_; }
+
+private:
+    void ask() {
+        while (!stop_ && !lost()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            struct {
+                std::uint8_t major, minor;
+                std::uint16_t length;
+                std::uint32_t seg, size;
+                std::uint8_t readOnly, pad[3];
+            } create{0, 0, 0, xcb_generate_id(c_), 4096, 0, {}};
+            iovec parts[3];
+            parts[2] = {&create, sizeof create};
+            const xcb_protocol_request_t request = {1, &shmExtension, 7, 0};
+            const unsigned seq = xcb_send_request(c_, XCB_REQUEST_CHECKED | XCB_REQUEST_REPLY_FDS,
+                                                  parts + 2, &request);
+            auto* r = static_cast<xcb_generic_reply_t*>(xcb_wait_for_reply(c_, seq, nullptr));
+            if (!r) break;
+            if (r->pad0 == 1) {
+                ::close(xcb_get_reply_fds(c_, r, 32)[0]);
+                ++segments_;
+            }
+            std::free(r);
+            struct {
+                std::uint8_t major, minor;
+                std::uint16_t length;
+                std::uint32_t seg;
+            } detach{0, 0, 0, create.seg};
+            parts[2] = {&detach, sizeof detach};
+            const xcb_protocol_request_t done = {1, &shmExtension, 2, 1};
+            xcb_send_request(c_, 0, parts + 2, &done);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                // A ping is answered as a toolkit answers it: in turn with the keys.
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    if (m->type == protocols_) {
+                        m->window = client_.root;
+                        xcb_send_event(c_, 0, client_.root,
+                                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                       reinterpret_cast<const char*>(m));
+                    }
+                }
+                std::free(e);
+            }
+        }
+    }
+
+    Client client_;
+    xcb_connection_t* c_;
+    bool fds_ = false;
+    xcb_window_t window_ = 0;
+    xcb_atom_t protocols_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> segments_{0};
+};
+
 std::u32string unicode(const std::string& cp1252) { return ks::test::cp1252Text(cp1252); }
 
 class KeysTest : public ::testing::Test {
@@ -194,6 +302,28 @@ TEST_F(KeysTest, EveryUpperHalfCharacterArrivesInOrder) {
     ASSERT_EQ(text.size(), 123u);
     x_->keys().Send(literalEvents(text));
     EXPECT_EQ(ks::test::describe(typed(text.size())), ks::test::describe(unicode(text)));
+}
+
+// Long Sends into a receiver that now and then reads nothing for a while and then asks for
+// shared memory: the receiver keeps its connection.
+TEST_F(KeysTest, AClientAskingForSharedMemoryKeepsItsConnectionWhileKeysArrive) {
+    ShmAsker asker(server_->display());
+    if (!asker.handsOutFds()) GTEST_SKIP() << "the server hands out no shared memory as fds";
+    x_->user().SetActiveWindow(asker.window());
+    Client probe(server_->display());
+    ASSERT_TRUE(ks::test::waitFor([&] {
+        auto* f = xcb_get_input_focus_reply(probe.c, xcb_get_input_focus(probe.c), nullptr);
+        const bool focused = f && f->focus == asker.window();
+        std::free(f);
+        return focused;
+    }));
+    std::string text = ks::test::cp1252UpperHalf();
+    for (int i = 0; i < 8; ++i) text += "Path\\With Capitals~%^+(){}[] ";
+    for (int i = 0; i < 6 && !asker.lost(); ++i)
+        ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(text)));
+    asker.stop();
+    EXPECT_FALSE(asker.lost());
+    EXPECT_GT(asker.segments(), 0);
 }
 
 TEST_F(KeysTest, LiteralTextKeepsScriptCharactersAndCase) {
@@ -370,8 +500,6 @@ INSTANTIATE_TEST_SUITE_P(
 // the second locked: bound in one mapping change, each typed in its slot's group, and the
 // user's group is locked again after the keys.
 TEST_F(KeyboardTest, ManyCharactersTakeOneMappingChangeAndTheGroupStays) {
-    if (ks::platform::x11::kSlotGroups == 1)
-        GTEST_SKIP() << "the sender binds one group a keycode: grouped slots are off";
     ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us,de"}), 0);
     server_->lockGroup(1);
     const XServer::Locks before = server_->locks();
@@ -392,6 +520,43 @@ TEST_F(KeyboardTest, ManyCharactersTakeOneMappingChangeAndTheGroupStays) {
     EXPECT_LE(changes.count() - changesBefore, 1);
     EXPECT_EQ(server_->locks(), before);
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
+}
+
+// A layout of three groups keeps three once many characters were bound in the spare
+// keycodes' groups: the user's next-group key is back at the first after three presses.
+TEST_F(KeyboardTest, TheUsersNextGroupKeyStillCyclesThroughTheUsersGroups) {
+    ASSERT_EQ(server_->run({"setxkbmap", "-layout", "us,de,fr", "-option", "grp:menu_toggle"}), 0);
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents("x")));
+    arrived(1);
+    std::u32string many;
+    for (char32_t c = 0x2200; c < 0x2200 + 20; ++c) many.push_back(c);
+    many += unicode(ks::test::cp1252UpperHalf());
+    seen_ = ks::test::readKeyLog(log_).size();
+    ASSERT_EQ(Delivery::Typed, x_->keys().Send(literalEvents(many)));
+    EXPECT_EQ(ks::test::describe(typed(many.size())), ks::test::describe(many));
+    ASSERT_EQ(server_->locks().group, 0u);
+    // The Menu key, which the option makes the next-group key.
+    Client user(server_->display());
+    const xcb_setup_t* setup = xcb_get_setup(user.c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(
+        user.c,
+        xcb_get_keyboard_mapping(user.c, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    ASSERT_NE(map, nullptr);
+    xcb_keycode_t next = 0;
+    for (int k = 0; k < count && next == 0; ++k)
+        if (xcb_get_keyboard_mapping_keysyms(
+                map)[static_cast<std::size_t>(k) * map->keysyms_per_keycode] == 0xfe08)
+            next = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    std::free(map);
+    ASSERT_NE(next, 0);
+    for (unsigned press = 1; press <= 3; ++press) {
+        for (const auto type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+            xcb_test_fake_input(user.c, type, next, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(user.c, xcb_get_input_focus(user.c), nullptr));
+        EXPECT_EQ(server_->locks().group, press % 3) << press;
+    }
 }
 
 TEST_F(KeyboardTest, WithoutASpareKeycodeAScriptIsTypedWholeOrNotAtAll) {
