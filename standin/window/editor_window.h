@@ -136,6 +136,8 @@ private:
     void setSpacing(int percent, const QString& name);
     void setAlignment(Qt::Alignment alignment, const QString& name);
     void pageBreak();
+    // A hyphen shown only where the line breaks at it.
+    void optionalHyphen();
 
     DosPaths paths_;
     MenuBar* bar_;
