@@ -331,10 +331,12 @@ print(json.dumps(out))
     EXPECT_EQ(first[QStringLiteral("footer")].toArray(),
               QJsonArray{QStringLiteral("Original Issue - Janurary 1997")});
     EXPECT_EQ(first[QStringLiteral("next")].toString(), QStringLiteral("Standard"));
-    for (const QJsonObject& m : {standard, first})
-        for (const char* kind : {"header-styles-found", "footer-styles-found"})
-            if (m.contains(QLatin1String(kind)))
+    for (const QJsonObject& m : {standard, first}) {
+        for (const char* kind : {"header-styles-found", "footer-styles-found"}) {
+            if (m.contains(QLatin1String(kind))) {
                 EXPECT_TRUE(m[QLatin1String(kind)].toBool()) << kind;
+            }
+        }
+    }
     EXPECT_EQ(out[QStringLiteral("first-master")].toString(), QStringLiteral("First_20_Page"));
-    QFile::copy(path, QStringLiteral("/tmp/h28h_x/rules.odt"));
 }
