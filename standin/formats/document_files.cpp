@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "standin/document/running_heads.h"
 #include "standin/formats/document_layout.h"
 #include "standin/formats/odf_package.h"
 #include "standin/formats/write_import.h"
@@ -66,6 +67,29 @@ QByteArray plainTextBytes(const QTextDocument& doc, bool crlf, bool& utf8) {
         for (char32_t c : out.toUcs4()) cp = cp && cp1252::fromUnicode(c) >= 0;
     utf8 = !cp;
     return cp ? QByteArray::fromStdString(cp1252::fromQString(out)) : out.toUtf8();
+}
+
+// A running head as its own ODF text package, for the master page; none when it has no text.
+std::optional<OdfHead> odfHead(const QTextDocument& doc, HeadKind kind) {
+    const RunningHead* head = runningHead(doc, kind);
+    if (!head || !head->hasText()) return std::nullopt;
+    std::unique_ptr<QTextDocument> copy = forOdf(*head);
+    // The writer knows no fields: each is written as a word the head does not hold, which
+    // becomes the format's own field.
+    QString field = QStringLiteral("pagefield");
+    while (copy->toRawText().contains(field)) field += QLatin1Char('x');
+    for (QTextCursor c(copy.get());
+         !(c = copy->find(QString(QChar::ObjectReplacementCharacter), c)).isNull();) {
+        if (!isPageNumber(c.charFormat())) continue;
+        QTextCharFormat f = c.charFormat();
+        f.setObjectType(QTextFormat::NoObject);
+        c.insertText(field, f);
+    }
+    OdfHead out{{}, field.toUtf8(), head->firstPage, head->distance};
+    QBuffer buffer(&out.odt);
+    QTextDocumentWriter writer(&buffer, "odf");
+    if (!writer.write(copy.get())) return std::nullopt;
+    return out;
 }
 
 WriteResult notWritten(const QString& why) {
@@ -143,7 +167,9 @@ WriteResult writeDocument(const QTextDocument& doc, DocumentFormat format, bool 
             if (!writer.write(forOdf(doc).get()))
                 return notWritten(QStringLiteral("the ODF writer failed"));
             // Without the page when the package is not one it knows: the text comes first.
-            if (QByteArray paged = odfWithLayout(bytes, layout); !paged.isEmpty()) bytes = paged;
+            const OdfHeads heads{odfHead(doc, HeadKind::Header), odfHead(doc, HeadKind::Footer)};
+            if (QByteArray paged = odfWithLayout(bytes, layout, heads); !paged.isEmpty())
+                bytes = paged;
             break;
         }
         case DocumentFormat::Write: return saveWriteDocument(doc, layout, hostPath);

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace ks::standin {
 
@@ -131,31 +133,128 @@ QString inches(int twips) {
     return QLocale::c().toString(double(twips) / kTwipsPerInch, 'g', 6) + QStringLiteral("in");
 }
 
-QByteArray stylesXml(const PageLayout& l) {
+// A head's paragraphs and the automatic styles they name, taken from the content of its own
+// package: its style names prefixed, since they share styles.xml with the other head's.
+struct HeadXml {
+    QByteArray styles;
+    QByteArray body;
+    bool firstPage = false;
+    int distance = 0;
+};
+
+QByteArray between(const QByteArray& xml, const QByteArray& open, const QByteArray& close) {
+    const qsizetype at = xml.indexOf(open);
+    if (at < 0) return {};
+    const qsizetype from = xml.indexOf('>', at);
+    if (from < 0 || xml[from - 1] == '/') return {};
+    const qsizetype to = xml.indexOf(close, from);
+    return to < 0 ? QByteArray() : xml.mid(from + 1, to - from - 1);
+}
+
+std::optional<HeadXml> headXml(const OdfHead& head, const QByteArray& prefix) {
+    QList<Entry> entries;
+    if (!readZip(head.odt, &entries)) return std::nullopt;
+    for (const Entry& e : entries) {
+        if (e.name != "content.xml") continue;
+        if (!e.data.contains("<office:text")) return std::nullopt;
+        HeadXml x{between(e.data, "<office:automatic-styles", "</office:automatic-styles>"),
+                  between(e.data, "<office:text", "</office:text>"), head.firstPage, head.distance};
+        for (const char* attribute : {"style:name=\"", "text:style-name=\"",
+                                      "style:parent-style-name=\"", "style:list-style-name=\""}) {
+            x.styles.replace(attribute, attribute + prefix);
+            x.body.replace(attribute, attribute + prefix);
+        }
+        if (!head.pageField.isEmpty())
+            x.body.replace(head.pageField,
+                           "<text:page-number text:select-page=\"current\">1</text:page-number>");
+        return x;
+    }
+    return std::nullopt;
+}
+
+// The least room left for a head in its margin when it is set as far in as the text.
+constexpr int kLeastHeadRoom = 144;  // twips: 0.1"
+
+// A page layout whose margin above (below) the text holds the header (footer) at its distance
+// from the paper's edge, when it has one; the text stays where the page layout puts it.
+QString pageLayoutXml(const QString& name, const PageLayout& l, const HeadXml* header,
+                      const HeadXml* footer) {
+    int top = l.topMargin;
+    int bottom = l.bottomMargin;
+    QString heads;
+    const auto room = [&heads](const char* kind, int margin, int distance, int& edge) {
+        edge = std::clamp(std::min(distance, margin - kLeastHeadRoom), 0, margin);
+        heads += QStringLiteral(
+                     "<style:%1-style><style:header-footer-properties fo:min-height=\"%2\" "
+                     "fo:margin-top=\"0in\" fo:margin-bottom=\"0in\" "
+                     "style:dynamic-spacing=\"false\"/></style:%1-style>")
+                     .arg(QLatin1String(kind), inches(margin - edge));
+    };
+    if (header) room("header", l.topMargin, header->distance, top);
+    if (footer) room("footer", l.bottomMargin, footer->distance, bottom);
     return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<office:document-styles "
-               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-               "office:version=\"1.2\">\n"
-               " <office:automatic-styles>\n"
-               "  <style:page-layout style:name=\"page\">\n"
+               "  <style:page-layout style:name=\"%9\">\n"
                "   <style:page-layout-properties fo:page-width=\"%1\" fo:page-height=\"%2\" "
                "fo:margin-left=\"%3\" fo:margin-right=\"%4\" fo:margin-top=\"%5\" "
                "fo:margin-bottom=\"%6\" style:print-orientation=\"%7\" "
-               "style:first-page-number=\"%8\"/>\n"
-               "  </style:page-layout>\n"
-               " </office:automatic-styles>\n"
-               " <office:master-styles>\n"
-               "  <style:master-page style:name=\"Standard\" style:page-layout-name=\"page\"/>\n"
-               " </office:master-styles>\n"
-               "</office:document-styles>\n")
-        .arg(inches(l.pageWidth), inches(l.pageHeight), inches(l.leftMargin), inches(l.rightMargin),
-             inches(l.topMargin), inches(l.bottomMargin),
-             l.pageWidth > l.pageHeight ? QStringLiteral("landscape") : QStringLiteral("portrait"))
-        .arg(l.firstPage)
-        .toUtf8();
+               "style:first-page-number=\"%8\"/>")
+               .arg(inches(l.pageWidth), inches(l.pageHeight), inches(l.leftMargin),
+                    inches(l.rightMargin), inches(top), inches(bottom),
+                    l.pageWidth > l.pageHeight ? QStringLiteral("landscape")
+                                               : QStringLiteral("portrait"))
+               .arg(l.firstPage)
+               .arg(name) +
+           heads + QStringLiteral("\n  </style:page-layout>\n");
+}
+
+QByteArray masterPageXml(const QString& name, const QString& layout, const QString& next,
+                         const HeadXml* header, const HeadXml* footer) {
+    QByteArray out = QStringLiteral(
+                         "  <style:master-page style:name=\"%1\" "
+                         "style:page-layout-name=\"%2\"")
+                         .arg(name, layout)
+                         .toUtf8();
+    if (!next.isEmpty()) out += " style:next-style-name=\"" + next.toUtf8() + '"';
+    if (!header && !footer) return out + "/>\n";
+    out += ">\n";
+    if (header) out += "   <style:header>" + header->body + "</style:header>\n";
+    if (footer) out += "   <style:footer>" + footer->body + "</style:footer>\n";
+    return out + "  </style:master-page>\n";
+}
+
+// The master page of the first page when it differs from the others' (a head left off it).
+const QString kFirstMaster = QStringLiteral("First_20_Page");
+
+QByteArray stylesXml(const PageLayout& l, const std::optional<HeadXml>& header,
+                     const std::optional<HeadXml>& footer) {
+    const HeadXml* h = header ? &*header : nullptr;
+    const HeadXml* f = footer ? &*footer : nullptr;
+    const HeadXml* firstH = h && h->firstPage ? h : nullptr;
+    const HeadXml* firstF = f && f->firstPage ? f : nullptr;
+    const bool firstOwn = firstH != h || firstF != f;
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-styles "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\">\n"
+        " <office:automatic-styles>\n";
+    if (h) out += h->styles;
+    if (f) out += f->styles;
+    out += pageLayoutXml(QStringLiteral("page"), l, h, f).toUtf8();
+    if (firstOwn) out += pageLayoutXml(QStringLiteral("first-page"), l, firstH, firstF).toUtf8();
+    out += " </office:automatic-styles>\n <office:master-styles>\n";
+    out += masterPageXml(QStringLiteral("Standard"), QStringLiteral("page"), {}, h, f);
+    if (firstOwn)
+        out += masterPageXml(kFirstMaster, QStringLiteral("first-page"), QStringLiteral("Standard"),
+                             firstH, firstF);
+    return out + " </office:master-styles>\n</office:document-styles>\n";
 }
 
 // The style a paragraph names in text:style-name, empty when it names none.
@@ -174,11 +273,11 @@ void lineHeightAsRead(QByteArray& content) {
     content.replace(" style:line-height=\"", " fo:line-height=\"");
 }
 
-// The first page number as LibreOffice reads it: the first paragraph opens the master page and
-// sets the number. It gets a paragraph style of its own for that, a copy of the style it had,
-// since that style may be shared with paragraphs further on. Content of another shape is left
-// as it is.
-void firstPageNumber(QByteArray& content, int firstPage) {
+// The first page's master page and number as LibreOffice reads them: the first paragraph opens
+// the master page and sets the number (when it is not 1). It gets a paragraph style of its own for
+// that, a copy of the style it had, since that style may be shared with paragraphs further on.
+// Content of another shape is left as it is.
+void openFirstPage(QByteArray& content, const QString& master, int firstPage) {
     const qsizetype text = content.indexOf("<office:text");
     if (text < 0) return;
     qsizetype para = -1;
@@ -200,7 +299,9 @@ void firstPageNumber(QByteArray& content, int firstPage) {
 
     QByteArray name = "first-page";
     while (content.contains("style:name=\"" + name + '"')) name += '_';
-    const QByteArray number = "style:page-number=\"" + QByteArray::number(firstPage) + '"';
+    const QByteArray number = firstPage == 1
+                                  ? QByteArray()
+                                  : "style:page-number=\"" + QByteArray::number(firstPage) + '"';
     QByteArray style;
     if (!old.isEmpty()) {
         const qsizetype at = content.indexOf("<style:style style:name=\"" + old + '"');
@@ -220,7 +321,7 @@ void firstPageNumber(QByteArray& content, int firstPage) {
         else
             style.insert(style.indexOf('>') + 1, "<style:paragraph-properties " + number + "/>");
     }
-    style.insert(style.indexOf('>'), " style:master-page-name=\"Standard\"");
+    style.insert(style.indexOf('>'), " style:master-page-name=\"" + master.toUtf8() + '"');
 
     QByteArray renamed = element;
     if (old.isEmpty())
@@ -239,7 +340,12 @@ void firstPageNumber(QByteArray& content, int firstPage) {
 
 }  // namespace
 
-QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout) {
+QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout, const OdfHeads& heads) {
+    std::optional<HeadXml> header;
+    std::optional<HeadXml> footer;
+    if (heads.header && !(header = headXml(*heads.header, "head-"))) return {};
+    if (heads.footer && !(footer = headXml(*heads.footer, "foot-"))) return {};
+    const bool firstOwn = (header && !header->firstPage) || (footer && !footer->firstPage);
     QList<Entry> entries;
     if (!readZip(odt, &entries)) return {};
     bool listed = false;
@@ -247,7 +353,10 @@ QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout) {
         if (e.name == "styles.xml") return {};  // a package that has styles of its own
         if (e.name == "content.xml") {
             lineHeightAsRead(e.data);
-            if (layout.firstPage != 1) firstPageNumber(e.data, layout.firstPage);
+            if (firstOwn)
+                openFirstPage(e.data, kFirstMaster, layout.firstPage);
+            else if (layout.firstPage != 1)
+                openFirstPage(e.data, QStringLiteral("Standard"), layout.firstPage);
             continue;
         }
         if (e.name != "META-INF/manifest.xml") continue;
@@ -259,7 +368,7 @@ QByteArray odfWithLayout(const QByteArray& odt, const PageLayout& layout) {
         listed = true;
     }
     if (!listed) return {};
-    entries.push_back({QByteArrayLiteral("styles.xml"), stylesXml(layout)});
+    entries.push_back({QByteArrayLiteral("styles.xml"), stylesXml(layout, header, footer)});
     return writeZip(entries);
 }
 

@@ -65,8 +65,9 @@ enum class Command {
     PageLayout,
     // Keys alone
     PageBreak,
+    OptionalHyphen,
 };
-inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::PageBreak) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(Command::OptionalHyphen) + 1;
 
 // The menus of the bar, in their order; None: a command reached by its keys alone.
 enum class MenuId { None, System, File, Edit, Find, Character, Paragraph, Document };

@@ -224,6 +224,27 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
     return answer;
 }
 
+int EditorWindow::confirmHeadLosses(const QString& hostPath, bool& saved) {
+    saved = false;
+    QStringList heads;
+    for (const auto& [kind, name] : {std::pair{HeadKind::Header, QStringLiteral("header")},
+                                     std::pair{HeadKind::Footer, QStringLiteral("footer")}})
+        if (const RunningHead* h = runningHead(doc_.text(), kind); h && h->hasText()) heads << name;
+    if (heads.isEmpty()) return Question::Yes;
+    report(QStringLiteral("ask-head-losses"), hostPath);
+    const auto answer = Question::ask(
+        this, QStringLiteral("headLosses"),
+        QStringLiteral("An HTML document cannot keep a header or footer: a browser prints none. "
+                       "Saved as HTML, %1 loses its %2.\n\nSave it as HTML all the same? No "
+                       "saves it as ODF text, which keeps them.")
+            .arg(paths_.dosName(hostPath), heads.join(QStringLiteral(" and "))));
+    report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
+                                     : answer == Question::No ? QStringLiteral("no")
+                                                              : QStringLiteral("cancel"));
+    if (answer == Question::No) saved = saveAsType(DocumentFormat::Odf);
+    return answer;
+}
+
 ChangedAnswer EditorWindow::guardSave(const QString& hostPath) {
     const QString dosName = paths_.dosName(hostPath);
     // Refused before anything is asked or written, as the file's own permission says.
@@ -339,6 +360,10 @@ bool EditorWindow::save() {
         const int answer = confirmWriteLosses(doc_.file, saved, write);
         if (answer != Question::Yes) return saved;
     }
+    if (doc_.format == DocumentFormat::Html) {
+        bool saved = false;
+        if (confirmHeadLosses(doc_.file, saved) != Question::Yes) return saved;
+    }
     return writeTo(doc_.file, doc_.format, &write);
 }
 
@@ -430,6 +455,10 @@ bool EditorWindow::saveAsType(DocumentFormat startOn) {
     if (format == DocumentFormat::Write) {
         bool saved = false;
         if (confirmWriteLosses(host, saved, write) != Question::Yes) return saved;
+    }
+    if (format == DocumentFormat::Html) {
+        bool saved = false;
+        if (confirmHeadLosses(host, saved) != Question::Yes) return saved;
     }
     if (!writeTo(host, format, &write)) return false;
     doc_.file = QFileInfo(host).absoluteFilePath();

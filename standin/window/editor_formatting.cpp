@@ -95,4 +95,9 @@ void EditorWindow::pageBreak() {
     report(QStringLiteral("pagebreak"));
 }
 
+void EditorWindow::optionalHyphen() {
+    text_->textCursor().insertText(QString(QChar::SoftHyphen));
+    report(QStringLiteral("optional-hyphen"));
+}
+
 }  // namespace ks::standin

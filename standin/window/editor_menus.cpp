@@ -284,6 +284,8 @@ std::span<const CommandRow> EditorWindow::commandTable() {
 
         {Command::PageBreak, MenuId::None, nullptr, nullptr, Qt::CTRL | Qt::Key_Return, false,
          [](W& w) { w.pageBreak(); }},
+        {Command::OptionalHyphen, MenuId::None, nullptr, nullptr,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_Minus, false, [](W& w) { w.optionalHyphen(); }},
     };
     // run() finds a row by its command's value.
     static_assert(std::size(rows) == kCommandCount);

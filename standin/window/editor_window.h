@@ -105,6 +105,9 @@ private:
     // Before a Write document is written: Yes writes it (as write, exported here for the
     // questions), No saves in another format instead (its result in saved), Cancel neither.
     int confirmWriteLosses(const QString& hostPath, bool& saved, WriteExport& write);
+    // Before an HTML document that has a header or footer is written, as above: HTML cannot
+    // hold them, and No saves as ODF text, which does.
+    int confirmHeadLosses(const QString& hostPath, bool& saved);
     void updateTitle();
     void status(const QString& text);
     // Tells whoever listens what was done (reported()).
@@ -133,6 +136,8 @@ private:
     void setSpacing(int percent, const QString& name);
     void setAlignment(Qt::Alignment alignment, const QString& name);
     void pageBreak();
+    // A hyphen shown only where the line breaks at it.
+    void optionalHyphen();
 
     DosPaths paths_;
     MenuBar* bar_;

@@ -206,6 +206,9 @@ bool KeyRouter::route(QKeyEvent* k) {
         return true;  // no Alt key types into the text
     }
     if (ctrl && !alt) {
+        // Ctrl+Shift+Hyphen, the key named by what Shift made of it or by itself.
+        if (key == Qt::Key_Underscore || (key == Qt::Key_Minus && (mods & Qt::ShiftModifier)))
+            return runShortcut(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Minus);
         // A letter whatever Shift made of it; keypad Enter is Return.
         const int base = key == Qt::Key_Enter ? Qt::Key_Return
                          : letter.isNull()    ? key

@@ -550,6 +550,44 @@ TEST_F(StandinDocuments, HeaderAndFooterAreEditedAndSavedInPlace) {
     EXPECT_EQ(back.doc.toPlainText(), doc()->toPlainText());
 }
 
+// HTML cannot hold a header or footer: saving one there asks. Yes drops them, No saves ODF text
+// instead, which keeps them.
+TEST_F(StandinDocuments, SaveAsHtmlAsksBeforeDroppingTheHeaderAndFooter) {
+    write(QStringLiteral("rules.wri"), fixture(QStringLiteral("rulebook.wri")));
+    load(QStringLiteral("rules.wri"));
+    typist.keys("%(FA)%(T){HOME}{DOWN}{DOWN}{DOWN}%(N){DEL}rules~")
+        .then([&] {
+            auto* q = window->findChild<Question*>(QStringLiteral("headLosses"));
+            ASSERT_NE(q, nullptr);
+            const QString text = q->findChild<QLabel*>(QStringLiteral("text"))->text();
+            EXPECT_TRUE(text.contains(QStringLiteral("loses its header and footer")))
+                << text.toStdString();
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("rules.HTM"))));
+        })
+        .keys("Y")
+        .run();
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Html);
+    const QByteArray html = read(QStringLiteral("rules.HTM"));
+    EXPECT_FALSE(html.isEmpty());
+    EXPECT_FALSE(html.contains("Contest Rules"));
+
+    // Saved again, it asks again: No goes to Save As on ODF text.
+    typist.keys("^{END}x%(FS)")
+        .then(
+            [&] { ASSERT_NE(window->findChild<Question*>(QStringLiteral("headLosses")), nullptr); })
+        .keys("N")
+        .then([&] {
+            auto* dlg = window->findChild<FileDialog*>();
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->nameBox()->text(), QStringLiteral("rules.ODT"));
+        })
+        .keys("~")
+        .run();
+    EXPECT_EQ(read(QStringLiteral("rules.HTM")), html);
+    EXPECT_EQ(window->documentFormat(), DocumentFormat::Odf);
+    EXPECT_TRUE(read(QStringLiteral("rules.ODT")).contains("Contest Rules - Page "));
+}
+
 // A name ending in .wri is a Write document: typed in Save As with the type left as it was, or
 // an empty file filled; a type chosen on purpose is asked about.
 TEST_F(StandinDocuments, AWriteNameIsSavedAsAWriteDocument) {

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "standin/document/running_heads.h"
 #include "standin/formats/document_files.h"
 #include "standin/formats/document_layout.h"
 #include "standin/formats/write_export.h"
@@ -253,4 +254,89 @@ TEST(StandinFormats, HtmlAlignmentsSurviveTheWriteFormat) {
                       ~Qt::AlignAbsolute,
                   alignments[i])
             << i;
+}
+
+// A header left off the first page and a footer on every page, each with the page field, as
+// the master pages hold them; the text's first paragraph opens the first page's own.
+TEST(StandinFormats, OdfKeepsTheHeaderAndFooterInTheMasterPages) {
+    const QString script = QStringLiteral(R"(
+import json, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
+      'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+      'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0'}
+def q(name):
+    prefix, local = name.split(':')
+    return '{%s}%s' % (ns[prefix], local)
+def shown(e):
+    # The page field as [page], the rest as its text.
+    out = e.text or ''
+    for c in e:
+        out += ('[page]' if c.tag == q('text:page-number') else shown(c)) + (c.tail or '')
+    return out
+z = zipfile.ZipFile(sys.argv[1])
+styles = ET.fromstring(z.read('styles.xml'))
+auto = {s.get(q('style:name')): s for s in styles.iter(q('style:style'))}
+out = {'masters': {}}
+for m in styles.iter(q('style:master-page')):
+    page = {'next': m.get(q('style:next-style-name'), '')}
+    for kind in ('header', 'footer'):
+        h = m.find('style:' + kind, ns)
+        if h is None: continue
+        paragraphs = h.findall('text:p', ns)
+        page[kind] = [shown(p) for p in paragraphs]
+        # Every style a head names is one styles.xml holds.
+        named = [e.get(q('text:style-name')) for e in h.iter() if e.get(q('text:style-name'))]
+        page[kind + '-styles-found'] = all(n in auto for n in named)
+        align = auto.get(paragraphs[0].get(q('text:style-name')))
+        props = align.find('style:paragraph-properties', ns) if align is not None else None
+        page[kind + '-align'] = props.get('{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}text-align', '') if props is not None else ''
+    out['masters'][m.get(q('style:name'))] = page
+content = ET.fromstring(z.read('content.xml'))
+cstyles = {s.get(q('style:name')): s for s in content.iter(q('style:style'))}
+first = content.find('office:body/office:text', ns)[0]
+out['first-master'] = cstyles[first.get(q('text:style-name'))].get(q('style:master-page-name'), '')
+print(json.dumps(out))
+)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rules.odt"));
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("The rules"));
+    RunningHead& header = makeRunningHead(doc, HeadKind::Header);
+    QTextCursor h(&header);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    h.setBlockFormat(centred);
+    h.insertText(QStringLiteral("Contest Rules - Page "));
+    insertPageNumber(h);
+    h.insertText(QStringLiteral(" of the rules"));
+    RunningHead& footer = makeRunningHead(doc, HeadKind::Footer);
+    footer.firstPage = true;
+    QTextCursor(&footer).insertText(QStringLiteral("Original Issue - Janurary 1997"));
+    bool utf8 = true;
+    ASSERT_TRUE(writeDocument(doc, DocumentFormat::Odf, true, utf8, path, {}).ok);
+
+    const QJsonObject out = python(script, path).toObject();
+    const QJsonObject masters = out[QStringLiteral("masters")].toObject();
+    ASSERT_EQ(masters.keys(),
+              (QStringList{QStringLiteral("First_20_Page"), QStringLiteral("Standard")}));
+    const QJsonObject standard = masters[QStringLiteral("Standard")].toObject();
+    EXPECT_EQ(standard[QStringLiteral("header")].toArray(),
+              QJsonArray{QStringLiteral("Contest Rules - Page [page] of the rules")});
+    EXPECT_EQ(standard[QStringLiteral("header-align")].toString(), QStringLiteral("center"));
+    EXPECT_EQ(standard[QStringLiteral("footer")].toArray(),
+              QJsonArray{QStringLiteral("Original Issue - Janurary 1997")});
+    const QJsonObject first = masters[QStringLiteral("First_20_Page")].toObject();
+    EXPECT_FALSE(first.contains(QStringLiteral("header")));
+    EXPECT_EQ(first[QStringLiteral("footer")].toArray(),
+              QJsonArray{QStringLiteral("Original Issue - Janurary 1997")});
+    EXPECT_EQ(first[QStringLiteral("next")].toString(), QStringLiteral("Standard"));
+    for (const QJsonObject& m : {standard, first}) {
+        for (const char* kind : {"header-styles-found", "footer-styles-found"}) {
+            if (m.contains(QLatin1String(kind))) {
+                EXPECT_TRUE(m[QLatin1String(kind)].toBool()) << kind;
+            }
+        }
+    }
+    EXPECT_EQ(out[QStringLiteral("first-master")].toString(), QStringLiteral("First_20_Page"));
 }

@@ -143,6 +143,25 @@ TEST_F(StandinKeys, PageBreakAndCopyAll) {
     EXPECT_TRUE(logged(QStringLiteral("cmd copy")));
 }
 
+// Ctrl+Shift+Hyphen types an optional hyphen, whether the key comes as the underscore Shift
+// makes of it (as the X server delivers it on a US keyboard) or as the hyphen key itself; a
+// Write document stores it as its own character, 0x1F. Ctrl+Hyphen alone types nothing.
+TEST_F(StandinKeys, CtrlShiftHyphenTypesAnOptionalHyphen) {
+    for (const char* key : {"^_", "^+-"}) {
+        SCOPED_TRACE(key);
+        window->textArea()->clear();
+        typist.type(std::string("opti") + key + "^-mal");
+        EXPECT_EQ(window->textArea()->toPlainText(), QStringLiteral("opti\u00ADmal"));
+        EXPECT_TRUE(logged(QStringLiteral("cmd optional-hyphen")));
+    }
+    typist.type("%(FA)%(T){HOME}%(N){DEL}hyphen~");
+    QFile saved(dir.filePath(QStringLiteral("hyphen.WRI")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    // The text follows the 128-byte file header.
+    EXPECT_EQ(saved.readAll().mid(128, 8), QByteArray("opti\x1F"
+                                                      "mal"));
+}
+
 TEST_F(StandinKeys, SystemMenuWalkSizesTheWindow) {
     window->showNormal();
     for (const char* s : {"{F10}", "{LEFT}", "{DOWN}", "X"}) typist.type(s);
