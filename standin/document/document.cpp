@@ -43,6 +43,7 @@ void Document::reset() {
     missing.clear();
     crlf = true;
     utf8 = true;
+    headsLeftOut = {};
 }
 
 bool Document::isModified() const { return text_->isModified(); }

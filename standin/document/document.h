@@ -59,6 +59,12 @@ public:
     enum class WriteNamed { No, Empty, Text } writeNamed = WriteNamed::No;
     bool crlf = true;  // plain text: its line ends
     bool utf8 = true;  // plain text: its encoding
+    // The header and footer (as HTML) that the user agreed to leave out of the HTML file
+    // named: saving that file again with the same heads asks no more.
+    struct HeadsLeftOut {
+        QString file;
+        QString heads;
+    } headsLeftOut;
 
 private:
     std::unique_ptr<QTextDocument> text_;

@@ -227,10 +227,19 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
 int EditorWindow::confirmHeadLosses(const QString& hostPath, bool& saved) {
     saved = false;
     QStringList heads;
+    QString content;
     for (const auto& [kind, name] : {std::pair{HeadKind::Header, QStringLiteral("header")},
-                                     std::pair{HeadKind::Footer, QStringLiteral("footer")}})
-        if (const RunningHead* h = runningHead(doc_.text(), kind); h && h->hasText()) heads << name;
+                                     std::pair{HeadKind::Footer, QStringLiteral("footer")}}) {
+        if (const RunningHead* h = runningHead(doc_.text(), kind); h && h->hasText()) {
+            heads << name;
+            content += h->toHtml();
+        }
+        content += QChar(0);  // which of the two a text belongs to
+    }
     if (heads.isEmpty()) return Question::Yes;
+    // Asked once: an AutoSave, or the next Save, of heads already agreed to go is no question.
+    const QString file = QFileInfo(hostPath).absoluteFilePath();
+    if (doc_.headsLeftOut.file == file && doc_.headsLeftOut.heads == content) return Question::Yes;
     report(QStringLiteral("ask-head-losses"), hostPath);
     const auto answer = Question::ask(
         this, QStringLiteral("headLosses"),
@@ -241,6 +250,7 @@ int EditorWindow::confirmHeadLosses(const QString& hostPath, bool& saved) {
     report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
                                      : answer == Question::No ? QStringLiteral("no")
                                                               : QStringLiteral("cancel"));
+    if (answer == Question::Yes) doc_.headsLeftOut = {file, content};
     if (answer == Question::No) saved = saveAsType(DocumentFormat::Odf);
     return answer;
 }

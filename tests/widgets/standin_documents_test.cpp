@@ -571,19 +571,24 @@ TEST_F(StandinDocuments, SaveAsHtmlAsksBeforeDroppingTheHeaderAndFooter) {
     EXPECT_FALSE(html.isEmpty());
     EXPECT_FALSE(html.contains("Contest Rules"));
 
-    // Saved again, it asks again: No goes to Save As on ODF text.
-    typist.keys("^{END}x%(FS)")
+    // Saved again with the same heads (an AutoSave), it asks no more.
+    typist.keys("^{END}x%(FS)").run();
+    EXPECT_EQ(window->findChild<Question*>(QStringLiteral("headLosses")), nullptr);
+    const QByteArray saved = read(QStringLiteral("rules.HTM"));
+    {
+        QTextDocument back;
+        back.setHtml(QString::fromUtf8(saved));
+        EXPECT_TRUE(back.toPlainText().endsWith(QLatin1Char('x')));
+    }
+
+    // Under another name it asks again: No goes to Save As on ODF text.
+    typist.keys("%(FA)%(N){DEL}other~")
         .then(
             [&] { ASSERT_NE(window->findChild<Question*>(QStringLiteral("headLosses")), nullptr); })
-        .keys("N")
-        .then([&] {
-            auto* dlg = window->findChild<FileDialog*>();
-            ASSERT_NE(dlg, nullptr);
-            EXPECT_EQ(dlg->nameBox()->text(), QStringLiteral("rules.ODT"));
-        })
-        .keys("~")
+        .keys("N~")
         .run();
-    EXPECT_EQ(read(QStringLiteral("rules.HTM")), html);
+    EXPECT_EQ(read(QStringLiteral("rules.HTM")), saved);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.HTM"))));
     EXPECT_EQ(window->documentFormat(), DocumentFormat::Odf);
     EXPECT_TRUE(read(QStringLiteral("rules.ODT")).contains("Contest Rules - Page "));
 }
