@@ -57,7 +57,10 @@ struct Conn {
     std::vector<xcb_atom_t> wmState(xcb_window_t w);
     bool mapped(xcb_window_t w);
     // Whether the input focus is w or inside it.
-    bool focusWithin(xcb_window_t w);
+    // Whether the focus is w or within it; focus and revertTo, when given, get what the server
+    // said of the focus.
+    bool focusWithin(xcb_window_t w, xcb_window_t* focus = nullptr,
+                     std::uint8_t* revertTo = nullptr);
     // The top-level window (the root's child: a frame under a window manager) that holds the
     // focus; 0 when the focus is on the root, none, or follows the pointer.
     xcb_window_t focusedTopLevel();

@@ -46,7 +46,31 @@ XKeys::XKeys(Conn& x) : x_(x) {
     };
 }
 
-bool XKeys::focusHeld() { return target_ == 0 || x_.focusWithin(target_); }
+bool XKeys::focusHeld() { return target_ == 0 || x_.focusWithin(target_, &focusNow_, &revertNow_); }
+
+// The server closes the connection of a client that died as soon as it polls, even while we
+// hold the grab: it polls whenever it has read all we sent so far, or while a delayed key
+// (a repeated one) waits. The focus then reverts, and for a focus set to revert to the pointer
+// root (what window managers set) the rest of the piece would go to the window under the
+// pointer: the bar, or any other. Reverting to none, it goes nowhere. The focus is set to the
+// window it is already on, which tells no client anything, at the time this Send began, so
+// that a user's click since still moves the focus.
+void XKeys::pinFocus() {
+    if (focusNow_ == XCB_NONE || focusNow_ == XCB_INPUT_FOCUS_POINTER_ROOT) return;
+    if (pinned_ == focusNow_) return;
+    if (pinTime_ == 0) pinTime_ = x_.serverTime();
+    if (pinTime_ == XCB_CURRENT_TIME) return;
+    pinned_ = focusNow_;
+    pinRevert_ = revertNow_;
+    xcb_set_input_focus(x_.c, XCB_INPUT_FOCUS_NONE, pinned_, pinTime_);
+}
+
+void XKeys::unpinFocus() {
+    if (pinned_ == 0) return;
+    // Only while the focus is still there: once it moved, the revert went with it.
+    if (!focusLost_) xcb_set_input_focus(x_.c, pinRevert_, pinned_, pinTime_);
+    pinned_ = 0;
+}
 
 // Whether every key of the events has a place, now or after binding: a script that cannot be
 // typed whole is not typed at all.
@@ -120,9 +144,9 @@ void XKeys::emitChunk() {
     const bool sent = !ops_.empty();
     // The server hands each key to the window that has the focus when it gets to the key. So
     // the keys go in pieces, each under a server grab that begins with a look at the focus:
-    // while it lasts no other client is served, so the focus cannot move (not even when the
-    // receiver dies: the server learns that only when it serves it) and every key of the
-    // piece reaches the window looked at. A piece holds about kPiece of the server's time, as
+    // while it lasts no other client is served, so no other client can move the focus, and
+    // every key of the piece reaches the window looked at (or, should the receiver die
+    // meanwhile, none: see pinFocus). A piece holds about kPiece of the server's time, as
     // the others wait for it.
     //
     // A client that reads more slowly than the server writes to it has its events held back by
@@ -183,6 +207,7 @@ void XKeys::emitChunk() {
                 focusLost_ = true;
                 break;
             }
+            if (target_ != 0) pinFocus();
             inPiece = 0;
             pieceStart = now;
         }
@@ -215,6 +240,7 @@ void XKeys::emitChunk() {
             down_.erase(std::remove(down_.begin(), down_.end(), op.code), down_.end());
     }
     if (sentGroup != 0) xcb_xkb_latch_lock_state(c, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 0, 0, 0, 0);
+    unpinFocus();
     if (grabbed) xcb_ungrab_server(c);
     if (watching) watchAnswers(false);
     if (unlock)
@@ -230,6 +256,7 @@ void XKeys::emitChunk() {
 
 Delivery XKeys::Send(const KeyEvents& events) {
     focusLost_ = false;
+    pinTime_ = 0;
     if (!x_.ok()) return Delivery::ReceiverGone;
     x_.drain();
     if (!loaded_) load();

@@ -77,6 +77,9 @@ private:
     xcb_window_t pingTarget();
     // x11_keys.cpp: the keys.
     bool focusHeld();
+    // Has the focus revert to none while keys go in, and puts its own revert back after.
+    void pinFocus();
+    void unpinFocus();
     bool typeable(const KeyEvents& events) const;
     bool bind(xcb_keysym_t sym, KeyPlace* out);
     void emitChunk();
@@ -107,6 +110,12 @@ private:
     Locks locks_;              // the locks let go for the script
     xcb_window_t target_ = 0;  // the window the keys of this Send are for; 0: unchecked
     bool focusLost_ = false;
+    // The focus as the last look found it, and what it reverts to unless pinned.
+    xcb_window_t focusNow_ = 0;
+    std::uint8_t revertNow_ = 0;
+    xcb_window_t pinned_ = 0;          // the focus whose revert is none for now
+    std::uint8_t pinRevert_ = 0;       // its own revert
+    std::uint32_t pinTime_ = 0;        // the server's time when this Send began to pin; 0: not yet
     std::vector<xcb_keycode_t> down_;  // keys the sent part of this Send holds down
     std::size_t piece_ = 512;          // key events a piece holds now
     xcb_keycode_t lastCode_ = 0;       // the last key event handed over, of any Send

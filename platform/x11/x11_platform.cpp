@@ -67,11 +67,13 @@ bool Conn::exists(xcb_window_t w) {
     return a != nullptr;
 }
 
-bool Conn::focusWithin(xcb_window_t w) {
+bool Conn::focusWithin(xcb_window_t w, xcb_window_t* focus, std::uint8_t* revertTo) {
     if (!ok()) return false;
     xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     if (!f) return false;
     xcb_window_t cur = f->focus;
+    if (focus) *focus = f->focus;
+    if (revertTo) *revertTo = f->revert_to;
     std::free(f);
     for (int depth = 0;
          depth < 64 && cur != XCB_NONE && cur != root && cur != XCB_INPUT_FOCUS_POINTER_ROOT;

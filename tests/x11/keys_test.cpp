@@ -449,6 +449,39 @@ TEST_F(KeysTest, NothingIsTypedOnceTheFocusHasLeftTheActivatedWindow) {
     EXPECT_EQ(server_->keysDown(), std::vector<std::string>{});
 }
 
+// An editor that dies while a long Send goes in: the server closes its connection as soon as it
+// polls, grab or not (it does while a repeated key waits for its own time), and the focus
+// reverts. What is left of the Send goes nowhere, not to the window under the pointer.
+TEST_F(KeysTest, TheRestOfASendToAnEditorThatDiesGoesToNoOtherWindow) {
+    ASSERT_EQ(
+        server_->run({"xdotool", "mousemove", "--window", std::to_string(window_), "20", "20"}), 0);
+    auto editor = std::make_unique<Client>(server_->display());
+    const xcb_window_t dying = editor->window("KsDyingEditor", false);
+    ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(dying); }));
+    ASSERT_EQ(x_->user().SetActiveWindow(dying), ks::platform::Activation::Focused);
+    // As window managers set it: once the window is gone, the keys go where the pointer is.
+    xcb_set_input_focus(editor->c, XCB_INPUT_FOCUS_POINTER_ROOT, dying, XCB_CURRENT_TIME);
+    const std::uint32_t keys = XCB_EVENT_MASK_KEY_PRESS;
+    xcb_change_window_attributes(editor->c, dying, XCB_CW_EVENT_MASK, &keys);
+    std::free(xcb_get_input_focus_reply(editor->c, xcb_get_input_focus(editor->c), nullptr));
+    std::thread dies([&] {
+        int presses = 0;
+        while (xcb_generic_event_t* e = xcb_wait_for_event(editor->c)) {
+            presses += (e->response_type & 0x7f) == XCB_KEY_PRESS ? 1 : 0;
+            std::free(e);
+            if (presses == 20) break;
+        }
+        editor.reset();  // its connection closed, as a killed program's is
+    });
+    // Each press of a key pressed again waits for a time of its own.
+    const Delivery delivery = x_->keys().Send(literalEvents(std::string(1500, 'd')));
+    dies.join();
+    EXPECT_EQ(delivery, Delivery::ReceiverGone);
+    ASSERT_EQ(x_->user().SetActiveWindow(window_), ks::platform::Activation::Focused);
+    ASSERT_EQ(x_->keys().Send(literalEvents("Z")), Delivery::Typed);
+    EXPECT_EQ(ks::test::describe(ks::test::typedText(arrived(1))), ks::test::describe(U"Z"));
+}
+
 // The same receiver under keyboard layouts, options and locks a user may have; each test leaves
 // the keyboard as a fresh server has it.
 class KeyboardTest : public KeysTest {
