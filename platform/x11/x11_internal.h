@@ -48,6 +48,11 @@ struct Conn {
     xcb_timestamp_t serverTime();
     // One round trip: everything sent before it has been processed by the server.
     void sync();
+    // One round trip through the window manager: once it returns true, the window manager has
+    // acted on every request that reached the server before it, this client's or another's.
+    // False when it did not answer within timeoutMs; one that has never answered is not asked
+    // again.
+    bool wmRoundTrip(int timeoutMs);
     // The window manager's check window when an EWMH window manager runs, else 0.
     xcb_window_t wmCheck();
     // The managed top-level windows (empty without a window manager).
@@ -75,6 +80,8 @@ struct Conn {
     xcb_window_t activated = 0;
 
 private:
+    bool wmAnswered_ = false;
+    bool wmSilent_ = false;
     xcb_window_t timeWindow_ =
         0;  // an unmapped window of ours whose property changes tell the time
 };

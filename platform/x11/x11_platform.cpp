@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/x11_platform.h"
 
+#include <poll.h>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -117,7 +120,7 @@ xcb_timestamp_t Conn::serverTime() {
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
             const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
-            if (p->window == timeWindow_) {
+            if (p->window == timeWindow_ && p->atom == XCB_ATOM_WM_NAME) {
                 const xcb_timestamp_t t = p->time;
                 ++eventsRead;
                 std::free(e);
@@ -132,6 +135,39 @@ xcb_timestamp_t Conn::serverTime() {
 void Conn::sync() {
     if (!ok()) return;
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+bool Conn::wmRoundTrip(int timeoutMs) {
+    if (!ok() || wmSilent_) return false;
+    // The window manager answers a request for frame extents by setting them on the window,
+    // even on one it does not manage, and reads its requests in the order the server took them.
+    const xcb_window_t own = ownWindow();
+    xcb_ewmh_request_frame_extents(&ewmh, screenNumber, own);
+    xcb_flush(c);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ok()) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                if (p->window == own && p->atom == ewmh._NET_FRAME_EXTENTS) {
+                    ++eventsRead;
+                    std::free(e);
+                    wmAnswered_ = true;
+                    return true;
+                }
+            }
+            dispatch(e);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) break;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+    // Late once under load is no reason to stop asking; never answered is.
+    if (!wmAnswered_) wmSilent_ = true;
+    return false;
 }
 
 xcb_window_t Conn::wmCheck() {

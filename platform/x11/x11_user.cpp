@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 // a window coming back from its icon.
 constexpr auto kFocusWait = std::chrono::milliseconds(500);
 constexpr auto kFocusPoll = std::chrono::milliseconds(2);
+// A window manager answers at once unless the machine is busy.
+constexpr int kWmAnswerMs = 500;
 
 bool has(const std::vector<xcb_atom_t>& v, xcb_atom_t a) {
     return std::find(v.begin(), v.end(), a) != v.end();
@@ -120,6 +122,11 @@ bool XUser::activate(Hwnd window) {
     } else if (!x_.mapped(window)) {
         return false;  // gone, or not shown: nothing could take the focus
     }
+    // The window manager may still hold an activation asked for earlier: the bar's own, which
+    // the toolkit asks for at the press of a click on it while another window is active. Acted
+    // on after this one, it would take the keyboard from the window in the middle of the keys
+    // that follow. Looked at once the window manager is through with it.
+    if (wm) x_.wmRoundTrip(kWmAnswerMs);
     if (x_.focusWithin(window)) return true;
     if (wm) {
         const xcb_timestamp_t now = x_.serverTime();

@@ -167,7 +167,7 @@ XServer::XServer(bool windowManager) {
         return;
     }
     if (windowManager) {
-        spawn({"openbox"});
+        windowManager_ = spawn({"openbox"});
         if (!waitForWindowManager()) error_ = "openbox did not come up";
     }
 }
@@ -271,6 +271,38 @@ std::uint32_t XServer::focus() {
     const std::uint32_t f = r ? r->focus : 0;
     std::free(r);
     return f;
+}
+
+namespace {
+
+void sendToRoot(xcb_connection_t* c, xcb_window_t window, const char* type,
+                std::initializer_list<std::uint32_t> data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = atom(c, type);
+    std::copy(data.begin(), data.end(), m.data.data32);
+    xcb_send_event(c, 0, rootOf(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&m));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+}  // namespace
+
+void XServer::askActivation(std::uint32_t window) {
+    sendToRoot(probe_, window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
+}
+
+bool XServer::windowManagerCaughtUp(int timeoutMs) {
+    const std::uint32_t w = createWindow("caught-up", "CaughtUp", false);
+    sendToRoot(probe_, w, "_NET_REQUEST_FRAME_EXTENTS", {});
+    const bool answered = waitFor(
+        [&] { return !cardinals(probe_, w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty(); },
+        timeoutMs);
+    destroyWindow(w);
+    return answered;
 }
 
 std::vector<std::string> XServer::wmState(std::uint32_t window) {

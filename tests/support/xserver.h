@@ -68,6 +68,13 @@ public:
     // What a toolkit may do on its own map: write _NET_WM_STATE afresh (empty), then map.
     void mapWithFreshState(std::uint32_t window);
     std::uint32_t focus();
+    // The window manager started here (openbox), or -1.
+    pid_t windowManager() const { return windowManager_; }
+    // Asks the window manager to activate a window, as a pager does, without waiting for it.
+    void askActivation(std::uint32_t window);
+    // Waits until the window manager has acted on every request that reached the server
+    // before this call: it answers one for frame extents, sent after them, in its turn.
+    bool windowManagerCaughtUp(int timeoutMs = 10000);
     std::vector<std::string> wmState(std::uint32_t window);  // atom names
     bool managed(std::uint32_t window);                      // in _NET_CLIENT_LIST
     std::uint32_t windowOfPid(pid_t pid);                    // managed, by _NET_WM_PID
@@ -98,6 +105,7 @@ private:
     std::string error_;
     std::string display_;
     pid_t server_ = -1;
+    pid_t windowManager_ = -1;
     std::vector<pid_t> pids_;
     xcb_connection_t* probe_ = nullptr;
 };

@@ -3,9 +3,12 @@
 // window manager.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/x11/x11_platform.h"
 #include "tests/support/xserver.h"
@@ -111,6 +114,29 @@ TEST_P(UserTest, ActivationThatNeverTakesEffectSaysSo) {
     ASSERT_TRUE(ks::test::waitFor([&] { return server_->managed(stubborn); }));
     EXPECT_EQ(x_->user().SetActiveWindow(stubborn), ks::platform::Activation::NotFocused);
     EXPECT_NE(server_->focus(), stubborn);
+}
+
+TEST_P(UserTest, ActivationComesAfterOneTheWindowManagerHasNotReadYet) {
+    if (!wm()) GTEST_SKIP() << "without a window manager nothing is left waiting";
+    const auto editor = window("write", "MSWRITE_MENU");
+    const auto bar = window("bar", "Bar");
+    ASSERT_EQ(x_->user().SetActiveWindow(editor), ks::platform::Activation::Focused);
+    ASSERT_EQ(server_->focus(), editor);
+    // A busy window manager has not yet read the bar's activation, asked for by a click on the
+    // bar, when the click's command activates the editor.
+    ASSERT_EQ(::kill(server_->windowManager(), SIGSTOP), 0);
+    server_->askActivation(bar);
+    std::thread busy([pid = server_->windowManager()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ::kill(pid, SIGCONT);
+    });
+    const auto activation = x_->user().SetActiveWindow(editor);
+    busy.join();
+    EXPECT_EQ(activation, ks::platform::Activation::Focused);
+    // The keys that follow the activation go to the editor, and it keeps the keyboard.
+    EXPECT_EQ(server_->focus(), editor);
+    ASSERT_TRUE(server_->windowManagerCaughtUp());
+    EXPECT_EQ(server_->focus(), editor);
 }
 
 TEST_P(UserTest, SetWindowPosSetsTopmostAndBottom) {
