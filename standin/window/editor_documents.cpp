@@ -39,6 +39,13 @@ bool writeName(const QString& path) {
     return path.endsWith(QLatin1String(".wri"), Qt::CaseInsensitive);
 }
 
+// A question's answer, as the log says it.
+QString answerWord(int answer) {
+    return answer == Question::Yes  ? QStringLiteral("yes")
+           : answer == Question::No ? QStringLiteral("no")
+                                    : QStringLiteral("cancel");
+}
+
 bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
     const QFileInfo fa(a), fb(b);
@@ -55,9 +62,7 @@ bool EditorWindow::maybeSave() {
         doc_.file.isEmpty() ? QStringLiteral("(Untitled)") : QFileInfo(doc_.file).fileName();
     const auto answer = Question::ask(this, QStringLiteral("saveChanges"),
                                       QStringLiteral("Save current changes to %1?").arg(name));
-    report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
-                                     : answer == Question::No ? QStringLiteral("no")
-                                                              : QStringLiteral("cancel"));
+    report(QStringLiteral("answer"), answerWord(answer));
     if (answer == Question::Cancel) return false;
     if (answer == Question::No) return true;
     return save();
@@ -216,9 +221,7 @@ int EditorWindow::confirmWriteLosses(const QString& hostPath, bool& saved, Write
                        "%1 loses:\n%2\n\nSave it as Write all the same? No saves it in another "
                        "format.")
             .arg(paths_.dosName(hostPath), losses.describe().join(QLatin1Char('\n'))));
-    report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
-                                     : answer == Question::No ? QStringLiteral("no")
-                                                              : QStringLiteral("cancel"));
+    report(QStringLiteral("answer"), answerWord(answer));
     // HTML keeps all of it, and this editor reads it back.
     if (answer == Question::No) saved = saveAsType(DocumentFormat::Html);
     return answer;
@@ -247,9 +250,7 @@ int EditorWindow::confirmHeadLosses(const QString& hostPath, bool& saved) {
                        "Saved as HTML, %1 loses its %2.\n\nSave it as HTML all the same? No "
                        "saves it as ODF text, which keeps them.")
             .arg(paths_.dosName(hostPath), heads.join(QStringLiteral(" and "))));
-    report(QStringLiteral("answer"), answer == Question::Yes  ? QStringLiteral("yes")
-                                     : answer == Question::No ? QStringLiteral("no")
-                                                              : QStringLiteral("cancel"));
+    report(QStringLiteral("answer"), answerWord(answer));
     if (answer == Question::Yes) doc_.headsLeftOut = {file, content};
     if (answer == Question::No) saved = saveAsType(DocumentFormat::Odf);
     return answer;

@@ -512,9 +512,9 @@ TEST(WriteDocuments, RealShapedDocumentsReadWholeAndSaveBackTheSame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const QByteArray original = fixture(QString::fromLatin1(c.file));
-        EXPECT_EQ(writeStructureProblem(original), QString());
-        const Back back(original);
+        const QByteArray bytes = fixture(QString::fromLatin1(c.file));
+        EXPECT_EQ(writeStructureProblem(bytes), QString());
+        const Back back(bytes);
         ASSERT_EQ(back.result.status, ImportResult::Status::Read);
         EXPECT_TRUE(back.result.whole) << back.result.missing.toStdString();
         c.check(back);
@@ -525,7 +525,7 @@ TEST(WriteDocuments, RealShapedDocumentsReadWholeAndSaveBackTheSame) {
         EXPECT_EQ(writeReadBackDifference(again, back.doc, back.layout), QString());
         c.check(Back(again));
         // The library's own converter reads the same text in both, heads included.
-        const QString text = toolOutput(QStringLiteral("wps2text"), original);
+        const QString text = toolOutput(QStringLiteral("wps2text"), bytes);
         EXPECT_FALSE(text.isEmpty());
         EXPECT_EQ(toolOutput(QStringLiteral("wps2text"), again), text);
     }
