@@ -115,8 +115,12 @@ void RunBox::handOnToTheEditor() {
     if (QWidget* bar = parentWidget(); bar && bar->isVisible()) {
         QElapsedTimer waited;
         waited.start();
-        while (QApplication::activeWindow() != bar->window() && waited.elapsed() < 500)
+        while (QApplication::activeWindow() != bar->window() && waited.elapsed() < 500 &&
+               !QApplication::activePopupWidget())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        // A menu of the bar the user opened meanwhile keeps the keyboard: a switch would
+        // close it under the pointer.
+        if (QApplication::activePopupWidget()) return;
         if (QApplication::activeWindow() != bar->window()) {
             if (const platform::Hwnd editor = editor_.lookUp()) {
                 editor_.typeInto(editor, {}, {});

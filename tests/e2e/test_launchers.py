@@ -147,8 +147,10 @@ class Launchers(E2ETest):
         d.key("Return")
         msg, title = bar.wait_box(CANT_START)  # "The filename or path is erroneous."
         self.dismiss(msg)
-        # Then the Run box closes, as it does after a start.
+        # Then the Run box closes, as it does after a start, and the keyboard goes back to
+        # the editor.
         wait_until(lambda: box not in bar.popups(), what="the Run box closed")
+        wait_until(lambda: d.active_window() == d.editor_window(), what="the editor active again")
         self.assertEqual(self.recorded(), [])
         # Usable afterwards: the Run box opens again and starts a program.
         bar.pick("r", keys=["u"])
