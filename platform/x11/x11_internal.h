@@ -61,9 +61,8 @@ struct Conn {
     std::vector<xcb_window_t> topLevels();
     std::vector<xcb_atom_t> wmState(xcb_window_t w);
     bool mapped(xcb_window_t w);
-    // Whether the input focus is w or inside it.
-    // Whether the focus is w or within it; focus and revertTo, when given, get what the server
-    // said of the focus.
+    // Whether the input focus is w or inside it; focus and revertTo, when given, get what the
+    // server said of the focus.
     bool focusWithin(xcb_window_t w, xcb_window_t* focus = nullptr,
                      std::uint8_t* revertTo = nullptr);
     // The top-level window (the root's child: a frame under a window manager) that holds the
@@ -80,6 +79,10 @@ struct Conn {
     xcb_window_t activated = 0;
 
 private:
+    // Reads events (handing the others to dispatch) until the server tells of a change to
+    // property atom of ownWindow(); its time, or XCB_CURRENT_TIME when none came within
+    // timeoutMs (negative: no limit) or the connection broke.
+    xcb_timestamp_t awaitOwnChange(xcb_atom_t atom, int timeoutMs);
     bool wmAnswered_ = false;
     bool wmSilent_ = false;
     xcb_window_t timeWindow_ =

@@ -109,27 +109,44 @@ xcb_window_t Conn::focusedTopLevel() {
     return 0;
 }
 
-xcb_timestamp_t Conn::serverTime() {
-    if (!ok()) return XCB_CURRENT_TIME;
-    ownWindow();
-    // A zero-length append changes nothing but is answered with a PropertyNotify that carries
-    // the server's time.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        0, nullptr);
-    xcb_flush(c);
-    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
-            if (p->window == timeWindow_ && p->atom == XCB_ATOM_WM_NAME) {
-                const xcb_timestamp_t t = p->time;
-                ++eventsRead;
-                std::free(e);
-                return t;
+xcb_timestamp_t Conn::awaitOwnChange(xcb_atom_t atom, int timeoutMs) {
+    const xcb_window_t own = ownWindow();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ok()) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                if (p->window == own && p->atom == atom) {
+                    const xcb_timestamp_t t = p->time;
+                    ++eventsRead;
+                    std::free(e);
+                    return t;
+                }
             }
+            dispatch(e);
         }
-        dispatch(e);
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) break;
+            wait = static_cast<int>(left);
+        }
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, wait);
     }
     return XCB_CURRENT_TIME;
+}
+
+xcb_timestamp_t Conn::serverTime() {
+    if (!ok()) return XCB_CURRENT_TIME;
+    // A zero-length append changes nothing but is answered with a PropertyNotify that carries
+    // the server's time.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, ownWindow(), XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    xcb_flush(c);
+    return awaitOwnChange(XCB_ATOM_WM_NAME, -1);
 }
 
 void Conn::sync() {
@@ -141,29 +158,11 @@ bool Conn::wmRoundTrip(int timeoutMs) {
     if (!ok() || wmSilent_) return false;
     // The window manager answers a request for frame extents by setting them on the window,
     // even on one it does not manage, and reads its requests in the order the server took them.
-    const xcb_window_t own = ownWindow();
-    xcb_ewmh_request_frame_extents(&ewmh, screenNumber, own);
+    xcb_ewmh_request_frame_extents(&ewmh, screenNumber, ownWindow());
     xcb_flush(c);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (ok()) {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
-                if (p->window == own && p->atom == ewmh._NET_FRAME_EXTENTS) {
-                    ++eventsRead;
-                    std::free(e);
-                    wmAnswered_ = true;
-                    return true;
-                }
-            }
-            dispatch(e);
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) break;
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(left));
+    if (awaitOwnChange(ewmh._NET_FRAME_EXTENTS, timeoutMs) != XCB_CURRENT_TIME) {
+        wmAnswered_ = true;
+        return true;
     }
     // Late once under load is no reason to stop asking; never answered is.
     if (!wmAnswered_) wmSilent_ = true;

@@ -85,30 +85,26 @@ QByteArray writeZip(const QList<Entry>& entries) {
         const auto offset = static_cast<std::uint32_t>(out.size());
         const auto size = static_cast<std::uint32_t>(e.data.size());
         const auto nameLen = static_cast<std::uint32_t>(e.name.size());
-        // Local header: version 2.0, no flags, stored, no date.
+        // What the local header and the directory both say of an entry: version 2.0 needed,
+        // no flags, stored, no date, its checksum and sizes, its name's length, no extra field.
+        auto describe = [&](QByteArray& to) {
+            put(to, 20, 2);
+            put(to, 0, 2);
+            put(to, 0, 2);
+            put(to, 0, 4);
+            put(to, crc, 4);
+            put(to, size, 4);
+            put(to, size, 4);
+            put(to, nameLen, 2);
+            put(to, 0, 2);
+        };
         put(out, 0x04034b50, 4);
-        put(out, 20, 2);
-        put(out, 0, 2);
-        put(out, 0, 2);
-        put(out, 0, 4);
-        put(out, crc, 4);
-        put(out, size, 4);
-        put(out, size, 4);
-        put(out, nameLen, 2);
-        put(out, 0, 2);
+        describe(out);
         out += e.name;
         out += e.data;
         put(directory, 0x02014b50, 4);
-        put(directory, 20, 2);
-        put(directory, 20, 2);
-        put(directory, 0, 2);
-        put(directory, 0, 2);
-        put(directory, 0, 4);
-        put(directory, crc, 4);
-        put(directory, size, 4);
-        put(directory, size, 4);
-        put(directory, nameLen, 2);
-        put(directory, 0, 2);  // extra
+        put(directory, 20, 2);  // made by version 2.0
+        describe(directory);
         put(directory, 0, 2);  // comment
         put(directory, 0, 2);  // disk
         put(directory, 0, 2);  // internal attributes

@@ -312,7 +312,7 @@ print(json.dumps(out))
     h.insertText(QStringLiteral(" of the rules"));
     RunningHead& footer = makeRunningHead(doc, HeadKind::Footer);
     footer.firstPage = true;
-    QTextCursor(&footer).insertText(QStringLiteral("Original Issue - Janurary 1997"));
+    QTextCursor(&footer).insertText(QStringLiteral("First Issue - Janurary 1997"));
     bool utf8 = true;
     ASSERT_TRUE(writeDocument(doc, DocumentFormat::Odf, true, utf8, path, {}).ok);
 
@@ -325,11 +325,11 @@ print(json.dumps(out))
               QJsonArray{QStringLiteral("Contest Rules - Page [page] of the rules")});
     EXPECT_EQ(standard[QStringLiteral("header-align")].toString(), QStringLiteral("center"));
     EXPECT_EQ(standard[QStringLiteral("footer")].toArray(),
-              QJsonArray{QStringLiteral("Original Issue - Janurary 1997")});
+              QJsonArray{QStringLiteral("First Issue - Janurary 1997")});
     const QJsonObject first = masters[QStringLiteral("First_20_Page")].toObject();
     EXPECT_FALSE(first.contains(QStringLiteral("header")));
     EXPECT_EQ(first[QStringLiteral("footer")].toArray(),
-              QJsonArray{QStringLiteral("Original Issue - Janurary 1997")});
+              QJsonArray{QStringLiteral("First Issue - Janurary 1997")});
     EXPECT_EQ(first[QStringLiteral("next")].toString(), QStringLiteral("Standard"));
     for (const QJsonObject& m : {standard, first}) {
         for (const char* kind : {"header-styles-found", "footer-styles-found"}) {
